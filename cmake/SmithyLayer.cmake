@@ -1,0 +1,23 @@
+# smithy_layer(NAME DEPS...): a static library made of every .cpp in the calling folder
+# (recursively), with the project root as its include root.
+function(smithy_layer name)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARGN} PRIVATE smithy_warnings)
+endfunction()
+
+# smithy_test(NAME SOURCES_DIR DEPS...): one GoogleTest executable per folder of tests.
+function(smithy_test name dir)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest_main GTest::gmock smithy_warnings)
+  target_compile_definitions(${name} PRIVATE
+    SMITHY_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    SMITHY_ASSET_DIR="${SMITHY_ASSET_DIR}"
+    SMITHY_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+endfunction()

@@ -1,0 +1,73 @@
+#include "engine/core/ClassRegistry.h"
+
+#include <algorithm>
+
+#include "engine/core/Component.h"
+
+ClassRegistry& ClassRegistry::Instance() {
+    static ClassRegistry registry;
+    return registry;
+}
+
+ClassInfo& ClassRegistry::Add(std::string name, std::type_index type) {
+    auto info = std::make_unique<ClassInfo>();
+    info->name = std::move(name);
+    info->type = type;
+    ClassInfo* raw = info.get();
+    classes_.push_back(std::move(info));
+    byName_[raw->name] = raw;
+    byType_[type] = raw;
+    return *raw;
+}
+
+const ClassInfo* ClassRegistry::Find(std::string_view name) const {
+    auto it = byName_.find(std::string(name));
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+std::vector<const ClassInfo*> ClassRegistry::All() const {
+    std::vector<const ClassInfo*> out;
+    for (const auto& c : classes_) out.push_back(c.get());
+    return out;
+}
+
+const FieldInfo* ClassInfo::FindField(std::string_view n) const {
+    for (const auto& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+const MethodInfo* ClassInfo::FindMethod(std::string_view n) const {
+    for (const auto& m : methods)
+        if (m.name == n) return &m;
+    return nullptr;
+}
+
+bool ClassInfo::IsInstance(const Component* c) const {
+    return cast && c && cast(const_cast<Component*>(c)) != nullptr;
+}
+
+json ClassInfo::Dump(const void* obj) const {
+    json out = json::object();
+    for (const auto& f : fields) out[f.name] = f.write(obj);
+    return out;
+}
+
+std::string ClassInfo::ReadFields(void* obj, const json& values, FieldContext ctx) const {
+    if (values.is_null()) return {};
+    if (!values.is_object()) return ctx.Error("fields must be an object, found " + JsonTypeName(values));
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        ctx.field = it.key();
+        const FieldInfo* f = FindField(it.key());
+        if (!f) return ctx.Error("unknown field for " + name);
+        if (f->kind != FieldInfo::Kind::Setting) return ctx.Error("is play state, not set by scenes");
+        auto err = f->read(obj, it.value(), ctx);
+        if (!err.empty()) return ctx.Error(err);
+    }
+    return {};
+}
+
+void ClassInfo::RemapRefs(void* obj, const RemapTable& table) const {
+    for (const auto& f : fields)
+        if (f.kind != FieldInfo::Kind::ClassWide) f.remap(obj, table);
+}

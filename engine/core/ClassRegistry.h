@@ -1,0 +1,112 @@
+#pragma once
+// The class registry: every component and record class, its fields and callable operations.
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/FieldContext.h"
+#include "engine/core/Hooks.h"
+
+class Component;
+using json = nlohmann::json;
+
+struct FieldInfo {
+    std::string name;
+    enum class Kind { Setting, State, ClassWide } kind = Kind::Setting;  // scenes set only settings
+    std::function<std::string(void* obj, const json& value, const FieldContext& ctx)> read;
+    std::function<json(const void* obj)> write;
+    std::function<void(void* obj, const RemapTable& table)> remap;
+};
+
+struct MethodInfo {
+    std::string name;
+    int arity = 0;
+    // Checks an argument without calling: "" when it fits.
+    std::function<std::string(const json& arg, const FieldContext& ctx)> check;
+    std::function<void(void* obj, const json& arg)> invoke;
+};
+
+struct ClassInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    uint32_t hooks = 0;
+    std::function<std::unique_ptr<Component>()> create;                  // null for records
+    std::function<std::unique_ptr<Component>(const Component&)> clone;  // null if not copyable
+    std::function<void*(Component*)> cast;                               // null if not an instance
+    std::vector<FieldInfo> fields;
+    std::vector<MethodInfo> methods;
+
+    const FieldInfo* FindField(std::string_view n) const;
+    const MethodInfo* FindMethod(std::string_view n) const;
+    bool IsInstance(const Component* c) const;
+    // Every field (settings, state and class-wide values) as a JSON object.
+    json Dump(const void* obj) const;
+    // Sets settings from a JSON object; refuses unknown names and state fields.
+    std::string ReadFields(void* obj, const json& fields, FieldContext ctx) const;
+    void RemapRefs(void* obj, const RemapTable& table) const;
+};
+
+template <class T>
+class ClassBinder;
+
+class ClassRegistry {
+public:
+    static ClassRegistry& Instance();
+
+    // Registers a component class under its name; binds it through T::Bind if it has one.
+    template <class T>
+    ClassInfo& Register(std::string name);
+    // Registers a plain record class (content): fields only.
+    template <class T>
+    ClassInfo& RegisterRecord(std::string name);
+
+    const ClassInfo* Find(std::string_view name) const;
+    template <class T>
+    const ClassInfo* FindByType() const {
+        auto it = byType_.find(std::type_index(typeid(T)));
+        return it == byType_.end() ? nullptr : it->second;
+    }
+    std::vector<const ClassInfo*> All() const;
+
+private:
+    ClassInfo& Add(std::string name, std::type_index type);
+    std::vector<std::unique_ptr<ClassInfo>> classes_;
+    std::unordered_map<std::string, ClassInfo*> byName_;
+    std::unordered_map<std::type_index, ClassInfo*> byType_;
+};
+
+#include "engine/core/ClassBinder.h"
+
+template <class T>
+ClassInfo& ClassRegistry::Register(std::string name) {
+    if (auto it = byType_.find(std::type_index(typeid(T))); it != byType_.end()) return *it->second;
+    ClassInfo& info = Add(std::move(name), std::type_index(typeid(T)));
+    info.hooks = HookMaskOf<T>();
+    info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+    if constexpr (std::is_copy_constructible_v<T>)
+        info.clone = [](const Component& c) {
+            return std::unique_ptr<Component>(std::make_unique<T>(static_cast<const T&>(c)));
+        };
+    info.cast = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
+    if constexpr (requires(ClassBinder<T>& b) { T::Bind(b); }) {
+        ClassBinder<T> binder(info);
+        T::Bind(binder);
+    }
+    return info;
+}
+
+template <class T>
+ClassInfo& ClassRegistry::RegisterRecord(std::string name) {
+    if (auto it = byType_.find(std::type_index(typeid(T))); it != byType_.end()) return *it->second;
+    ClassInfo& info = Add(std::move(name), std::type_index(typeid(T)));
+    if constexpr (requires(ClassBinder<T>& b) { T::Bind(b); }) {
+        ClassBinder<T> binder(info);
+        T::Bind(binder);
+    }
+    return info;
+}

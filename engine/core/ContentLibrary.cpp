@@ -1,0 +1,121 @@
+#include "engine/core/ContentLibrary.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
+ContentLibrary& ContentLibrary::Instance() {
+    static ContentLibrary library;
+    return library;
+}
+
+void ContentLibrary::SetRoot(std::filesystem::path assetRoot) {
+    if (assetRoot != root_) Clear();
+    root_ = std::move(assetRoot);
+}
+
+void ContentLibrary::RegisterKind(std::string kind, std::string folder, std::vector<std::string> extensions, Loader loader) {
+    Kind& k = kinds_[kind];
+    k.folder = std::move(folder);
+    k.extensions = std::move(extensions);
+    k.loader = std::move(loader);
+}
+
+std::filesystem::path ContentLibrary::FileOf(const Kind& k, const std::string& name) const {
+    std::error_code ec;
+    for (const auto& ext : k.extensions) {
+        auto p = root_ / k.folder / (name + ext);
+        if (std::filesystem::is_regular_file(p, ec)) return p;
+    }
+    return {};
+}
+
+namespace {
+// Record names are paths inside their folder: no way out of it.
+bool SafeName(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos) return false;
+    std::filesystem::path p(name);
+    for (const auto& part : p)
+        if (part == ".." || part == ".") return false;
+    return name.find('\0') == std::string::npos;
+}
+}  // namespace
+
+std::shared_ptr<const void> ContentLibrary::Find(const std::string& kind, const std::string& name, std::string& error) {
+    auto kit = kinds_.find(kind);
+    if (kit == kinds_.end()) {
+        error = "unknown content kind '" + kind + "'";
+        return nullptr;
+    }
+    Kind& k = kit->second;
+    if (auto it = k.loaded.find(name); it != k.loaded.end()) return it->second;
+    if (!SafeName(name)) {
+        error = "bad " + kind + " name '" + name + "'";
+        return nullptr;
+    }
+    const auto file = FileOf(k, name);
+    if (file.empty()) {
+        error = "no " + kind + " named '" + name + "' (looked in " + (root_ / k.folder).string() + ")";
+        return nullptr;
+    }
+    const std::string key = kind + ":" + name;
+    if (std::find(loading_.begin(), loading_.end(), key) != loading_.end()) {
+        error = key + " refers to itself";
+        return nullptr;
+    }
+    loading_.push_back(key);
+    auto record = k.loader(file, name, error);
+    loading_.pop_back();
+    if (!record) {
+        if (error.empty()) error = file.string() + ": could not be loaded";
+        return nullptr;
+    }
+    error.clear();
+    names_[record.get()] = name;
+    k.loaded[name] = record;
+    return record;
+}
+
+std::vector<std::string> ContentLibrary::Names(const std::string& kind) const {
+    std::vector<std::string> out;
+    auto kit = kinds_.find(kind);
+    if (kit == kinds_.end()) return out;
+    const Kind& k = kit->second;
+    const auto dir = root_ / k.folder;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return out;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec); !ec && it != std::filesystem::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        const auto ext = it->path().extension().string();
+        if (std::find(k.extensions.begin(), k.extensions.end(), ext) == k.extensions.end()) continue;
+        auto rel = std::filesystem::relative(it->path(), dir, ec).replace_extension("").generic_string();
+        if (std::find(out.begin(), out.end(), rel) == out.end()) out.push_back(rel);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string ContentLibrary::NameOf(const void* record) const {
+    auto it = names_.find(record);
+    return it == names_.end() ? std::string() : it->second;
+}
+
+std::vector<std::string> ContentLibrary::LoadEverything() {
+    std::vector<std::string> errors;
+    std::vector<std::string> kinds;
+    for (const auto& [kind, k] : kinds_) kinds.push_back(kind);
+    std::sort(kinds.begin(), kinds.end());
+    for (const auto& kind : kinds) {
+        for (const auto& name : Names(kind)) {
+            std::string error;
+            if (!Find(kind, name, error)) errors.push_back(error);
+        }
+    }
+    return errors;
+}
+
+void ContentLibrary::Clear() {
+    for (auto& [kind, k] : kinds_) k.loaded.clear();
+    names_.clear();
+}

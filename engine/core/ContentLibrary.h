@@ -1,0 +1,104 @@
+#pragma once
+// Content records (item kinds, gems, characters, pictures...): one file per record under the
+// asset root, referred to as "kind:name" and loaded on first use. Records are read-only and
+// shared by reference.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/FieldCodec.h"
+#include "engine/core/JsonFile.h"
+
+class ContentLibrary {
+public:
+    static ContentLibrary& Instance();
+
+    // Makes a record from its file; "" in `error` when fine.
+    using Loader = std::function<std::shared_ptr<const void>(const std::filesystem::path& file, const std::string& name,
+                                                             std::string& error)>;
+
+    void SetRoot(std::filesystem::path assetRoot);
+    const std::filesystem::path& root() const { return root_; }
+
+    // A kind whose records are JSON objects of the record's bound fields, in `folder`.
+    // A record may check itself after reading with `std::string Validate() const`.
+    template <ContentRecord T>
+    void RegisterJsonKind(std::string folder);
+    // A kind with a loader of its own (pictures, sounds); `extensions` in order of preference.
+    void RegisterKind(std::string kind, std::string folder, std::vector<std::string> extensions, Loader loader);
+    bool HasKind(const std::string& kind) const { return kinds_.count(kind) != 0; }
+
+    std::shared_ptr<const void> Find(const std::string& kind, const std::string& name, std::string& error);
+    template <ContentRecord T>
+    std::shared_ptr<const T> Get(const std::string& name);  // logs an error when missing
+    template <ContentRecord T>
+    std::vector<std::shared_ptr<const T>> All();  // every record of the kind, by name
+    std::vector<std::string> Names(const std::string& kind) const;
+    std::string NameOf(const void* record) const;
+
+    // Loads every record of every kind; returns the errors, one line each.
+    std::vector<std::string> LoadEverything();
+    void Clear();  // forgets loaded records (kinds stay)
+
+private:
+    struct Kind {
+        std::string folder;
+        std::vector<std::string> extensions;
+        Loader loader;
+        std::map<std::string, std::shared_ptr<const void>> loaded;
+    };
+    std::filesystem::path FileOf(const Kind& k, const std::string& name) const;
+    std::filesystem::path root_;
+    std::unordered_map<std::string, Kind> kinds_;
+    std::unordered_map<const void*, std::string> names_;
+    std::vector<std::string> loading_;  // guards against records that refer to themselves
+};
+
+template <ContentRecord T>
+void ContentLibrary::RegisterJsonKind(std::string folder) {
+    const std::string kind = T::kContentKind;
+    ClassRegistry::Instance().RegisterRecord<T>(kind);
+    RegisterKind(kind, std::move(folder), {".json"},
+                 [kind](const std::filesystem::path& file, const std::string& name, std::string& error)
+                     -> std::shared_ptr<const void> {
+                     json doc;
+                     error = ReadJsonFile(file, doc);
+                     if (!error.empty()) return nullptr;
+                     auto record = std::make_shared<T>();
+                     const ClassInfo* info = ClassRegistry::Instance().FindByType<T>();
+                     FieldContext ctx;
+                     ctx.file = file.string();
+                     ctx.object = kind + ":" + name;
+                     error = info->ReadFields(record.get(), doc, ctx);
+                     if (!error.empty()) return nullptr;
+                     if constexpr (requires(const T& t) { { t.Validate() } -> std::convertible_to<std::string>; }) {
+                         std::string why = record->Validate();
+                         if (!why.empty()) {
+                             error = ctx.Error(why);
+                             return nullptr;
+                         }
+                     }
+                     return record;
+                 });
+}
+
+template <ContentRecord T>
+std::shared_ptr<const T> ContentLibrary::Get(const std::string& name) {
+    std::string error;
+    auto found = Find(T::kContentKind, name, error);
+    if (!found) return nullptr;
+    return std::static_pointer_cast<const T>(found);
+}
+
+template <ContentRecord T>
+std::vector<std::shared_ptr<const T>> ContentLibrary::All() {
+    std::vector<std::shared_ptr<const T>> out;
+    for (const auto& name : Names(T::kContentKind))
+        if (auto r = Get<T>(name)) out.push_back(r);
+    return out;
+}

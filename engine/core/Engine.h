@@ -1,0 +1,164 @@
+#pragma once
+// The engine: the active scene, the persistent set, the frame, and the systems of the higher
+// layers (pointer events, animation, physics, drawing) that run at their step of the frame.
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Input.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include <nlohmann/json.hpp>
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneList.h"
+
+class SceneObject;
+class Component;
+
+enum class FrameStage { Pointer, Animation, Physics, Draw };
+
+// A facility of a higher layer that takes part in the frame. Made on first use by Engine::System<S>().
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void RunStage(FrameStage) {}
+    virtual void OnSceneUnloaded() {}
+    // For scripted input and UI dumps: where an object is on screen (screen pixels).
+    virtual std::optional<Rect> ScreenRectOf(const SceneObject&) { return std::nullopt; }
+    // The first active element showing exactly `text`, topmost first.
+    virtual SceneObject* FindShowingText(const std::string&) { return nullptr; }
+    // Appends what is on screen, topmost last.
+    virtual void DumpUi(nlohmann::json&) {}
+};
+
+struct EngineOptions {
+    std::string assetRoot;  // folder holding scenes/, content/, ...
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static Engine* TryCurrent();
+
+    // --- Scenes -----------------------------------------------------------------------------
+    // Loads a scene at once (start-up and tests); "" when fine, else the error.
+    std::string LoadSceneNow(const std::string& nameOrFile);
+    // Asks for a scene load at the end of this frame; the last request wins.
+    void LoadScene(const std::string& name);
+    const std::string& sceneName() const { return scene_->name; }
+    Scene& scene() { return *scene_; }
+    Scene& persistent() { return persistent_; }
+    const SceneList& sceneList() const { return sceneList_; }
+    const std::string& assetRoot() const { return options_.assetRoot; }
+    // The error of a requested load that failed; the platform stops the run on it.
+    const std::string& loadError() const { return loadError_; }
+
+    // --- Objects ----------------------------------------------------------------------------
+    SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
+    // Copies a template object with its children and components; references inside the
+    // template point at the copies.
+    SceneObject* Instantiate(const SceneObject& original, Transform* parent = nullptr);
+    void Destroy(SceneObject& o);
+    void Destroy(Component& c);
+    void DontDestroyOnLoad(SceneObject& o);
+    SceneObject* FindWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
+    SceneObject* FindByName(std::string_view name) const;
+    template <class T>
+    T* FindObjectOfType() const;
+    void ForEachObject(const std::function<void(SceneObject&)>& fn) const;  // persistent set first
+
+    // --- The frame --------------------------------------------------------------------------
+    void Frame(double unscaledSeconds, const std::vector<InputEvent>& events);
+    long long frames() const { return frames_; }
+
+    RoutineScheduler& routines() { return routines_; }
+
+    template <class S>
+    S& System();
+    template <class S>
+    S* FindSystem() const;
+    const std::vector<EngineSystem*>& systems() const { return systemOrder_; }
+
+    // --- Used by SceneObject and Component --------------------------------------------------
+    void ComponentAdded(Component& c);
+    void ActivateTree(SceneObject& root);
+    void DeactivateTree(SceneObject& root);
+    void Activate(Component& c);
+    void Deactivate(Component& c, bool stopRoutines);
+    void MarkHierarchyChanged() { hierarchyDirty_ = true; }
+
+private:
+    void RunStage(FrameStage stage);
+    void RunFirstFrames();
+    void RunFrameHooks();
+    void ProcessDestroys();
+    void ProcessSceneLoad();
+    void RebuildFrameList();
+    void DestroyNow(SceneObject& o);
+    void DestroyComponentNow(Component& c);
+    void UnloadScene();
+    void ActivateLoaded(const std::vector<SceneObject*>& objects);
+
+    EngineOptions options_;
+    SceneList sceneList_;
+    std::unique_ptr<Scene> scene_;
+    Scene persistent_{"DontDestroyOnLoad"};
+    RoutineScheduler routines_;
+    std::vector<Ref<Component>> pendingFirstFrame_;
+    std::vector<Component*> frameList_;
+    bool hierarchyDirty_ = true;
+    std::vector<Ref<SceneObject>> pendingDestroyObjects_;
+    std::vector<Ref<Component>> pendingDestroyComponents_;
+    std::optional<std::string> pendingLoad_;
+    std::string loadError_;
+    bool loading_ = false;  // objects being built by the loader get their hooks afterwards
+    long long frames_ = 0;
+    long long creationCounter_ = 0;
+    std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
+    std::vector<EngineSystem*> systemOrder_;
+};
+
+#include "engine/core/SceneObject.h"
+
+template <class T>
+T* Engine::FindObjectOfType() const {
+    T* found = nullptr;
+    ForEachObject([&](SceneObject& o) {
+        if (!found && o.activeInHierarchy() && !o.destroyRequested())
+            if (T* t = o.GetComponent<T>()) found = t;
+    });
+    return found;
+}
+
+template <class S>
+S& Engine::System() {
+    auto it = systems_.find(std::type_index(typeid(S)));
+    if (it != systems_.end()) return static_cast<S&>(*it->second);
+    auto s = std::make_unique<S>();
+    S& ref = *s;
+    systemOrder_.push_back(s.get());
+    systems_.emplace(std::type_index(typeid(S)), std::move(s));
+    return ref;
+}
+
+template <class S>
+S* Engine::FindSystem() const {
+    auto it = systems_.find(std::type_index(typeid(S)));
+    return it == systems_.end() ? nullptr : static_cast<S*>(it->second.get());
+}
+
+// Short forms the game uses.
+namespace SceneManager {
+void LoadScene(const std::string& name);
+std::string activeSceneName();
+}  // namespace SceneManager

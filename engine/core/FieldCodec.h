@@ -1,0 +1,235 @@
+#pragma once
+// How each kind of field value is read from and written to JSON. Higher layers add their own
+// types by specializing FieldCodec<V>.
+//
+//   static std::string Read(const nlohmann::json&, V&, const FieldContext&);  // "" when fine
+//   static nlohmann::json Write(const V&);
+//   static void Remap(V&, const RemapTable&);                                 // template copies
+#include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/FieldContext.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+using json = nlohmann::json;
+
+class SceneObject;
+class Component;
+
+template <class V, class Enable = void>
+struct FieldCodec;
+
+std::string JsonTypeName(const json& j);
+
+template <>
+struct FieldCodec<bool> {
+    static std::string Read(const json& j, bool& v, const FieldContext&) {
+        if (!j.is_boolean()) return "expected true or false, found " + JsonTypeName(j);
+        v = j.get<bool>();
+        return {};
+    }
+    static json Write(const bool& v) { return v; }
+    static void Remap(bool&, const RemapTable&) {}
+};
+
+template <class V>
+struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
+    static std::string Read(const json& j, V& v, const FieldContext&) {
+        long double d;
+        if (j.is_number_integer()) d = static_cast<long double>(j.get<long long>());
+        else if (j.is_number_unsigned()) d = static_cast<long double>(j.get<unsigned long long>());
+        else if (j.is_number_float()) d = static_cast<long double>(j.get<double>());
+        else return "expected a whole number, found " + JsonTypeName(j);
+        if (std::floor(d) != d) return "expected a whole number, found " + j.dump();
+        if (d < static_cast<long double>(std::numeric_limits<V>::min()) ||
+            d > static_cast<long double>(std::numeric_limits<V>::max()))
+            return "number out of range: " + j.dump();
+        v = static_cast<V>(d);
+        return {};
+    }
+    static json Write(const V& v) { return v; }
+    static void Remap(V&, const RemapTable&) {}
+};
+
+template <class V>
+struct FieldCodec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
+    static std::string Read(const json& j, V& v, const FieldContext&) {
+        if (!j.is_number()) return "expected a number, found " + JsonTypeName(j);
+        const double d = j.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<V>::max()))
+            return "number out of range: " + j.dump();
+        v = static_cast<V>(d);
+        return {};
+    }
+    static json Write(const V& v) { return std::isfinite(v) ? json(v) : json(nullptr); }
+    static void Remap(V&, const RemapTable&) {}
+};
+
+template <class V>
+struct FieldCodec<V, std::enable_if_t<std::is_enum_v<V>>> {
+    static std::string Read(const json& j, V& v, const FieldContext& ctx) {
+        std::underlying_type_t<V> raw{};
+        auto err = FieldCodec<std::underlying_type_t<V>>::Read(j, raw, ctx);
+        if (err.empty()) v = static_cast<V>(raw);
+        return err;
+    }
+    static json Write(const V& v) { return static_cast<std::underlying_type_t<V>>(v); }
+    static void Remap(V&, const RemapTable&) {}
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static std::string Read(const json& j, std::string& v, const FieldContext&) {
+        if (!j.is_string()) return "expected a text, found " + JsonTypeName(j);
+        v = j.get<std::string>();
+        return {};
+    }
+    static json Write(const std::string& v) { return v; }
+    static void Remap(std::string&, const RemapTable&) {}
+};
+
+template <>
+struct FieldCodec<Vec2> {
+    static std::string Read(const json& j, Vec2& v, const FieldContext& ctx);
+    static json Write(const Vec2& v) { return json::array({v.x, v.y}); }
+    static void Remap(Vec2&, const RemapTable&) {}
+};
+template <>
+struct FieldCodec<Vec3> {
+    static std::string Read(const json& j, Vec3& v, const FieldContext& ctx);
+    static json Write(const Vec3& v) { return json::array({v.x, v.y, v.z}); }
+    static void Remap(Vec3&, const RemapTable&) {}
+};
+template <>
+struct FieldCodec<Color> {
+    // "#RRGGBB", "#RRGGBBAA" or [r, g, b] / [r, g, b, a] with channels in 0..1
+    static std::string Read(const json& j, Color& v, const FieldContext& ctx);
+    static json Write(const Color& v);
+    static void Remap(Color&, const RemapTable&) {}
+};
+
+template <class V>
+struct FieldCodec<std::vector<V>> {
+    static std::string Read(const json& j, std::vector<V>& v, const FieldContext& ctx) {
+        if (!j.is_array()) return "expected a list, found " + JsonTypeName(j);
+        std::vector<V> out;
+        out.reserve(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            V item{};
+            auto err = FieldCodec<V>::Read(j[i], item, ctx);
+            if (!err.empty()) return "item " + std::to_string(i) + ": " + err;
+            out.push_back(std::move(item));
+        }
+        v = std::move(out);
+        return {};
+    }
+    static json Write(const std::vector<V>& v) {
+        json a = json::array();
+        for (const auto& x : v) a.push_back(FieldCodec<V>::Write(x));
+        return a;
+    }
+    static void Remap(std::vector<V>& v, const RemapTable& t) {
+        for (auto& x : v) FieldCodec<V>::Remap(x, t);
+    }
+};
+
+template <class V>
+struct FieldCodec<std::map<std::string, V>> {
+    static std::string Read(const json& j, std::map<std::string, V>& v, const FieldContext& ctx) {
+        if (!j.is_object()) return "expected an object, found " + JsonTypeName(j);
+        std::map<std::string, V> out;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            V item{};
+            auto err = FieldCodec<V>::Read(it.value(), item, ctx);
+            if (!err.empty()) return "key '" + it.key() + "': " + err;
+            out.emplace(it.key(), std::move(item));
+        }
+        v = std::move(out);
+        return {};
+    }
+    static json Write(const std::map<std::string, V>& v) {
+        json o = json::object();
+        for (const auto& [k, x] : v) o[k] = FieldCodec<V>::Write(x);
+        return o;
+    }
+    static void Remap(std::map<std::string, V>& v, const RemapTable& t) {
+        for (auto& [k, x] : v) FieldCodec<V>::Remap(x, t);
+    }
+};
+
+// References to scene objects and components are written as the object's id in the file.
+std::string ReadObjectRef(const json& j, SceneObject*& out, const FieldContext& ctx);
+json WriteObjectRef(const SceneObject* o);
+const std::string& ObjectName(const SceneObject* o);
+template <class T, class O = SceneObject>
+T* ComponentOf(O* o) {
+    return o->template GetComponent<T>();
+}
+
+template <class T>
+struct FieldCodec<Ref<T>> {
+    static std::string Read(const json& j, Ref<T>& v, const FieldContext& ctx) {
+        SceneObject* o = nullptr;
+        auto err = ReadObjectRef(j, o, ctx);
+        if (!err.empty()) return err;
+        if (!o) {
+            v = nullptr;
+            return {};
+        }
+        if constexpr (std::is_same_v<T, SceneObject>) {
+            v = o;
+        } else {
+            T* c = ComponentOf<T>(o);
+            if (!c) return "object " + j.dump() + " ('" + ObjectName(o) + "') has no component of the type this field needs";
+            v = c;
+        }
+        return {};
+    }
+    static json Write(const Ref<T>& v) {
+        if constexpr (std::is_same_v<T, SceneObject>) return WriteObjectRef(v.get());
+        else return v ? WriteObjectRef(&v->gameObject()) : json(nullptr);
+    }
+    static void Remap(Ref<T>& v, const RemapTable& t) {
+        if (!v.raw()) return;
+        auto it = t.find(static_cast<const EngineObject*>(v.raw()));
+        if (it != t.end()) v = Ref<T>(dynamic_cast<T*>(it->second));
+    }
+};
+
+// Content records are written "kind:name" ("item:Sword"). The record type names its kind:
+//   static constexpr const char* kContentKind = "item";
+template <class T>
+concept ContentRecord = requires { T::kContentKind; };
+
+std::string ReadContentName(const json& j, const char* kind, std::string& name);
+std::shared_ptr<const void> FindContent(const char* kind, const std::string& name, std::string& error);
+std::string ContentNameOf(const void* record);
+
+template <ContentRecord T>
+struct FieldCodec<std::shared_ptr<const T>> {
+    static std::string Read(const json& j, std::shared_ptr<const T>& v, const FieldContext&) {
+        if (j.is_null()) {
+            v = nullptr;
+            return {};
+        }
+        std::string name;
+        auto err = ReadContentName(j, T::kContentKind, name);
+        if (!err.empty()) return err;
+        auto found = FindContent(T::kContentKind, name, err);
+        if (!found) return err;
+        v = std::static_pointer_cast<const T>(found);
+        return {};
+    }
+    static json Write(const std::shared_ptr<const T>& v) {
+        if (!v) return nullptr;
+        return std::string(T::kContentKind) + ":" + ContentNameOf(v.get());
+    }
+    static void Remap(std::shared_ptr<const T>&, const RemapTable&) {}
+};

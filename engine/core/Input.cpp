@@ -1,0 +1,208 @@
+#include "engine/core/Input.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+struct KeyNameEntry {
+    Key key;
+    const char* name;
+};
+constexpr KeyNameEntry kNames[] = {
+    {Key::A, "A"}, {Key::B, "B"}, {Key::C, "C"}, {Key::D, "D"}, {Key::E, "E"}, {Key::F, "F"}, {Key::G, "G"},
+    {Key::H, "H"}, {Key::I, "I"}, {Key::J, "J"}, {Key::K, "K"}, {Key::L, "L"}, {Key::M, "M"}, {Key::N, "N"},
+    {Key::O, "O"}, {Key::P, "P"}, {Key::Q, "Q"}, {Key::R, "R"}, {Key::S, "S"}, {Key::T, "T"}, {Key::U, "U"},
+    {Key::V, "V"}, {Key::W, "W"}, {Key::X, "X"}, {Key::Y, "Y"}, {Key::Z, "Z"},
+    {Key::Alpha0, "0"}, {Key::Alpha1, "1"}, {Key::Alpha2, "2"}, {Key::Alpha3, "3"}, {Key::Alpha4, "4"},
+    {Key::Alpha5, "5"}, {Key::Alpha6, "6"}, {Key::Alpha7, "7"}, {Key::Alpha8, "8"}, {Key::Alpha9, "9"},
+    {Key::Space, "Space"}, {Key::Escape, "Escape"}, {Key::Return, "Return"}, {Key::Return, "Enter"},
+    {Key::Backspace, "Backspace"}, {Key::Tab, "Tab"}, {Key::Delete, "Delete"},
+    {Key::LeftArrow, "LeftArrow"}, {Key::LeftArrow, "Left"}, {Key::RightArrow, "RightArrow"},
+    {Key::RightArrow, "Right"}, {Key::UpArrow, "UpArrow"}, {Key::UpArrow, "Up"},
+    {Key::DownArrow, "DownArrow"}, {Key::DownArrow, "Down"},
+    {Key::LeftShift, "LeftShift"}, {Key::RightShift, "RightShift"}, {Key::LeftControl, "LeftControl"},
+    {Key::RightControl, "RightControl"}, {Key::LeftAlt, "LeftAlt"}, {Key::RightAlt, "RightAlt"},
+    {Key::F1, "F1"}, {Key::F2, "F2"}, {Key::F3, "F3"}, {Key::F4, "F4"}, {Key::F5, "F5"}, {Key::F6, "F6"},
+    {Key::F7, "F7"}, {Key::F8, "F8"}, {Key::F9, "F9"}, {Key::F10, "F10"}, {Key::F11, "F11"}, {Key::F12, "F12"},
+    {Key::Minus, "Minus"}, {Key::Period, "Period"}, {Key::Comma, "Comma"},
+};
+
+bool SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+InputState& Current() {
+    static InputState state;
+    return state;
+}
+
+struct ScreenSize {
+    int w = 1920, h = 1080;
+};
+ScreenSize& Size() {
+    static ScreenSize s;
+    return s;
+}
+}  // namespace
+
+std::optional<Key> KeyFromName(std::string_view name) {
+    for (const auto& e : kNames)
+        if (SameName(name, e.name)) return e.key;
+    return std::nullopt;
+}
+
+std::string_view KeyName(Key key) {
+    for (const auto& e : kNames)
+        if (e.key == key) return e.name;
+    return "None";
+}
+
+void InputState::Reset() { *this = InputState{}; }
+
+bool InputState::anyKey() const {
+    return std::any_of(held_.begin(), held_.end(), [](bool b) { return b; }) || mouseHeld_[0] || mouseHeld_[1] ||
+           mouseHeld_[2] || !touches_.empty();
+}
+
+void InputState::BeginFrame(const std::vector<InputEvent>& events) {
+    down_.fill(false);
+    up_.fill(false);
+    mouseDown_.fill(false);
+    mouseUp_.fill(false);
+    anyKeyDown_ = false;
+    text_.clear();
+    // Touches that ended last frame are gone; the rest are stationary until they move.
+    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    for (Touch& t : touches_) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = {};
+    }
+
+    std::vector<InputEvent> queue;
+    queue.swap(deferred_);
+    queue.insert(queue.end(), events.begin(), events.end());
+    for (const InputEvent& e : queue) {
+        const size_t k = Index(e.key);
+        switch (e.type) {
+            case InputEvent::Type::KeyDown:
+                if (e.key == Key::None || k >= kKeys) break;
+                if (up_[k]) { deferred_.push_back(e); break; }
+                if (!held_[k]) { down_[k] = true; anyKeyDown_ = true; }
+                held_[k] = true;
+                break;
+            case InputEvent::Type::KeyUp:
+                if (e.key == Key::None || k >= kKeys) break;
+                if (down_[k]) { deferred_.push_back(e); break; }  // a press and release in one frame: release next frame
+                if (held_[k]) up_[k] = true;
+                held_[k] = false;
+                break;
+            case InputEvent::Type::MouseDown:
+                mouse_ = e.position;
+                if (e.button < 0 || e.button > 2) break;
+                if (mouseUp_[static_cast<size_t>(e.button)]) { deferred_.push_back(e); break; }
+                if (!mouseHeld_[static_cast<size_t>(e.button)]) { mouseDown_[static_cast<size_t>(e.button)] = true; anyKeyDown_ = true; }
+                mouseHeld_[static_cast<size_t>(e.button)] = true;
+                if (e.button == 0) TouchDown(0, e.position);  // the mouse is finger 0 too
+                break;
+            case InputEvent::Type::MouseUp:
+                if (e.button < 0 || e.button > 2) break;
+                if (mouseDown_[static_cast<size_t>(e.button)]) { deferred_.push_back(e); break; }
+                mouse_ = e.position;
+                if (mouseHeld_[static_cast<size_t>(e.button)]) mouseUp_[static_cast<size_t>(e.button)] = true;
+                mouseHeld_[static_cast<size_t>(e.button)] = false;
+                if (e.button == 0) TouchUp(0, e.position, false);
+                break;
+            case InputEvent::Type::MouseMove:
+                mouse_ = e.position;
+                if (mouseHeld_[0]) TouchMove(0, e.position);
+                break;
+            case InputEvent::Type::TouchDown: {
+                auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.id; });
+                if (it != touches_.end() && (it->phase == TouchPhase::Ended || it->phase == TouchPhase::Canceled)) {
+                    deferred_.push_back(e);
+                    break;
+                }
+                TouchDown(e.id, e.position);
+                anyKeyDown_ = true;  // a tap counts as "any key" so touch games need no keyboard
+                break;
+            }
+            case InputEvent::Type::TouchMove: TouchMove(e.id, e.position); break;
+            case InputEvent::Type::TouchUp:
+            case InputEvent::Type::TouchCancel: {
+                auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.id; });
+                if (it != touches_.end() && it->phase == TouchPhase::Began) { deferred_.push_back(e); break; }
+                TouchUp(e.id, e.position, e.type == InputEvent::Type::TouchCancel);
+                break;
+            }
+            case InputEvent::Type::Text: text_ += e.text; break;
+        }
+    }
+}
+
+void InputState::TouchDown(int id, Vec2 p) {
+    auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == id; });
+    if (it != touches_.end()) {  // a down for a finger we think is down: treat as a move
+        it->deltaPosition = p - it->position;
+        it->position = p;
+        return;
+    }
+    touches_.push_back(Touch{id, TouchPhase::Began, p, {}});
+    anyKeyDown_ = true;
+}
+
+void InputState::TouchMove(int id, Vec2 p) {
+    auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == id; });
+    if (it == touches_.end()) return;
+    it->deltaPosition = it->deltaPosition + (p - it->position);
+    it->position = p;
+    if (it->phase != TouchPhase::Began && it->deltaPosition != Vec2{}) it->phase = TouchPhase::Moved;
+}
+
+void InputState::TouchUp(int id, Vec2 p, bool cancel) {
+    auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == id; });
+    if (it == touches_.end()) return;
+    it->deltaPosition = it->deltaPosition + (p - it->position);
+    it->position = p;
+    it->phase = cancel ? TouchPhase::Canceled : TouchPhase::Ended;
+}
+
+bool Input::GetKey(Key k) { return Current().GetKey(k); }
+bool Input::GetKeyDown(Key k) { return Current().GetKeyDown(k); }
+bool Input::GetKeyUp(Key k) { return Current().GetKeyUp(k); }
+bool Input::anyKeyDown() { return Current().anyKeyDown(); }
+bool Input::anyKey() { return Current().anyKey(); }
+bool Input::GetMouseButton(int b) { return Current().GetMouseButton(b); }
+bool Input::GetMouseButtonDown(int b) { return Current().GetMouseButtonDown(b); }
+bool Input::GetMouseButtonUp(int b) { return Current().GetMouseButtonUp(b); }
+Vec2 Input::mousePosition() { return Current().mousePosition(); }
+int Input::touchCount() { return Current().touchCount(); }
+Touch Input::GetTouch(int i) {
+    if (i < 0 || i >= Current().touchCount()) return Touch{};
+    return Current().GetTouch(i);
+}
+const std::string& Input::inputString() { return Current().inputString(); }
+InputState& Input::State() { return Current(); }
+
+int Screen::width() { return Size().w; }
+int Screen::height() { return Size().h; }
+void Screen::SetSize(int w, int h) {
+    Size().w = std::max(1, w);
+    Size().h = std::max(1, h);
+}
+float Screen::ReferenceScale() {
+    return std::min(static_cast<float>(Size().w) / kReferenceWidth, static_cast<float>(Size().h) / kReferenceHeight);
+}
+Vec2 Screen::ReferenceToScreen(Vec2 p) {
+    const float s = ReferenceScale();
+    const Vec2 offset{(static_cast<float>(Size().w) - kReferenceWidth * s) / 2,
+                      (static_cast<float>(Size().h) - kReferenceHeight * s) / 2};
+    return offset + p * s;
+}
+Vec2 Screen::ScreenToReference(Vec2 p) {
+    const float s = ReferenceScale();
+    const Vec2 offset{(static_cast<float>(Size().w) - kReferenceWidth * s) / 2,
+                      (static_cast<float>(Size().h) - kReferenceHeight * s) / 2};
+    return (p - offset) / s;
+}

@@ -1,0 +1,118 @@
+#include "engine/core/JsonFile.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+// nlohmann's parser is iterative, but destroying a deeply nested value recurses; refuse depth
+// that could exhaust the stack before building it.
+constexpr int kMaxDepth = 512;
+
+bool TooDeep(const std::string& text) {
+    int depth = 0;
+    bool inString = false, escape = false;
+    for (char c : text) {
+        if (inString) {
+            if (escape) escape = false;
+            else if (c == '\\') escape = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth) return true;
+        } else if (c == ']' || c == '}') --depth;
+    }
+    return false;
+}
+struct ErrorListener : nlohmann::json_sax<nlohmann::json> {
+    std::string message;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+        message = ex.what();
+        if (auto p = message.find("] "); p != std::string::npos) message = message.substr(p + 2);
+        return false;
+    }
+};
+}  // namespace
+
+std::string ReadTextFile(const std::filesystem::path& file, std::string& out) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return file.string() + ": no such file";
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return file.string() + ": cannot be opened";
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) return file.string() + ": cannot be read";
+    out = ss.str();
+    return {};
+}
+
+std::string ParseJson(const std::string& text, const std::string& name, nlohmann::json& out) {
+    if (TooDeep(text)) return name + ": nested deeper than " + std::to_string(kMaxDepth) + " levels";
+    auto doc = nlohmann::json::parse(
+        text,
+        [&](int, nlohmann::json::parse_event_t, nlohmann::json&) { return true; },
+        /*allow_exceptions=*/false);
+    if (doc.is_discarded()) {
+        // A second pass with a handler that only listens learns where it broke, without exceptions
+        // (the web build has none).
+        ErrorListener listener;
+        nlohmann::json::sax_parse(text, &listener, nlohmann::json::input_format_t::json, /*strict=*/true);
+        return name + ": " + (listener.message.empty() ? std::string("not valid JSON") : listener.message);
+    }
+    out = std::move(doc);
+    return {};
+}
+
+std::string ReadJsonFile(const std::filesystem::path& file, nlohmann::json& out) {
+    std::string text;
+    auto err = ReadTextFile(file, text);
+    if (!err.empty()) return err;
+    return ParseJson(text, file.string(), out);
+}
+
+std::string WriteFileAtomically(const std::filesystem::path& file, const std::string& contents) {
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    const std::filesystem::path tmp = file.string() + ".tmp";
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return file.string() + ": cannot be written";
+    size_t done = 0;
+    while (done < contents.size()) {
+        const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+        if (n <= 0) {
+            ::close(fd);
+            std::filesystem::remove(tmp, ec);
+            return file.string() + ": write failed";
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        ::close(fd);
+        std::filesystem::remove(tmp, ec);
+        return file.string() + ": could not be flushed to disk";
+    }
+    ::close(fd);
+    if (std::rename(tmp.c_str(), file.c_str()) != 0) {
+        std::filesystem::remove(tmp, ec);
+        return file.string() + ": could not replace the old file";
+    }
+    return {};
+}

@@ -1,0 +1,15 @@
+#pragma once
+// Reading JSON files without exceptions: every failure becomes a message naming the file.
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+// "" when the file was read and parsed into `out`.
+std::string ReadJsonFile(const std::filesystem::path& file, nlohmann::json& out);
+// Parses `text`; `name` is used in the message.
+std::string ParseJson(const std::string& text, const std::string& name, nlohmann::json& out);
+// Whole-file text reading; "" when fine.
+std::string ReadTextFile(const std::filesystem::path& file, std::string& out);
+// Writes through a temporary file, flushed and synced, then renamed over the old one, so a crash
+// leaves the old file or the new one. "" when fine.
+std::string WriteFileAtomically(const std::filesystem::path& file, const std::string& contents);

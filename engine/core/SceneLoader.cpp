@@ -1,0 +1,196 @@
+#include "engine/core/SceneLoader.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/FieldCodec.h"
+#include "engine/core/JsonFile.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+
+namespace {
+constexpr int kMaxPrefabDepth = 16;
+
+struct Loader {
+    Scene& scene;
+    std::vector<SceneObject*>& made;
+    std::filesystem::path scenesRoot;
+    std::vector<std::string> stack;  // files being read, to refuse prefab cycles
+
+    std::string LoadFile(const std::filesystem::path& file, std::vector<SceneObject*>& roots);
+};
+
+std::string Describe(const json& entry, long long id) {
+    std::string name = entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>() : std::string();
+    return "object '" + name + "' (id " + std::to_string(id) + ")";
+}
+
+bool SafeRelative(const std::string& p) {
+    if (p.empty() || p.front() == '/' || p.find('\\') != std::string::npos || p.find('\0') != std::string::npos) return false;
+    for (const auto& part : std::filesystem::path(p))
+        if (part == "..") return false;
+    return true;
+}
+
+std::string ReadId(const json& j, long long& id) {
+    if (!j.is_number_integer() && !j.is_number_unsigned()) return "expected a whole number, found " + JsonTypeName(j);
+    if (j.is_number_unsigned() && j.get<unsigned long long>() > (1ull << 53)) return "id out of range";
+    id = j.is_number_unsigned() ? static_cast<long long>(j.get<unsigned long long>()) : j.get<long long>();
+    return {};
+}
+
+std::string Loader::LoadFile(const std::filesystem::path& file, std::vector<SceneObject*>& roots) {
+    const std::string where = file.string();
+    if (static_cast<int>(stack.size()) >= kMaxPrefabDepth) return where + ": prefabs nested deeper than " + std::to_string(kMaxPrefabDepth);
+    if (std::find(stack.begin(), stack.end(), where) != stack.end()) return where + ": a prefab includes itself";
+    json doc;
+    auto err = ReadJsonFile(file, doc);
+    if (!err.empty()) return err;
+    if (!doc.is_object()) return where + ": expected an object with \"format\" and \"objects\"";
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "format" && it.key() != "objects" && it.key() != "comment") return where + ": unknown key '" + it.key() + "'";
+    if (!doc.contains("format") || !doc["format"].is_number_integer() || doc["format"].get<long long>() != SceneLoader::kFormat)
+        return where + ": \"format\" must be " + std::to_string(SceneLoader::kFormat);
+    if (!doc.contains("objects") || !doc["objects"].is_array()) return where + ": \"objects\" must be a list";
+    stack.push_back(where);
+
+    const json& list = doc["objects"];
+    static const char* kKeys[] = {"id", "name", "tag", "parent", "active", "position", "scale", "rotation", "components", "prefab", "comment"};
+    std::unordered_map<long long, size_t> index;
+    std::vector<long long> ids(list.size()), parents(list.size(), 0);
+    for (size_t i = 0; i < list.size(); ++i) {
+        const json& e = list[i];
+        const std::string at = where + ": objects[" + std::to_string(i) + "]";
+        if (!e.is_object()) return at + ": expected an object";
+        for (auto it = e.begin(); it != e.end(); ++it)
+            if (std::none_of(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return it.key() == k; }))
+                return at + ": unknown key '" + it.key() + "'";
+        if (!e.contains("id")) return at + ": needs an \"id\"";
+        err = ReadId(e["id"], ids[i]);
+        if (!err.empty()) return at + ": field 'id': " + err;
+        if (ids[i] <= 0) return at + ": field 'id' must be above 0";
+        if (!index.emplace(ids[i], i).second) return where + ": " + Describe(e, ids[i]) + ": the id is used twice";
+        if (e.contains("parent") && !e["parent"].is_null()) {
+            err = ReadId(e["parent"], parents[i]);
+            if (!err.empty()) return where + ": " + Describe(e, ids[i]) + ", field 'parent': " + err;
+        }
+        if (e.contains("name") && !e["name"].is_string()) return where + ": " + Describe(e, ids[i]) + ", field 'name': expected a text";
+        if (e.contains("tag") && !e["tag"].is_string()) return where + ": " + Describe(e, ids[i]) + ", field 'tag': expected a text";
+        if (e.contains("active") && !e["active"].is_boolean()) return where + ": " + Describe(e, ids[i]) + ", field 'active': expected true or false";
+        if (e.contains("components") && !e["components"].is_array()) return where + ": " + Describe(e, ids[i]) + ", field 'components': expected a list";
+        if (e.contains("prefab")) {
+            if (!e["prefab"].is_string() || !SafeRelative(e["prefab"].get<std::string>()))
+                return where + ": " + Describe(e, ids[i]) + ", field 'prefab': expected a path inside the scenes folder";
+            if (e.contains("components") || e.contains("name")) return where + ": " + Describe(e, ids[i]) + ": a prefab entry has no name or components of its own";
+        }
+    }
+    // Parents must exist and must not form a loop.
+    for (size_t i = 0; i < list.size(); ++i) {
+        long long p = parents[i];
+        size_t steps = 0;
+        while (p != 0) {
+            auto it = index.find(p);
+            if (it == index.end()) return where + ": " + Describe(list[i], ids[i]) + ", field 'parent': no object has id " + std::to_string(p);
+            if (++steps > list.size()) return where + ": " + Describe(list[i], ids[i]) + ": its parents form a loop";
+            p = parents[it->second];
+        }
+    }
+
+    // Objects first, so every reference can be resolved afterwards.
+    std::unordered_map<long long, SceneObject*> byId;
+    std::unordered_map<long long, std::vector<SceneObject*>> prefabRoots;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const json& e = list[i];
+        if (e.contains("prefab")) {
+            std::vector<SceneObject*> inner;
+            err = LoadFile(scenesRoot / (e["prefab"].get<std::string>() + ".json"), inner);
+            if (!err.empty()) return where + ": " + Describe(e, ids[i]) + ": " + err;
+            if (!inner.empty()) byId[ids[i]] = inner.front();
+            prefabRoots[ids[i]] = inner;
+            continue;
+        }
+        SceneObject& o = scene.NewObject(e.value("name", std::string("Object")));
+        o.fileId = static_cast<int>(ids[i]);
+        o.tag = e.value("tag", std::string());
+        byId[ids[i]] = &o;
+        made.push_back(&o);
+    }
+    FieldContext ctx;
+    ctx.file = where;
+    ctx.findObject = [&byId](long long id) -> SceneObject* {
+        auto it = byId.find(id);
+        return it == byId.end() ? nullptr : it->second;
+    };
+    for (size_t i = 0; i < list.size(); ++i) {
+        const json& e = list[i];
+        std::vector<SceneObject*> moved = e.contains("prefab") ? prefabRoots[ids[i]] : std::vector<SceneObject*>{byId[ids[i]]};
+        SceneObject* parent = parents[i] ? byId[parents[i]] : nullptr;
+        if (parents[i] && !parent) return where + ": " + Describe(e, ids[i]) + ", field 'parent': the parent prefab is empty";
+        for (SceneObject* o : moved) {
+            if (parent) o->transform().SetParent(&parent->transform(), false);
+            else if (std::find(roots.begin(), roots.end(), o) == roots.end()) roots.push_back(o);
+        }
+        if (e.contains("prefab")) continue;
+        SceneObject& o = *byId[ids[i]];
+        ctx.object = o.name + " (id " + std::to_string(ids[i]) + ")";
+        ctx.component.clear();
+        ctx.field.clear();
+        auto readTransform = [&](const char* key, auto& value) -> std::string {
+            if (!e.contains(key)) return {};
+            ctx.field = key;
+            using V = std::remove_reference_t<decltype(value)>;
+            auto why = FieldCodec<V>::Read(e[key], value, ctx);
+            return why.empty() ? std::string() : ctx.Error(why);
+        };
+        if (auto w = readTransform("position", o.transform().localPosition); !w.empty()) return w;
+        if (auto w = readTransform("scale", o.transform().localScale); !w.empty()) return w;
+        if (auto w = readTransform("rotation", o.transform().localRotation); !w.empty()) return w;
+    }
+    // Roots in the order the file lists them, children under their parents in file order.
+    // Components: make them all, then read fields, so fields may refer to any component.
+    std::vector<std::pair<Component*, const json*>> pending;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const json& e = list[i];
+        if (e.contains("prefab") || !e.contains("components")) continue;
+        SceneObject& o = *byId[ids[i]];
+        for (size_t k = 0; k < e["components"].size(); ++k) {
+            const json& c = e["components"][k];
+            ctx.object = o.name + " (id " + std::to_string(ids[i]) + ")";
+            ctx.component = "#" + std::to_string(k);
+            ctx.field.clear();
+            if (!c.is_object()) return ctx.Error("expected an object with \"type\"");
+            for (auto it = c.begin(); it != c.end(); ++it)
+                if (it.key() != "type" && it.key() != "enabled" && it.key() != "fields" && it.key() != "comment")
+                    return ctx.Error("unknown key '" + it.key() + "'");
+            if (!c.contains("type") || !c["type"].is_string()) return ctx.Error("needs \"type\": a class name");
+            const std::string type = c["type"].get<std::string>();
+            ctx.component = type;
+            const ClassInfo* info = ClassRegistry::Instance().Find(type);
+            if (!info || !info->create) return ctx.Error("unknown component class");
+            if (c.contains("enabled") && !c["enabled"].is_boolean()) return ctx.Error("'enabled' must be true or false");
+            Component& comp = o.AddComponent(info->create(), info);
+            if (c.contains("enabled") && !c["enabled"].get<bool>()) comp.SetEnabled(false);
+            if (c.contains("fields")) pending.emplace_back(&comp, &c["fields"]);
+        }
+    }
+    for (auto& [comp, fields] : pending) {
+        ctx.object = comp->gameObject().name + " (id " + std::to_string(comp->gameObject().fileId) + ")";
+        ctx.component = comp->className();
+        ctx.field.clear();
+        void* obj = comp->classInfo()->cast(comp);
+        err = comp->classInfo()->ReadFields(obj, *fields, ctx);
+        if (!err.empty()) return err;
+    }
+    for (size_t i = 0; i < list.size(); ++i)
+        if (!list[i].contains("prefab") && list[i].contains("active")) byId[ids[i]]->InitActive(list[i]["active"].get<bool>());
+    stack.pop_back();
+    return {};
+}
+}  // namespace
+
+std::string SceneLoader::Load(const std::filesystem::path& file, Scene& scene, std::vector<SceneObject*>& made) {
+    Loader loader{scene, made, file.parent_path(), {}};
+    std::vector<SceneObject*> roots;
+    return loader.LoadFile(file, roots);
+}

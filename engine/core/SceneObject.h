@@ -1,0 +1,101 @@
+#pragma once
+// A thing in a scene: a name, a tag, an active flag, a transform and components.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Hooks.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+
+class Scene;
+struct ClassInfo;
+
+class SceneObject : public EngineObject {
+public:
+    explicit SceneObject(std::string name);
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+    ~SceneObject() override;
+
+    std::string name;
+    std::string tag;
+    int fileId = 0;  // the id it had in its scene file, 0 if made in code
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    // Runs the enable/disable (and first-time create) hooks of everything that changes state.
+    void SetActive(bool active);
+    // For loaders: sets the flag before any hook has run, running none.
+    void InitActive(bool active) { active_ = active; }
+    bool CompareTag(std::string_view t) const { return tag == t; }
+    bool persistent() const { return persistent_; }
+    bool destroyRequested() const { return destroyRequested_; }
+    Scene* scene() const { return scene_; }
+
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) {
+        if (includeInactive || activeInHierarchy())
+            if (T* t = GetComponent<T>()) return t;
+        for (Transform* child : transform_.children())
+            if (T* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* GetComponentInParent() {
+        for (Transform* t = &transform_; t; t = t->parent())
+            if (T* c = t->gameObject().GetComponent<T>()) return c;
+        return nullptr;
+    }
+    Component* GetComponent(const ClassInfo& info) const;
+    Component* GetComponent(std::string_view className) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Adds a component made in code; its hooks run as for a loaded one.
+    template <class T>
+    T& AddComponent();
+    Component& AddComponent(std::unique_ptr<Component> component, const ClassInfo* info);
+
+private:
+    friend class Scene;
+    friend class Engine;
+    friend class SceneLoader;
+    void AttachComponent(Component& c, const ClassInfo* info, uint32_t hooks);
+
+    Transform transform_{this};
+    std::vector<std::unique_ptr<Component>> components_;
+    Scene* scene_ = nullptr;
+    bool active_ = true;
+    bool persistent_ = false;
+    bool destroyRequested_ = false;
+};
+
+#include "engine/core/ClassRegistry.h"
+
+template <class T>
+T& SceneObject::AddComponent() {
+    const ClassInfo* info = ClassRegistry::Instance().FindByType<T>();
+    auto c = std::make_unique<T>();
+    T& ref = *c;
+    components_.push_back(std::move(c));
+    AttachComponent(ref, info, HookMaskOf<T>());
+    return ref;
+}

@@ -1,0 +1,52 @@
+#include "engine/core/Time.h"
+
+#include <algorithm>
+
+namespace {
+struct Clock {
+    double time = 0, unscaledTime = 0;
+    float delta = 0, unscaledDelta = 0, scale = 1;
+    long long frames = 0;
+    int targetFps = 0;
+    bool quit = false, canQuit = true, developer = false;
+};
+Clock& C() {
+    static Clock clock;
+    return clock;
+}
+}  // namespace
+
+float Time::deltaTime() { return C().delta; }
+float Time::unscaledDeltaTime() { return C().unscaledDelta; }
+double Time::time() { return C().time; }
+double Time::unscaledTime() { return C().unscaledTime; }
+float Time::timeScale() { return C().scale; }
+void Time::SetTimeScale(float scale) { C().scale = std::max(0.0f, scale); }
+long long Time::frameCount() { return C().frames; }
+int Time::targetFrameRate() { return C().targetFps; }
+void Time::SetTargetFrameRate(int fps) { C().targetFps = std::max(0, fps); }
+
+void Time::BeginFrame(double unscaledSeconds) {
+    Clock& c = C();
+    c.unscaledDelta = static_cast<float>(unscaledSeconds);
+    c.delta = static_cast<float>(unscaledSeconds * c.scale);
+    c.unscaledTime += unscaledSeconds;
+    c.time += unscaledSeconds * c.scale;
+    ++c.frames;
+}
+
+void Time::Reset() {
+    Clock& c = C();
+    bool canQuit = c.canQuit, dev = c.developer;
+    c = Clock{};
+    c.canQuit = canQuit;
+    c.developer = dev;
+}
+
+void Application::Quit() { C().quit = true; }
+bool Application::quitRequested() { return C().quit; }
+void Application::ClearQuit() { C().quit = false; }
+bool Application::canQuit() { return C().canQuit; }
+void Application::SetCanQuit(bool can) { C().canQuit = can; }
+bool Application::developerMode() { return C().developer; }
+void Application::SetDeveloperMode(bool on) { C().developer = on; }

@@ -1,0 +1,33 @@
+#pragma once
+// Frame time for everything in the engine and the game. Sampled once per frame by the engine.
+class Time {
+public:
+    static float deltaTime();          // scaled seconds of the current frame
+    static float unscaledDeltaTime();  // real (or virtual) seconds of the current frame
+    static double time();              // scaled seconds since the engine started
+    static double unscaledTime();
+    static float timeScale();
+    static void SetTimeScale(float scale);  // negative values are taken as 0
+    static long long frameCount();
+
+    static int targetFrameRate();      // 0 = no request
+    static void SetTargetFrameRate(int fps);
+
+    // The engine's side: advance one frame by `unscaledSeconds`.
+    static void BeginFrame(double unscaledSeconds);
+    static void Reset();
+};
+
+// The application as a whole: a quit request the platform honours at the end of the frame.
+class Application {
+public:
+    static void Quit();
+    static bool quitRequested();
+    static void ClearQuit();
+    // Whether this platform can quit at all (a browser tab cannot close itself).
+    static bool canQuit();
+    static void SetCanQuit(bool can);
+    // Developer keys and other test seams are on in headless runs and with --dev.
+    static bool developerMode();
+    static void SetDeveloperMode(bool on);
+};

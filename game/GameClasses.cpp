@@ -1,0 +1,3 @@
+#include "game/GameClasses.h"
+
+void RegisterGameClasses() {}
