@@ -39,6 +39,7 @@ public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
     bool isActiveAndEnabled() const;
+    bool destroyRequestedOrGone() const { return destroyed_; }
     bool hasHook(uint32_t hookBit) const { return (hooks_ & hookBit) != 0; }
     const ClassInfo* classInfo() const { return info_; }
     const std::string& className() const;

@@ -50,3 +50,13 @@ bool Application::canQuit() { return C().canQuit; }
 void Application::SetCanQuit(bool can) { C().canQuit = can; }
 bool Application::developerMode() { return C().developer; }
 void Application::SetDeveloperMode(bool on) { C().developer = on; }
+
+namespace {
+std::string& DataPath() {
+    static std::string p;
+    return p;
+}
+}  // namespace
+
+const std::string& DataFolder::path() { return DataPath(); }
+void DataFolder::SetPath(std::string p) { DataPath() = std::move(p); }

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 // Frame time for everything in the engine and the game. Sampled once per frame by the engine.
 class Time {
 public:
@@ -30,4 +32,11 @@ public:
     // Developer keys and other test seams are on in headless runs and with --dev.
     static bool developerMode();
     static void SetDeveloperMode(bool on);
+};
+
+// Where the game keeps per-user files (preferences, saves, screenshots). Set by the platform.
+class DataFolder {
+public:
+    static const std::string& path();
+    static void SetPath(std::string p);
 };

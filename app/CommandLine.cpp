@@ -1,0 +1,84 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+template <class T>
+bool ParseNumber(const std::string& s, T& out) {
+    if (s.empty()) return false;
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+}  // namespace
+
+std::string UsageText() {
+    return R"(usage:
+  smithy                                  play in a window, from the first scene of the scene list
+  smithy --headless --scene NAME          run without window or sound, in virtual time
+         [--seconds T]                    stop after T seconds of game time (default 10)
+         [--fps N]                        frames per second of virtual time (default 60)
+         [--seed S]                       seed of the shared random generator
+         [--input FILE]                   scripted input
+         [--data-dir DIR]                 the per-user data folder (headless: a fresh temporary folder)
+         [--assets DIR]                   the asset root (default: the installed assets)
+         [--dump-state FILE]              at the end, write the state as JSON
+         [--dump-ui FILE]                 at the end, write what is on screen as JSON
+         [--screenshot FILE]              at the end, write the last drawn frame as a PNG
+         [--bench-frames N]               run N frames at the fixed step and report frame times
+         [--dev]                          developer keys on in a window
+  smithy --list-scenes | --help | --version
+)";
+}
+
+std::string VersionText() { return "smithy 0.1.0 (Hammer & Haggle)"; }
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    RunOptions& o = r.options;
+    auto need = [&](size_t& i, const std::string& flag, std::string& out) {
+        if (i + 1 >= args.size() || args[i + 1].empty()) {
+            r.error = flag + " needs a value";
+            return false;
+        }
+        out = args[++i];
+        return true;
+    };
+    for (size_t i = 0; i < args.size() && r.error.empty(); ++i) {
+        const std::string& a = args[i];
+        std::string v;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--dev") o.dev = true;
+        else if (a == "--list-scenes") o.listScenes = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
+        else if (a == "--scene") { if (need(i, a, v)) o.scene = v; }
+        else if (a == "--input") { if (need(i, a, v)) o.inputFile = v; }
+        else if (a == "--data-dir") { if (need(i, a, v)) o.dataDir = v; }
+        else if (a == "--assets") { if (need(i, a, v)) o.assets = v; }
+        else if (a == "--dump-state") { if (need(i, a, v)) o.dumpState = v; }
+        else if (a == "--dump-ui") { if (need(i, a, v)) o.dumpUi = v; }
+        else if (a == "--screenshot") { if (need(i, a, v)) o.screenshot = v; }
+        else if (a == "--seconds") {
+            double s = 0;
+            if (need(i, a, v) && (!ParseNumber(v, s) || !std::isfinite(s) || s < 0 || s > 1e7)) r.error = "--seconds needs a number of seconds from 0 to 10000000";
+            else if (r.error.empty()) o.seconds = s;
+        } else if (a == "--fps") {
+            int n = 0;
+            if (need(i, a, v) && (!ParseNumber(v, n) || n < 1 || n > 1000)) r.error = "--fps needs a whole number from 1 to 1000";
+            else if (r.error.empty()) o.fps = n;
+        } else if (a == "--seed") {
+            uint64_t s = 0;
+            if (need(i, a, v) && !ParseNumber(v, s)) r.error = "--seed needs a whole number of 0 or more";
+            else if (r.error.empty()) o.seed = s;
+        } else if (a == "--bench-frames") {
+            long long n = 0;
+            if (need(i, a, v) && (!ParseNumber(v, n) || n < 1)) r.error = "--bench-frames needs a whole number above 0";
+            else if (r.error.empty()) o.benchFrames = n;
+        } else {
+            r.error = "unknown option '" + a + "'";
+        }
+    }
+    return r;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The command line of `smithy`. Tests, checks and players' scripts rely on it: extend, never change.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct RunOptions {
+    bool headless = false;
+    std::string scene;                 // empty: the first scene of the scene list
+    std::optional<double> seconds;     // stop after this much virtual time
+    int fps = 60;
+    std::optional<uint64_t> seed;
+    std::string inputFile;
+    std::string dataDir;
+    std::string assets;
+    std::string dumpState;
+    std::string dumpUi;
+    std::string screenshot;
+    std::optional<long long> benchFrames;
+    bool dev = false;
+    bool listScenes = false, help = false, version = false;
+
+    // Virtual time at a fixed step: headless, or whenever a script or a duration is given.
+    bool virtualTime() const { return headless || !inputFile.empty() || seconds.has_value() || benchFrames.has_value(); }
+};
+
+struct ParseResult {
+    RunOptions options;
+    std::string error;  // non-empty: a bad command line (exit status 64)
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string UsageText();
+std::string VersionText();
+
+namespace ExitCode {
+constexpr int Ok = 0;
+constexpr int AssetError = 2;
+constexpr int Usage = 64;
+}  // namespace ExitCode

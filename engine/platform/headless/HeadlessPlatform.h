@@ -1,0 +1,15 @@
+#pragma once
+// No window, no sound card: a fixed 1920 x 1080 screen and a clock that only moves when told.
+#include "engine/core/Platform.h"
+
+class HeadlessPlatform : public Platform {
+public:
+    std::string Open(const PlatformOptions& options) override;
+    bool Poll(std::vector<InputEvent>&) override { return true; }
+    double Now() override { return now_; }
+    void Advance(double seconds) { now_ += seconds; }
+    bool draws() const override { return false; }
+
+private:
+    double now_ = 0;
+};
