@@ -7,6 +7,7 @@
 #include "app/StateDump.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "app/EngineClasses.h"
 #include "game/GameClasses.h"
 
 Game Game::Headless(GameOptions options) {
@@ -16,6 +17,7 @@ Game Game::Headless(GameOptions options) {
     Application::SetDeveloperMode(options.developer);
     Application::ClearQuit();
     Screen::SetSize(static_cast<int>(Screen::kReferenceWidth), static_cast<int>(Screen::kReferenceHeight));
+    RegisterEngineClasses();
     RegisterGameClasses();
     g.fps_ = std::max(1, options.fps);
     g.dataDir_ = options.dataDir.empty() ? MakeTemporaryFolder() : options.dataDir;

@@ -18,6 +18,7 @@
 #include "engine/core/Platform.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "app/EngineClasses.h"
 #include "game/GameClasses.h"
 
 #ifndef SMITHY_ASSET_DIR
@@ -77,6 +78,7 @@ int RunGame(const RunOptions& o, Platform& platform, std::ostream& out, std::ost
     Application::SetDeveloperMode(o.headless || o.dev);
     Application::ClearQuit();
 
+    RegisterEngineClasses();
     RegisterGameClasses();
     Engine engine(EngineOptions{assets});
     if (!engine.loadError().empty()) {

@@ -1,0 +1,22 @@
+#pragma once
+// The world camera: orthographic, looking at its object's position. It shows a 16:9 region
+// `2 * orthographicSize` world units tall, drawn into the same letterboxed area as the canvases.
+#include "engine/core/ClassBinder.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+class Camera : public Component {
+public:
+    float orthographicSize = 5;           // half the visible height, in world units
+    Color backgroundColor{0.12f, 0.10f, 0.09f, 1};
+
+    // The camera of the object tagged "MainCamera", else the first enabled camera; may be null.
+    static Camera* main();
+
+    Vec3 ScreenToWorldPoint(Vec2 screenPixels) const;
+    Vec2 WorldToScreenPoint(Vec3 world) const;
+    // World units per screen pixel.
+    float WorldPerPixel() const;
+
+    static void Bind(ClassBinder<Camera>& b);
+};

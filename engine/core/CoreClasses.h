@@ -1,0 +1,3 @@
+#pragma once
+// Registers the engine core's own component classes (Camera). Safe to call twice.
+void RegisterCoreClasses();
