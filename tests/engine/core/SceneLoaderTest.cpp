@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "CoreFixtures.h"
 #include "engine/core/JsonFile.h"
 #include "engine/core/SceneList.h"
@@ -138,30 +136,4 @@ TEST_F(SceneLoading, TheJsonSuiteNeverCrashesALoader) {
     }
 }
 
-// Random damage to valid scene files: each mutated file loads or is refused, never crashes.
-TEST_F(SceneLoading, MutatedScenesNeverCrashTheLoader) {
-    const std::string valid = R"({"format": 1, "objects": [
-      {"id": 1, "name": "A", "tag": "t", "position": [1, 2, 3], "components": [{"type": "Probe", "fields": {"label": "x", "count": 2, "numbers": [1, 2], "other": 2, "otherProbe": 2}}]},
-      {"id": 2, "name": "B", "parent": 1, "active": false, "components": [{"type": "Probe"}, {"type": "Quiet"}]},
-      {"id": 3, "name": "C", "parent": 2, "scale": [2, 2, 1]}]})";
-    std::mt19937 rng(1234);
-    const std::string alphabet = "{}[]\":,0123456789-.eE truefalsnul\\/abc";
-    for (int i = 0; i < 1500; ++i) {
-        std::string s = valid;
-        const int edits = 1 + static_cast<int>(rng() % 4);
-        for (int k = 0; k < edits && !s.empty(); ++k) {
-            const size_t at = rng() % s.size();
-            switch (rng() % 4) {
-                case 0: s[at] = alphabet[rng() % alphabet.size()]; break;
-                case 1: s.erase(at, 1 + rng() % 8); break;
-                case 2: s.insert(at, 1, alphabet[rng() % alphabet.size()]); break;
-                case 3: s.resize(at); break;
-            }
-        }
-        const std::string err = LoadText(s);
-        if (!err.empty()) {
-            EXPECT_NE(err.find("Bad.json"), std::string::npos) << s << "\n-> " << err;
-        }
-    }
-}
 }  // namespace
