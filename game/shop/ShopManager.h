@@ -37,4 +37,5 @@ private:
     void CheckItemKindsArePriced() const;
     void SwitchToMenuMusic();
     std::string Where(const char* field) const;
+    std::string sceneFile_;  // where the ledger was placed, for error messages
 };
