@@ -87,39 +87,60 @@ TEST(Preferences, SurviveACrashInTheMiddleOfASave) {
     Game game = NewGame();
     const auto file = std::filesystem::path(game.dataDir()) / "preferences.json";
     std::mt19937 rng(5);
-    int rounds = 0, leftovers = 0;
-    for (int round = 0; round < 30; ++round) {
+    int rounds = 0, leftovers = 0, checked = 0;
+    const auto tmp = std::filesystem::path(file.string() + ".tmp");
+    constexpr size_t kBlob = 50000;
+    {
+        LocalPreferences first;  // the old file every save replaces
+        first.SetInt("n", 0);
+        first.SetString("blob", std::string(kBlob, '0'));
+        ASSERT_EQ(first.Save(), "");
+    }
+    int newest = 0;
+    for (int round = 0; round < 40; ++round) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             // Saves forever: a big text whose every character is the save number's last digit.
             LocalPreferences p;
-            for (int i = 0;; ++i) {
+            for (int i = newest + 1;; ++i) {
                 p.SetInt("n", i);
-                p.SetString("blob", std::string(300000, static_cast<char>('0' + i % 10)));
+                p.SetString("blob", std::string(kBlob, static_cast<char>('0' + i % 10)));
                 p.Save();
             }
         }
-        ::usleep(std::uniform_int_distribution<int>(500, 30000)(rng));
+        if (round % 2 == 0) {
+            // Aimed: kill as soon as a save's temporary file appears, between write and rename.
+            std::error_code ec;
+            for (int spin = 0; spin < 2000000 && !std::filesystem::exists(tmp, ec); ++spin) {
+            }
+        } else {
+            ::usleep(std::uniform_int_distribution<int>(1000, 60000)(rng));
+        }
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
         ++rounds;
         if (std::filesystem::exists(file.string() + ".tmp")) ++leftovers;
-        if (!std::filesystem::exists(file)) continue;  // killed before the first save finished
+        ASSERT_TRUE(std::filesystem::exists(file)) << "round " << round;
         std::map<std::string, LocalPreferences::Value> values;
         ASSERT_EQ(LocalPreferences::Parse(ReadText(file), file.string(), values), "") << "round " << round;
         const int n = std::get<int>(values.at("n"));
+        ASSERT_GE(n, newest) << "round " << round;
+        if (n > newest) ++checked;  // a newer save got through
+        newest = n;
         const std::string& blob = std::get<std::string>(values.at("blob"));
-        ASSERT_EQ(blob, std::string(300000, static_cast<char>('0' + n % 10))) << "round " << round;
+        ASSERT_EQ(blob, std::string(kBlob, static_cast<char>('0' + n % 10))) << "round " << round;
     }
-    EXPECT_EQ(rounds, 30);
+    EXPECT_EQ(rounds, 40);
+    EXPECT_GE(leftovers, 1);  // some kills really did land between writing and renaming
+    EXPECT_GE(checked, 1);    // and others completed, replacing the old file
     // A leftover temporary file from a killed save never stops the next run from reading.
     Services::Reset();
     Log::Clear();
     Services::Preferences().HasKey("n");
     EXPECT_EQ(Logged("preferences", LogLevel::Warning), 0);
-    std::printf("crash rounds: %d, killed mid-write (temporary file left): %d\n", rounds, leftovers);
+    std::printf("crash rounds: %d, killed mid-write: %d, rounds that saved something newer: %d\n", rounds, leftovers, checked);
 }
 
 TEST(Preferences, WithoutADataFolderSavingIsRefusedNotCrashed) {
