@@ -1,6 +1,8 @@
 // The house advert: initialise, load, show; running out completes, closing early skips.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "ServicesTestSupport.h"
 #include "engine/core/BoundCall.h"
 #include "engine/core/ClassRegistry.h"
@@ -40,7 +42,9 @@ struct AdRig {
     Record rec;
     AdvertisingService* ads = nullptr;
 
-    explicit AdRig(ServiceSettings::Advertising s = Settings()) : game(NewGame(AdvertAssets().string())) {
+    // `assets`: the test's own asset root unless given ("" is the build's assets).
+    explicit AdRig(ServiceSettings::Advertising s = Settings(), std::optional<std::string> assets = std::nullopt)
+        : game(NewGame(assets ? *assets : AdvertAssets().string())) {
         ClassRegistry::Instance().Register<FakeLabel>("FakeLabel");
         Services::ReplaceAdvertising(std::make_unique<HouseAdvertising>(s));
         ads = &Services::Advertising();
@@ -175,26 +179,34 @@ TEST(HouseAdvert, ShippedSettingsAndPrefab) {
     EXPECT_EQ(s.advertising.seconds, 5);
     EXPECT_TRUE(s.analytics.collectorUrl.empty());
     // The shipped prefab shows once the UI classes it uses exist; until then it is refused
-    // through the failure callback, naming what is missing, and nothing crashes.
-    AdRig rig;
+    // through the failure callback, naming the file and what is missing, and nothing crashes.
     auto real = AdRig::Settings();
     real.prefab = s.advertising.prefab;
-    Services::ReplaceAdvertising(std::make_unique<HouseAdvertising>(real));
-    rig.ads = &Services::Advertising();
-    std::string error;
+    AdRig rig(real, std::string());
     rig.Init();
     rig.LoadAd("Rewarded");
     rig.game.Frame();
-    (void)error;
     Log::Clear();
     rig.ShowAd("Rewarded");
     rig.game.Frame();
     const bool haveUi = ClassRegistry::Instance().Find("Canvas") && ClassRegistry::Instance().Find("TextLabel");
     if (haveUi) {
-        EXPECT_EQ(rig.rec.calls.back(), "started Rewarded");
+        ASSERT_EQ(rig.rec.calls.back(), "started Rewarded");
+        SceneObject* count = rig.game.Find("Countdown");
+        ASSERT_TRUE(count);
+        Component* label = count->GetComponent(std::string_view("TextLabel"));
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->classInfo()->Dump(label)["text"], "5");
+        rig.game.Advance(2.1);
+        EXPECT_EQ(label->classInfo()->Dump(label)["text"], "3");
+        rig.game.TapObject("Close");
+        rig.game.Frames(3);
+        EXPECT_EQ(rig.rec.calls.back(), "skipped Rewarded");
+        EXPECT_FALSE(rig.game.Find("HouseAdvert"));
     } else {
         EXPECT_EQ(rig.rec.calls.back(), "show failed Rewarded");
         EXPECT_GE(Logged("HouseAdvert.json", LogLevel::Warning), 1);
+        EXPECT_GE(Logged("unknown component class", LogLevel::Warning), 1);
     }
 }
 
