@@ -111,7 +111,20 @@ std::vector<Collider2D*> PhysicsSystem::OverlapPointAll(Vec2 world) const {
     std::vector<Collider2D*> hits;
     for (Collider2D* c : colliders_)
         if (c->isActiveAndEnabled() && c->OverlapPoint(world)) hits.push_back(c);
-    if (hits.size() < 2) return hits;
+    SortTopmostFirst(hits);
+    return hits;
+}
+
+std::vector<Collider2D*> PhysicsSystem::Colliders() const {
+    std::vector<Collider2D*> all;
+    for (Collider2D* c : colliders_)
+        if (c->isActiveAndEnabled()) all.push_back(c);
+    SortTopmostFirst(all);
+    return all;
+}
+
+void PhysicsSystem::SortTopmostFirst(std::vector<Collider2D*>& hits) {
+    if (hits.size() < 2) return;
     std::unordered_map<const SceneObject*, int> order;
     if (Engine* e = Engine::TryCurrent()) {
         int n = 0;
@@ -122,5 +135,4 @@ std::vector<Collider2D*> PhysicsSystem::OverlapPointAll(Vec2 world) const {
         if (za != zb) return za < zb;
         return order[&a->gameObject()] > order[&b->gameObject()];
     });
-    return hits;
 }

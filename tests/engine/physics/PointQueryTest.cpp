@@ -73,3 +73,49 @@ TEST(PointQuery, ScreenPointsGoThroughTheMainCamera) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Raycast, FindsTheNearestColliderAlongARay) {
+    Game game = NewGame();
+    Engine& e = game.engine();
+    auto box = [&](const char* name, Vec3 at, Vec2 size, float rot = 0) {
+        SceneObject& o = e.CreateObject(name);
+        o.transform().localPosition = at;
+        o.transform().localRotation = rot;
+        o.AddComponent<BoxCollider2D>().size = size;
+    };
+    box("Near", {3, 0, 0}, {1, 1});
+    box("Far", {6, 0, 0}, {1, 1});
+    box("Diamond", {0, 4, 0}, {1, 1}, 45);
+    SceneObject& ball = e.CreateObject("Ball");
+    ball.transform().localPosition = {-4, 0, 0};
+    ball.AddComponent<CircleCollider2D>().radius = 1;
+    struct Case {
+        Vec2 origin, dir;
+        float maxDistance;
+        const char* hit;
+        float distance;
+    };
+    const Case cases[] = {
+        {{0, 0}, {1, 0}, 100, "Near", 2.5f},
+        {{0, 0}, {5, 0}, 100, "Near", 2.5f},      // the direction's length does not matter
+        {{0, 0}, {1, 0}, 2, "", 0},               // too short
+        {{4, 0}, {1, 0}, 100, "Far", 1.5f},
+        {{3, 0}, {1, 0}, 100, "Near", 0},         // starting inside
+        {{0, 0}, {-1, 0}, 100, "Ball", 3},
+        {{0, 0}, {0, 1}, 100, "Diamond", 4 - 0.70710678f},
+        {{0, 0}, {0, -1}, 100, "", 0},
+        {{6, 0.2f}, {0, 0}, 0, "Far", 0},         // a point query
+        {{5, 3}, {0, 0}, 0, "", 0},
+    };
+    for (const Case& c : cases) {
+        const RaycastHit2D hit = Physics2D::Raycast(c.origin, c.dir, c.maxDistance);
+        EXPECT_EQ(hit ? hit.collider->gameObject().name : std::string(), c.hit) << c.origin.x << "," << c.origin.y;
+        if (hit) {
+            EXPECT_NEAR(hit.distance, c.distance, 1e-4) << c.hit;
+        }
+    }
+}
+
+}  // namespace
