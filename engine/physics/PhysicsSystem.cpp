@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider2D.h"
 
@@ -130,7 +131,18 @@ void PhysicsSystem::SortTopmostFirst(std::vector<Collider2D*>& hits) {
         int n = 0;
         e->ForEachObject([&](SceneObject& o) { order[&o] = n++; });
     }
+    // The picture's sorting order decides first, as in drawing. The renderer belongs to a higher
+    // layer, so its field is read through the binding table.
+    std::unordered_map<const Collider2D*, int> layer;
+    for (Collider2D* c : hits) {
+        int v = 0;
+        if (Component* r = c->gameObject().GetComponent(std::string_view("SpriteRenderer")); r && r->classInfo())
+            if (const FieldInfo* f = r->classInfo()->FindField("sortingOrder"))
+                if (const json j = f->write(r); j.is_number_integer()) v = j.get<int>();
+        layer[c] = v;
+    }
     std::stable_sort(hits.begin(), hits.end(), [&](Collider2D* a, Collider2D* b) {
+        if (layer[a] != layer[b]) return layer[a] > layer[b];
         const float za = a->transform().position().z, zb = b->transform().position().z;
         if (za != zb) return za < zb;
         return order[&a->gameObject()] > order[&b->gameObject()];

@@ -24,8 +24,9 @@ public:
 
     // Works out contacts now (the frame's physics step calls this).
     void UpdateContacts();
-    // Every enabled collider containing `world`, topmost first (nearest the camera: lowest z,
-    // then the later in the hierarchy).
+    // Every enabled collider containing `world`, topmost first, in the order pictures are drawn:
+    // the higher sortingOrder of the object's SpriteRenderer (0 without one), then the lower z,
+    // then the later in the hierarchy.
     std::vector<Collider2D*> OverlapPointAll(Vec2 world) const;
     // Every enabled collider, topmost first.
     std::vector<Collider2D*> Colliders() const;

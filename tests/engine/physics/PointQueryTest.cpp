@@ -3,6 +3,8 @@
 
 #include "app/Game.h"
 #include "engine/core/Camera.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/JsonFile.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
@@ -49,6 +51,28 @@ TEST(PointQuery, FindsTheTopmostColliderUnderAPoint) {
     }
     EXPECT_EQ(Physics2D::OverlapPointAll({-4.8f, 0}).size(), 2u);  // table, shelf
     EXPECT_EQ(Physics2D::OverlapPointAll({-2, 0}).size(), 2u);    // card, table
+}
+
+// Stands in for the renderer's picture component, which this layer does not include.
+class SortedPicture : public Component {
+public:
+    int sortingOrder = 0;
+    static void Bind(ClassBinder<SortedPicture>& b) { b.Field("sortingOrder", &SortedPicture::sortingOrder); }
+};
+
+TEST(PointQuery, APictureDrawnOnTopWinsOverDepth) {
+    Game game = NewGame();
+    const bool realRenderer = ClassRegistry::Instance().Find("SpriteRenderer") != nullptr;
+    if (!realRenderer) ClassRegistry::Instance().Register<SortedPicture>("SpriteRenderer");
+    const auto file = std::filesystem::path(game.dataDir()) / "Sorted.json";
+    ASSERT_EQ(WriteFileAtomically(file, R"({"format": 1, "objects": [
+        {"id": 1, "name": "Front", "position": [0, 0, -1], "components": [{"type": "BoxCollider2D"}]},
+        {"id": 2, "name": "Raised", "position": [0, 0, 1], "components": [
+            {"type": "BoxCollider2D"}, {"type": "SpriteRenderer", "fields": {"sortingOrder": 5}}]}]})"), "");
+    ASSERT_EQ(game.Load(file.string()), "");
+    Collider2D* hit = Physics2D::OverlapPoint({0, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject().name, "Raised");
 }
 
 TEST(PointQuery, ScreenPointsGoThroughTheMainCamera) {
