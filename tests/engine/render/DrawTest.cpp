@@ -169,23 +169,32 @@ TEST_F(DrawTest, WorldSpritesSitWhereTheCameraShowsThem) {
 }
 
 TEST_F(DrawTest, PictureThatFailsToLoadDrawsAPlaceholderAndNamesTheFile) {
-    const auto bad = std::filesystem::path(game_->dataDir()) / "broken.png";
-    std::ofstream(bad) << "this is not a picture";
-    Log::Clear();
-    const AtlasRegion& r = atlas_.Picture(bad.string());
-    EXPECT_GT(r.width, 0);
-    bool named = false;
-    for (const auto& entry : Log::Entries()) named = named || (entry.level == LogLevel::Error && entry.text.find("broken.png") != std::string::npos);
-    EXPECT_TRUE(named);
-    // The placeholder is the magenta checkerboard.
-    const Bitmap& page = atlas_.page(r.page);
-    const uint8_t* px = &page.pixels[(static_cast<size_t>(r.y) * TextureAtlas::kPageSize + static_cast<size_t>(r.x)) * 4];
-    EXPECT_EQ(px[0], 255);
-    EXPECT_EQ(px[1], 0);
-    EXPECT_EQ(px[2], 255);
-    // Asking again neither reloads nor logs again.
-    const size_t logged = Log::Entries().size();
-    EXPECT_EQ(&atlas_.Picture(bad.string()), &r);
-    EXPECT_EQ(Log::Entries().size(), logged);
+    // A PNG header that claims 100000 x 100000 pixels: refused before any decoding.
+    std::string huge("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x06\0\0\0\0\0\0\0", 33);
+    const struct {
+        const char* file;
+        std::string bytes;
+    } cases[] = {{"broken.png", "this is not a picture"}, {"huge.png", huge}, {"empty.png", ""}, {"missing.png", "-"}};
+    for (const auto& c : cases) {
+        const auto bad = std::filesystem::path(game_->dataDir()) / c.file;
+        if (c.bytes != "-") std::ofstream(bad, std::ios::binary) << c.bytes;
+        Log::Clear();
+        const AtlasRegion& r = atlas_.Picture(bad.string());
+        EXPECT_GT(r.width, 0) << c.file;
+        EXPECT_LE(r.width, 64) << c.file;
+        bool named = false;
+        for (const auto& entry : Log::Entries()) named = named || (entry.level == LogLevel::Error && entry.text.find(c.file) != std::string::npos);
+        EXPECT_TRUE(named) << c.file;
+        // The placeholder is the magenta checkerboard.
+        const Bitmap& page = atlas_.page(r.page);
+        const uint8_t* px = &page.pixels[(static_cast<size_t>(r.y) * TextureAtlas::kPageSize + static_cast<size_t>(r.x)) * 4];
+        EXPECT_EQ(px[0], 255) << c.file;
+        EXPECT_EQ(px[1], 0) << c.file;
+        EXPECT_EQ(px[2], 255) << c.file;
+        // Asking again neither reloads nor logs again.
+        const size_t logged = Log::Entries().size();
+        EXPECT_EQ(&atlas_.Picture(bad.string()), &r);
+        EXPECT_EQ(Log::Entries().size(), logged);
+    }
 }
 }  // namespace
