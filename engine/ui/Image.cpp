@@ -4,5 +4,7 @@ void Image::Bind(ClassBinder<Image>& b) {
     b.Inherit<Graphic>();
     b.Field("sprite", &Image::sprite);
     b.Field("fillAmount", &Image::fillAmount);
+    b.Field("slice", &Image::slice);
+    b.Field("sliceScale", &Image::sliceScale);
     b.Method("SetFillAmount", &Image::SetFillAmount);
 }

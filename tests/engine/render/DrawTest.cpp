@@ -137,6 +137,42 @@ TEST_F(DrawTest, FillAmountCutsTheImageFromTheRight) {
     }
 }
 
+TEST_F(DrawTest, NineSlicedPictureKeepsItsCornersAndFillsFromTheLeft) {
+    ASSERT_EQ(LoadEmpty(), "");
+    Engine& e = game_->engine();
+    SceneObject& canvas = e.CreateObject("Canvas");
+    canvas.AddComponent<RectTransform>();
+    canvas.AddComponent<Canvas>();
+    SceneObject& o = e.CreateObject("Wide Button", &canvas.transform());
+    o.AddComponent<RectTransform>().sizeDelta = {1200, 100};
+    auto& img = o.AddComponent<Image>();
+    img.sprite = Picture("ui/button");
+    img.slice = 40;
+    SceneDrawer drawer(atlas_);
+    drawer.Build(e, list_);
+    ASSERT_EQ(list_.quadCount(), 9u);
+    const auto& v = list_.vertices();
+    EXPECT_NEAR(v[1].x - v[0].x, 40, 0.01);   // the bottom-left corner keeps its size
+    EXPECT_NEAR(v[3].y - v[0].y, 40, 0.01);
+    EXPECT_NEAR(v[5].x - v[4].x, 1120, 0.01); // the bottom edge stretches
+    const AtlasRegion& reg = atlas_.Picture(img.sprite->file.string());
+    EXPECT_NEAR(v[1].u - v[0].u, (reg.u1 - reg.u0) * 40 / static_cast<float>(reg.width), 1e-5);
+    img.fillAmount = 0.5f;
+    drawer.Build(e, list_);
+    EXPECT_EQ(list_.quadCount(), 6u);  // the right column and the cut middle are gone or cut
+    float right = 0;
+    for (const auto& vert : list_.vertices()) right = std::max(right, vert.x);
+    EXPECT_NEAR(right, 360 + 600, 0.01);
+    // A box smaller than two borders shrinks the borders instead of folding over.
+    o.GetComponent<RectTransform>()->sizeDelta = {50, 30};
+    img.fillAmount = 1;
+    drawer.Build(e, list_);
+    for (const auto& vert : list_.vertices()) {
+        EXPECT_GE(vert.x, 935 - 0.01);
+        EXPECT_LE(vert.x, 985 + 0.01);
+    }
+}
+
 TEST_F(DrawTest, WorldSpritesSitWhereTheCameraShowsThem) {
     ASSERT_EQ(LoadEmpty(), "");
     Engine& e = game_->engine();
