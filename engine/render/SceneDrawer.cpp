@@ -152,7 +152,18 @@ void SceneDrawer::DrawElement(SceneObject& o, const Rect& reference, DrawList& o
     }
 }
 
-void SceneDrawer::DrawPicture(const Image& img, const AtlasRegion& reg, const Rect& r, DrawList& out) {
+void SceneDrawer::DrawPicture(const Image& img, const AtlasRegion& reg, const Rect& box, DrawList& out) {
+    Rect r = box;
+    if (img.preserveAspect && img.sprite && reg.width > 0 && reg.height > 0 && r.w > 0 && r.h > 0) {
+        const float aspect = static_cast<float>(reg.width) / static_cast<float>(reg.height);
+        if (r.w / r.h > aspect) {
+            const float w = r.h * aspect;
+            r = {r.x + (r.w - w) / 2, r.y, w, r.h};
+        } else {
+            const float h = r.w / aspect;
+            r = {r.x, r.y + (r.h - h) / 2, r.w, h};
+        }
+    }
     const float fill = Clamp01(img.fillAmount);
     if (fill <= 0 || r.w <= 0 || r.h <= 0) return;
     const Color color = img.drawColor();

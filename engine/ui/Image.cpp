@@ -6,5 +6,6 @@ void Image::Bind(ClassBinder<Image>& b) {
     b.Field("fillAmount", &Image::fillAmount);
     b.Field("slice", &Image::slice);
     b.Field("sliceScale", &Image::sliceScale);
+    b.Field("preserveAspect", &Image::preserveAspect);
     b.Method("SetFillAmount", &Image::SetFillAmount);
 }

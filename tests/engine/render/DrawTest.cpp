@@ -163,9 +163,20 @@ TEST_F(DrawTest, NineSlicedPictureKeepsItsCornersAndFillsFromTheLeft) {
     float right = 0;
     for (const auto& vert : list_.vertices()) right = std::max(right, vert.x);
     EXPECT_NEAR(right, 360 + 600, 0.01);
+    // Kept proportions: the 3:1 button in a square box is centred at full width.
+    img.slice = 0;
+    img.fillAmount = 1;
+    img.preserveAspect = true;
+    o.GetComponent<RectTransform>()->sizeDelta = {300, 300};
+    drawer.Build(e, list_);
+    ASSERT_EQ(list_.quadCount(), 1u);
+    EXPECT_NEAR(list_.vertices()[1].x - list_.vertices()[0].x, 300, 0.01);
+    EXPECT_NEAR(list_.vertices()[3].y - list_.vertices()[0].y, 100, 0.01);
+    EXPECT_NEAR(list_.vertices()[0].y, 540 - 50, 0.01);
+    img.slice = 40;
+    img.preserveAspect = false;
     // A box smaller than two borders shrinks the borders instead of folding over.
     o.GetComponent<RectTransform>()->sizeDelta = {50, 30};
-    img.fillAmount = 1;
     drawer.Build(e, list_);
     for (const auto& vert : list_.vertices()) {
         EXPECT_GE(vert.x, 935 - 0.01);
