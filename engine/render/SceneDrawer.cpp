@@ -1,0 +1,238 @@
+#include "engine/render/SceneDrawer.h"
+
+#include <cmath>
+
+#include "engine/core/Camera.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/SpriteSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/UiSystem.h"
+#if SMITHY_HAS_PHYSICS
+#include "engine/physics/ParticleSystem.h"
+#endif
+
+namespace {
+Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+}  // namespace
+
+Rect SceneDrawer::Viewport() {
+    const float s = Screen::ReferenceScale();
+    const Vec2 o = Screen::ReferenceToScreen({0, 0});
+    return {o.x, o.y, Screen::kReferenceWidth * s, Screen::kReferenceHeight * s};
+}
+
+void SceneDrawer::Build(Engine& engine, DrawList& out) {
+    out.Clear();
+    Camera* cam = Camera::main();
+    clearColor_ = cam ? cam->backgroundColor : Color{0.12f, 0.10f, 0.09f, 1};
+    DrawWorld(engine, cam, out);
+    DrawParticles(engine, cam, out);
+    if (auto* ui = engine.FindSystem<UiSystem>())
+        for (Canvas* c : ui->CanvasesInDrawOrder()) DrawCanvas(*c, out);
+}
+
+SceneDrawer::Part SceneDrawer::PartOf(const Component& c) {
+    auto classify = [](const Component& comp) {
+        if (auto* g = dynamic_cast<const Graphic*>(&comp)) return g->kind() == Graphic::Kind::Picture ? Part::Picture : Part::Text;
+        if (dynamic_cast<const InputField*>(&comp)) return Part::Caret;
+        return Part::Other;
+    };
+    const ClassInfo* info = c.classInfo();
+    if (!info) return classify(c);
+    auto it = parts_.find(info);
+    if (it == parts_.end()) it = parts_.emplace(info, classify(c)).first;
+    return it->second;
+}
+
+void SceneDrawer::DrawWorld(Engine& engine, Camera* cam, DrawList& out) {
+    auto* sprites = engine.FindSystem<SpriteSystem>();
+    if (!sprites || !cam) return;
+    for (SpriteRenderer* r : sprites->InDrawOrder()) {
+        const AtlasRegion& reg = r->sprite ? atlas_.Picture(r->sprite->file.string()) : atlas_.white();
+        const Vec2 size = r->worldSize();
+        const Vec3 p = r->transform().position();
+        const float rad = r->transform().rotation() * 3.14159265f / 180.0f;
+        const float cs = std::cos(rad), sn = std::sin(rad);
+        const Vec2 local[4] = {{-size.x * r->pivot.x, -size.y * r->pivot.y},
+                               {size.x * (1 - r->pivot.x), -size.y * r->pivot.y},
+                               {size.x * (1 - r->pivot.x), size.y * (1 - r->pivot.y)},
+                               {-size.x * r->pivot.x, size.y * (1 - r->pivot.y)}};
+        Vec2 corners[4];
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 w{p.x + local[i].x * cs - local[i].y * sn, p.y + local[i].x * sn + local[i].y * cs};
+            corners[i] = cam->WorldToScreenPoint({w.x, w.y, 0});
+        }
+        float u0 = reg.u0, u1 = reg.u1, v0 = reg.v0, v1 = reg.v1;
+        if (r->flipX) std::swap(u0, u1);
+        if (r->flipY) std::swap(v0, v1);
+        const Vec2 uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
+        out.AddQuad(reg.page, corners, uv, r->color);
+    }
+}
+
+#if SMITHY_HAS_PHYSICS
+void SceneDrawer::DrawParticles(Engine& engine, Camera* cam, DrawList& out) {
+    const ClassInfo* particleClass = ClassRegistry::Instance().FindByType<ParticleSystem>();
+    if (!cam || !particleClass) return;
+    engine.ForEachObject([&](SceneObject& o) {
+        if (!o.activeInHierarchy() || o.destroyRequested()) return;
+        for (const auto& comp : o.components()) {
+            // Matched by class record: a cast for every component of every object would cost more than the drawing.
+            if (comp->classInfo() != particleClass) continue;
+            auto* ps = static_cast<const ParticleSystem*>(comp.get());
+            if (!ps->isActiveAndEnabled() || ps->particles().empty()) continue;
+            const AtlasRegion& reg = ps->sprite ? atlas_.Picture(ps->sprite->file.string()) : atlas_.white();
+            for (const Particle& p : ps->particles()) {
+                const float h = p.size / 2;
+                if (h <= 0) continue;
+                const Vec2 a = cam->WorldToScreenPoint({p.position.x - h, p.position.y - h, 0});
+                const Vec2 b = cam->WorldToScreenPoint({p.position.x + h, p.position.y + h, 0});
+                out.AddRect(reg.page, {a.x, a.y, b.x - a.x, b.y - a.y}, reg.u0, reg.v0, reg.u1, reg.v1, p.color);
+            }
+        }
+    });
+}
+#else
+void SceneDrawer::DrawParticles(Engine&, Camera*, DrawList&) {}  // this build has no particle layer
+#endif
+
+void SceneDrawer::DrawCanvas(Canvas& canvas, DrawList& out) {
+    UiSystem::ForEachElementWithRect(canvas, [&](SceneObject& o, RectTransform* rt, const Rect& r) {
+        if (rt) DrawElement(o, r, out);
+    });
+}
+
+namespace {
+Rect ToScreen(const Rect& ref) {
+    const float s = Screen::ReferenceScale();
+    const Vec2 a = Screen::ReferenceToScreen({ref.x, ref.y});
+    return {a.x, a.y, ref.w * s, ref.h * s};
+}
+}  // namespace
+
+void SceneDrawer::DrawElement(SceneObject& o, const Rect& reference, DrawList& out) {
+    for (const auto& c : o.components()) {
+        const Part part = PartOf(*c);
+        if (part == Part::Other || !c->isActiveAndEnabled()) continue;
+        if (part == Part::Picture) {
+            auto* img = static_cast<const Image*>(static_cast<const Graphic*>(c.get()));
+            const AtlasRegion& reg = img->sprite ? atlas_.Picture(img->sprite->file.string()) : atlas_.white();
+            DrawPicture(*img, reg, ToScreen(reference), out);
+        } else if (part == Part::Text) {
+            DrawLabel(*static_cast<const TextLabel*>(static_cast<const Graphic*>(c.get())), reference, out);
+        } else if (auto* field = static_cast<const InputField*>(c.get()); field->caretVisible()) {
+            // The caret: a bar after the last character of the field's label (or at its start).
+            const TextLabel* l = field->textComponent.get();
+            if (!l) l = o.GetComponentInChildren<TextLabel>();
+            if (!l || !l->gameObject().GetComponent<RectTransform>()) continue;
+            auto* lrt = l->gameObject().GetComponent<RectTransform>();
+            const Rect lr = lrt->ScreenRect();
+            const Vec2 sz = lrt->size();
+            const float k = sz.x > 0 ? lr.w / sz.x : Screen::ReferenceScale();
+            const auto& lay = l->layout();
+            const float h = l->shownFontSize() * 1.1f;
+            float x = 0, y = (sz.y - h) / 2;
+            if (HorizontalOf(l->alignment) == 1) x = sz.x / 2;
+            else if (HorizontalOf(l->alignment) == 2) x = sz.x;
+            if (!lay.glyphs.empty()) {
+                const auto& g = lay.glyphs.back();
+                x = g.quad.x + g.quad.w + 2;
+            }
+            const AtlasRegion& w = atlas_.white();
+            out.AddRect(w.page, {lr.x + x * k, lr.y + y * k, std::max(2.0f, 3 * k), h * k}, w.u0, w.v0, w.u1, w.v1, l->color);
+        }
+    }
+}
+
+void SceneDrawer::DrawPicture(const Image& img, const AtlasRegion& reg, const Rect& box, DrawList& out) {
+    Rect r = box;
+    if (img.preserveAspect && img.sprite && reg.width > 0 && reg.height > 0 && r.w > 0 && r.h > 0) {
+        const float aspect = static_cast<float>(reg.width) / static_cast<float>(reg.height);
+        if (r.w / r.h > aspect) {
+            const float w = r.h * aspect;
+            r = {r.x + (r.w - w) / 2, r.y, w, r.h};
+        } else {
+            const float h = r.w / aspect;
+            r = {r.x, r.y + (r.h - h) / 2, r.w, h};
+        }
+    }
+    const float fill = Clamp01(img.fillAmount);
+    if (fill <= 0 || r.w <= 0 || r.h <= 0) return;
+    const Color color = img.drawColor();
+    const bool sliced = img.slice > 0 && img.sprite && reg.width > 0 && reg.height > 0;
+    if (!sliced) {
+        out.AddRect(reg.page, {r.x, r.y, r.w * fill, r.h}, reg.u0, reg.v0, Lerp(reg.u0, reg.u1, fill), reg.v1, color);
+        return;
+    }
+    // Column and row edges on screen and in the picture; borders shrink when the box is smaller.
+    const float px = std::min(img.slice, std::min(static_cast<float>(reg.width), static_cast<float>(reg.height)) / 2);
+    const float scale = std::max(0.0f, img.sliceScale) * Screen::ReferenceScale();
+    const float bw = std::min(px * scale, r.w / 2), bh = std::min(px * scale, r.h / 2);
+    const float du = (reg.u1 - reg.u0) * px / static_cast<float>(reg.width);
+    const float dv = (reg.v1 - reg.v0) * px / static_cast<float>(reg.height);
+    const float xs[4] = {r.x, r.x + bw, r.x + r.w - bw, r.x + r.w};
+    const float us[4] = {reg.u0, reg.u0 + du, reg.u1 - du, reg.u1};
+    const float ys[4] = {r.y, r.y + bh, r.y + r.h - bh, r.y + r.h};
+    const float vs[4] = {reg.v1, reg.v1 - dv, reg.v0 + dv, reg.v0};  // v runs top down
+    const float cut = r.x + r.w * fill;
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            float x0 = xs[col], x1 = xs[col + 1], u0 = us[col], u1 = us[col + 1];
+            if (x0 >= cut || x1 <= x0) continue;
+            if (x1 > cut) {  // the fill ends inside this column
+                u1 = Lerp(u0, u1, (cut - x0) / (x1 - x0));
+                x1 = cut;
+            }
+            const float y0 = ys[row], y1 = ys[row + 1];
+            if (y1 <= y0) continue;
+            out.AddRect(reg.page, {x0, y0, x1 - x0, y1 - y0}, u0, vs[row + 1], u1, vs[row], color);
+        }
+    }
+}
+
+const AtlasRegion& SceneDrawer::FontRegion(bool bold) {
+    const Font& f = Font::Get(bold);
+    if (f.atlasFile.empty()) return atlas_.white();  // the stand-in font draws boxes
+    return atlas_.Picture(f.atlasFile);
+}
+
+void SceneDrawer::DrawLabel(const TextLabel& label, const Rect& reference, DrawList& out) {
+    auto* rt = RectTransform::Of(label.gameObject());
+    if (!rt) return;
+    const TextLayout& lay = label.layout();
+    if (lay.glyphs.empty()) return;
+    const Rect r = ToScreen(reference);
+    const Vec2 sz = rt->size();
+    const float kx = sz.x > 0 ? r.w / sz.x : Screen::ReferenceScale();
+    const float ky = sz.y > 0 ? r.h / sz.y : Screen::ReferenceScale();
+    const AtlasRegion* regs[2] = {&FontRegion(false), &FontRegion(true)};
+    const Font* fonts[2] = {&Font::Get(false), &Font::Get(true)};
+    const int visible = label.maxVisibleCharacters < 0 ? lay.characterCount : label.maxVisibleCharacters;
+    for (const PlacedGlyph& g : lay.glyphs) {
+        if (g.index >= visible) break;
+        if (!g.glyph || g.quad.w <= 0 || g.quad.h <= 0) continue;
+        const int b = g.bold ? 1 : 0;
+        const AtlasRegion& reg = *regs[b];
+        const float inv = 1.0f / TextureAtlas::kPageSize;
+        float u0 = reg.u0, v0 = reg.v0, u1 = reg.u1, v1 = reg.v1;
+        if (!fonts[b]->atlasFile.empty()) {
+            u0 = static_cast<float>(reg.x + g.glyph->x0) * inv;
+            v0 = static_cast<float>(reg.y + g.glyph->y0) * inv;
+            u1 = static_cast<float>(reg.x + g.glyph->x1) * inv;
+            v1 = static_cast<float>(reg.y + g.glyph->y1) * inv;
+        }
+        const Rect q{r.x + g.quad.x * kx, r.y + g.quad.y * ky, g.quad.w * kx, g.quad.h * ky};
+        const float skew = g.italic ? q.h * 0.2f : 0;
+        const Vec2 corners[4] = {{q.x, q.y}, {q.x + q.w, q.y}, {q.x + q.w + skew, q.y + q.h}, {q.x + skew, q.y + q.h}};
+        const Vec2 uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
+        out.AddQuad(reg.page, corners, uv, Mul(g.color, label.tint));
+    }
+}
