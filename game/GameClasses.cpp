@@ -1,3 +1,9 @@
 #include "game/GameClasses.h"
 
-void RegisterGameClasses() {}
+#include "engine/core/ClassRegistry.h"
+#include "game/presentation/AudioManager.h"
+
+void RegisterGameClasses() {
+    auto& registry = ClassRegistry::Instance();
+    registry.Register<AudioManager>("AudioManager");
+}
