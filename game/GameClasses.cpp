@@ -1,3 +1,9 @@
 #include "game/GameClasses.h"
 
-void RegisterGameClasses() {}
+#include "engine/core/ClassRegistry.h"
+#include "game/flow/SaveMenu.h"
+
+void RegisterGameClasses() {
+    auto& r = ClassRegistry::Instance();
+    r.Register<SaveMenu>("SaveMenu");
+}
