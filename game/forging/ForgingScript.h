@@ -32,7 +32,6 @@ public:
     Ref<Canvas> FinishCanvas;
     Ref<TextLabel> resultText;
     Ref<Button> nextScene;
-    std::string table = "Forging";  // the string table every text comes from
     float cooldown = 0.5f;          // seconds after a strike in which no strike is taken
 
     // --- Play state -------------------------------------------------------------------------

@@ -210,7 +210,7 @@ TEST_F(ForgingScene, FiveGreatsScoreAHundred) {
     game.Advance(2.1);
     EXPECT_FALSE(forge->FinishCanvas->enabled());
     EXPECT_TRUE(forge->ResultsCanvas->enabled());
-    EXPECT_EQ(forge->resultText->GetText(), "Forging complete\n\n\nScore: 100 /100");
+    EXPECT_EQ(forge->resultText->GetText(), "Forging complete\n\n\nScore 100 /100");
     for (const char* line : {"Key: score, Value: 100", "Key: great, Value: 5", "Key: good, Value: 0", "Key: bad, Value: 0"})
         EXPECT_EQ(Log::Count(line), 1) << line;
     EXPECT_EQ(Log::Count("ForgingScoreResults recorded"), 1);
