@@ -40,6 +40,7 @@ void SceneDrawer::DrawWorld(Engine& engine, DrawList& out) {
     Camera* cam = Camera::main();
     if (!sprites || !cam) return;
     for (SpriteRenderer* r : sprites->InDrawOrder()) {
+        if (r->color.a <= 0) continue;  // invisible: not worth the fill
         const AtlasRegion& reg = r->sprite ? atlas_.Picture(r->sprite->file.string()) : atlas_.white();
         const Vec2 size = r->worldSize();
         const Vec3 p = r->transform().position();
@@ -74,6 +75,7 @@ void SceneDrawer::DrawElement(SceneObject& o, DrawList& out) {
     for (const auto& c : o.components()) {
         if (!c->isActiveAndEnabled()) continue;
         if (auto* img = dynamic_cast<const Image*>(c.get())) {
+            if (img->drawColor().a <= 0) continue;  // a faded-out overlay costs a screen of fill
             const AtlasRegion& reg = img->sprite ? atlas_.Picture(img->sprite->file.string()) : atlas_.white();
             Rect r = rt->ScreenRect();
             const float fill = Clamp01(img->fillAmount);
