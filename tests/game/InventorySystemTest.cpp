@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+
+#include <unistd.h>
 #include <set>
 
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/JsonFile.h"
 #include "tests/game/GameTestHelpers.h"
 
 namespace {
@@ -249,6 +254,29 @@ TEST(InventorySystem, EverySceneStartedAloneHasTheStore) {
         for (const auto& [gem, count] : store["gemInventory"].items()) EXPECT_EQ(count, 2) << name << " " << gem;
         EXPECT_EQ(ErrorCount(), 0) << name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The program itself, as a person would run it: the dump at the end shows both singletons.
+TEST(InventorySystem, ProgramDumpOfTheShopShowsStoreAndPriceList) {
+    const std::string out = std::string(SMITHY_BINARY_DIR) + "/inventory-dump-" + std::to_string(::getpid()) + ".json";
+    const std::string cmd = std::string(SMITHY_BINARY_DIR) + "/app/smithy --headless --scene ShopScene --seconds 1 --dump-state " +
+                            out + " > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    json dump;
+    ASSERT_EQ(ReadJsonFile(out, dump), "");
+    std::remove(out.c_str());
+    const json& store = dump["persistent"]["InventorySystem"];
+    EXPECT_EQ(store["inventory"], json::array());
+    EXPECT_EQ(store["itemType"], store["testItems"][0]);
+    for (const auto& [gem, count] : store["gemInventory"].items()) EXPECT_EQ(count, 2) << gem;
+    EXPECT_EQ(store["gemInventory"].size(), store["gemTypes"].size());
+    const json& ledger = dump["persistent"]["ShopManager"];
+    EXPECT_EQ(ledger["MaterialsData"].size(), ledger["materialsNames"].size());
+    EXPECT_FALSE(ledger["MaterialsData"].empty());
 }
 
 }  // namespace

@@ -1,0 +1,66 @@
+// Every file of the shared JSON test suite, read as each kind of content record: a record or a
+// clear error naming the file, never a crash or a hang.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/Runner.h"
+#include "engine/core/ContentLibrary.h"
+#include "engine/core/Sprite.h"
+#include "game/GameClasses.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The suite's copy in the repository's fixtures, else the shared one on a development machine.
+fs::path SuiteFolder() {
+    std::error_code ec;
+    for (const fs::path& p : {fs::path(SMITHY_SOURCE_DIR "/tests/fixtures/json-suite"), fs::path("/work/shared/testdata/json-suite")})
+        if (fs::is_directory(p, ec)) return p;
+    return {};
+}
+
+TEST(ContentRecordsJsonSuite, EveryCaseLoadsOrNamesTheFile) {
+    std::error_code ec;
+    const fs::path suite = SuiteFolder();
+    if (suite.empty()) GTEST_SKIP() << "no JSON suite in tests/fixtures/json-suite";
+    RegisterEngineContent();
+    RegisterGameClasses();
+    const fs::path root = MakeTemporaryFolder();
+    const std::pair<const char*, const char*> kinds[] = {
+        {"item", "items"}, {"gem", "gems"}, {"character", "characters"}, {"customer", "customers"}, {"profile", "profiles"}};
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(suite)) {
+        if (entry.path().extension() != ".json") continue;
+        names.push_back(entry.path().stem().string());
+        for (const auto& [kind, folder] : kinds) {
+            fs::create_directories(root / "content" / folder);
+            fs::copy_file(entry.path(), root / "content" / folder / entry.path().filename(), fs::copy_options::overwrite_existing);
+        }
+    }
+    ASSERT_GE(names.size(), 300u);
+    auto& lib = ContentLibrary::Instance();
+    lib.SetRoot(root);
+    int loaded = 0, refused = 0;
+    for (const auto& [kind, folder] : kinds) {
+        for (const auto& name : names) {
+            std::string error;
+            auto record = lib.Find(kind, name, error);
+            if (record) {
+                ++loaded;
+                continue;
+            }
+            ++refused;
+            const std::string file = (root / "content" / folder / (name + ".json")).string();
+            EXPECT_EQ(error.rfind(file, 0), 0u) << kind << " " << name << ": " << error;
+            EXPECT_GT(error.size(), file.size() + 2) << kind << " " << name << ": the error says what is wrong";
+        }
+    }
+    EXPECT_GT(refused, 0);
+    lib.Clear();
+    fs::remove_all(root, ec);
+    RecordProperty("loaded", loaded);
+}
+
+}  // namespace
