@@ -11,7 +11,10 @@
 #include "game/flow/SaveMenu.h"
 #include "game/forging/ForgingBlank.h"
 #include "game/forging/ForgingScript.h"
+#if __has_include("game/presentation/AudioManager.h")
 #include "game/presentation/AudioManager.h"
+#define SMITHY_GAME_AUDIO 1
+#endif
 #include "game/presentation/LocalizedLabel.h"
 #include "game/inventory/CraftedItem.h"
 #include "game/inventory/InventorySystem.h"
@@ -37,5 +40,7 @@ void RegisterGameClasses() {
     classes.Register<ForgingScript>("ForgingScript");
     classes.Register<ForgingBlank>("ForgingBlank");
     classes.Register<LocalizedLabel>("LocalizedLabel");
+#ifdef SMITHY_GAME_AUDIO
     classes.Register<AudioManager>("AudioManager");
+#endif
 }
