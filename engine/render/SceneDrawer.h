@@ -17,6 +17,7 @@ class Component;
 struct ClassInfo;
 class SceneObject;
 class TextLabel;
+class Image;
 class RectTransform;
 
 class SceneDrawer {
@@ -39,6 +40,7 @@ private:
     void DrawParticles(Engine& engine, Camera* cam, DrawList& out);
     void DrawCanvas(Canvas& canvas, DrawList& out);
     void DrawElement(SceneObject& o, const Rect& reference, DrawList& out);
+    void DrawPicture(const Image& img, const AtlasRegion& reg, const Rect& screen, DrawList& out);
     void DrawLabel(const TextLabel& label, const Rect& reference, DrawList& out);
     const AtlasRegion& FontRegion(bool bold);
     // Packs every picture a newly loaded scene may show, hidden ones included, so a banner or a
