@@ -120,12 +120,10 @@ bool ForgingScript::StrikePressed() {
         if (key != Key::Escape && in.GetKeyDown(key)) return true;
     }
     // A press on a control (the pause button, the results button) is the control's.
-    const UiSystem* ui = Engine::Current().FindSystem<UiSystem>();
-    auto onControl = [ui](Vec2 p) { return ui && ui->PointerOverUi(p); };
     for (int b = 0; b < 3; ++b)
-        if (in.GetMouseButtonDown(b) && !onControl(in.mousePosition())) return true;
+        if (in.GetMouseButtonDown(b) && !UiSystem::IsScreenPointOverUi(in.mousePosition())) return true;
     for (const Touch& t : in.touches())
-        if (t.phase == TouchPhase::Began && !onControl(t.position)) return true;
+        if (t.phase == TouchPhase::Began && !UiSystem::IsScreenPointOverUi(t.position)) return true;
     return false;
 }
 
