@@ -13,12 +13,8 @@
 #include "game/forging/ForgingScript.h"
 #include "game/inventory/CraftedItem.h"
 #include "game/inventory/InventorySystem.h"
-#include "game/presentation/LocalizedLabel.h"
-// The audio player's files are not in every checkout yet.
-#if __has_include("game/presentation/AudioManager.h")
 #include "game/presentation/AudioManager.h"
-#define SMITHY_GAME_AUDIO 1
-#endif
+#include "game/presentation/LocalizedLabel.h"
 #include "game/shop/ShopManager.h"
 
 void RegisterGameClasses() {
@@ -41,7 +37,5 @@ void RegisterGameClasses() {
     classes.Register<ForgingScript>("ForgingScript");
     classes.Register<ForgingBlank>("ForgingBlank");
     classes.Register<LocalizedLabel>("LocalizedLabel");
-#ifdef SMITHY_GAME_AUDIO
     classes.Register<AudioManager>("AudioManager");
-#endif
 }

@@ -16,27 +16,16 @@
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiSystem.h"
 #include "game/inventory/InventorySystem.h"
-#if __has_include("game/presentation/AudioManager.h")
 #include "game/presentation/AudioManager.h"
-#define SMITHY_FORGING_AUDIO 1
-#endif
 
 namespace {
-// The audio player is optional: without one the forging game plays silently.
+// Without an audio player the forging game plays silently.
 void ChangeMusic(const char* track) {
-#ifdef SMITHY_FORGING_AUDIO
     if (AudioManager* audio = AudioManager::instance.get()) audio->ChangeMusic(track, false);
-#else
-    (void)track;
-#endif
 }
 
 void PlaySound(const char* sound) {
-#ifdef SMITHY_FORGING_AUDIO
     if (AudioManager* audio = AudioManager::instance.get()) audio->PlaySFX(sound, true);
-#else
-    (void)sound;
-#endif
 }
 }  // namespace
 
