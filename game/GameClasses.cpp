@@ -9,7 +9,13 @@
 #include "game/content/ItemData.h"
 #include "game/inventory/CraftedItem.h"
 #include "game/inventory/InventorySystem.h"
+#include "game/sharpening/GrindstoneHandler.h"
+#include "game/sharpening/SharpeningV2.h"
+#include "game/sharpening/TouchAndDrag.h"
+#include "game/shop/Customer.h"
+#include "game/shop/MaterialsMenuToggle.h"
 #include "game/shop/ShopManager.h"
+#include "game/shop/ShopUI.h"
 
 void RegisterGameClasses() {
     auto& classes = ClassRegistry::Instance();
@@ -26,4 +32,11 @@ void RegisterGameClasses() {
 
     classes.Register<InventorySystem>("InventorySystem");
     classes.Register<ShopManager>("ShopManager");
+    classes.Register<Customer>("Customer");
+    classes.Register<ShopUI>("ShopUI");
+    classes.Register<MaterialsMenuToggle>("MaterialsMenuToggle");
+
+    classes.Register<SharpeningV2>("SharpeningV2");
+    classes.Register<GrindstoneHandler>("GrindstoneHandler");
+    classes.Register<TouchAndDrag>("TouchAndDrag");
 }

@@ -148,15 +148,14 @@ void SharpeningV2::SetWeapon() {
     if (InventorySystem::instance) kind = InventorySystem::instance->GetCurrentItem();
     Engine& engine = Engine::Current();
     if (kind && !kind->model.empty() && itemStartPos) {
-        // The kind's own blade: a template object of the scene, named by the kind's model.
-        if (SceneObject* model = engine.FindByName(kind->model)) {
-            if (SceneObject* copy = engine.Instantiate(*model, &itemStartPos->transform())) {
-                copy->transform().localPosition = Vec3{};
-                copy->SetActive(true);
-                return;
-            }
+        std::string why;
+        if (SceneObject* copy = engine.InstantiatePrefab(kind->model, &itemStartPos->transform(), &why)) {
+            copy->transform().localPosition = Vec3{};
+            if (swordDefault) swordDefault->SetActive(false);
+            return;
         }
-        Log::Warning("SharpeningV2: no blade model '" + kind->model + "' in this scene; the stand-by blade is shown");
+        Log::Warning("SharpeningV2: blade model '" + kind->model + "' of '" + kind->ID + "': " + why +
+                     "; the stand-by blade is shown");
     }
     if (swordDefault) swordDefault->SetActive(true);
 }
