@@ -1,3 +1,42 @@
 #include "game/GameClasses.h"
 
-void RegisterGameClasses() {}
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/ContentLibrary.h"
+#include "game/content/CharacterData.h"
+#include "game/content/CustomerData.h"
+#include "game/content/CustomerProfile.h"
+#include "game/content/GemData.h"
+#include "game/content/ItemData.h"
+#include "game/inventory/CraftedItem.h"
+#include "game/inventory/InventorySystem.h"
+#include "game/sharpening/GrindstoneHandler.h"
+#include "game/sharpening/SharpeningV2.h"
+#include "game/sharpening/TouchAndDrag.h"
+#include "game/shop/Customer.h"
+#include "game/shop/MaterialsMenuToggle.h"
+#include "game/shop/ShopManager.h"
+#include "game/shop/ShopUI.h"
+
+void RegisterGameClasses() {
+    auto& classes = ClassRegistry::Instance();
+    auto& content = ContentLibrary::Instance();
+
+    content.RegisterJsonKind<ItemData>("content/items");
+    content.RegisterJsonKind<GemData>("content/gems");
+    content.RegisterJsonKind<CharacterData>("content/characters");
+    content.RegisterJsonKind<CustomerData>("content/customers");
+    content.RegisterJsonKind<CustomerProfile>("content/profiles");
+
+    classes.RegisterRecord<CraftedItem>("CraftedItem");
+    classes.RegisterRecord<itemSaveData>("itemSaveData");
+
+    classes.Register<InventorySystem>("InventorySystem");
+    classes.Register<ShopManager>("ShopManager");
+    classes.Register<Customer>("Customer");
+    classes.Register<ShopUI>("ShopUI");
+    classes.Register<MaterialsMenuToggle>("MaterialsMenuToggle");
+
+    classes.Register<SharpeningV2>("SharpeningV2");
+    classes.Register<GrindstoneHandler>("GrindstoneHandler");
+    classes.Register<TouchAndDrag>("TouchAndDrag");
+}
