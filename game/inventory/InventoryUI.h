@@ -9,6 +9,7 @@
 #include "engine/core/ClassBinder.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Sprite.h"
 #include "game/inventory/CraftedItem.h"
 

@@ -7,6 +7,7 @@
 #include "engine/core/ClassBinder.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
 #include "game/content/GemData.h"
 
 class Image;

@@ -10,6 +10,7 @@
 #include "engine/core/ClassBinder.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/Signal.h"
 
 class TextLabel;
