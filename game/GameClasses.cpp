@@ -7,6 +7,11 @@
 #include "game/content/CustomerProfile.h"
 #include "game/content/GemData.h"
 #include "game/content/ItemData.h"
+#include "game/flow/LevelChanger.h"
+#include "game/flow/SaveMenu.h"
+#include "game/forging/ForgingBlank.h"
+#include "game/forging/ForgingScript.h"
+#include "game/presentation/LocalizedLabel.h"
 #include "game/inventory/CraftedItem.h"
 #include "game/inventory/GemDrop.h"
 #include "game/inventory/GemSlot.h"
@@ -53,4 +58,10 @@ void RegisterGameClasses() {
     classes.Register<SharpeningV2>("SharpeningV2");
     classes.Register<GrindstoneHandler>("GrindstoneHandler");
     classes.Register<TouchAndDrag>("TouchAndDrag");
+
+    classes.Register<SaveMenu>("SaveMenu");
+    classes.Register<LevelChanger>("LevelChanger");
+    classes.Register<ForgingScript>("ForgingScript");
+    classes.Register<ForgingBlank>("ForgingBlank");
+    classes.Register<LocalizedLabel>("LocalizedLabel");
 }
