@@ -282,5 +282,5 @@ TEST(ForgingDeveloperKey, IsAPlainStrikeInAPlayersBuild) {
 TEST_F(ForgingScene, EachStrikeSwingsTheHammer) {
     ASSERT_TRUE(forge->hammerAnimator);
     StrikeAt(GreatX());
-    EXPECT_TRUE(forge->hammerAnimator->IsInState("HammerSwing"));
+    EXPECT_EQ(forge->hammerAnimator->currentState(), "HammerSwing");
 }
