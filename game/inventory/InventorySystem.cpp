@@ -27,6 +27,7 @@ void InventorySystem::Bind(ClassBinder<InventorySystem>& b) {
 }
 
 void InventorySystem::OnCreate() {
+    if (const Scene* s = gameObject().scene()) sceneFile_ = s->file;
     if (instance && instance.get() != this) {
         Engine::Current().Destroy(gameObject());
         return;
@@ -45,7 +46,7 @@ void InventorySystem::OnFirstFrame() {
 
 std::string InventorySystem::Where(const char* field) const {
     FieldContext ctx;
-    if (const Scene* s = gameObject().scene()) ctx.file = s->file;
+    ctx.file = sceneFile_;
     ctx.object = gameObject().name + (gameObject().fileId ? " (id " + std::to_string(gameObject().fileId) + ")" : std::string());
     ctx.component = "InventorySystem";
     ctx.field = field;

@@ -59,4 +59,5 @@ public:
 private:
     void CountGems();
     std::string Where(const char* field) const;
+    std::string sceneFile_;  // where the store was placed, for error messages
 };

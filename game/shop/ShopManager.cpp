@@ -45,6 +45,7 @@ void ShopManager::Bind(ClassBinder<ShopManager>& b) {
 }
 
 void ShopManager::OnCreate() {
+    if (const Scene* s = gameObject().scene()) sceneFile_ = s->file;
     if (!instance) {
         instance = this;
         BasicQueue();
@@ -74,7 +75,7 @@ std::optional<int32_t> ShopManager::PriceOf(const std::string& materialName) con
 
 std::string ShopManager::Where(const char* field) const {
     FieldContext ctx;
-    if (const Scene* s = gameObject().scene()) ctx.file = s->file;
+    ctx.file = sceneFile_;
     ctx.object = gameObject().name + (gameObject().fileId ? " (id " + std::to_string(gameObject().fileId) + ")" : std::string());
     ctx.component = "ShopManager";
     ctx.field = field;

@@ -85,4 +85,5 @@ private:
     void ShowMoney();
     static void FadeTo(const std::string& scene);
     std::string Where(const char* field) const;
+    std::string sceneFile_;  // where the ledger was placed, for error messages
 };
