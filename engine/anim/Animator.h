@@ -59,7 +59,11 @@ private:
     bool TryTransitions();
     void FireEvents(double from, double to, bool inclusiveEnd);
     void Sample();
-    void CheckEvents() const;
+    void ApplyCurve(size_t index, const AnimationCurve& curve, double time);
+    void CheckEvents();
+    void EnsureParameters();
+    void WarnOnce(const std::string& text);
+    SceneObject* TargetOf(const std::string& path) const;
     std::string Describe() const;
 
     std::map<std::string, bool> parameters_;
@@ -67,5 +71,10 @@ private:
     std::string stateName_;
     double time_ = 0;
     bool finished_ = false;
+    bool completedOnce_ = false;
     bool started_ = false;
+    bool parametersReady_ = false;
+    int generation_ = 0;  // changes whenever a state is entered
+    std::vector<nlohmann::json> lastApplied_;
+    std::vector<std::string> warned_;
 };

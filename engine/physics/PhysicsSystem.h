@@ -3,12 +3,17 @@
 // OnTriggerExit, then new pairs get OnTriggerEnter, on both objects. A collider that is disabled
 // or destroyed while in contact gives its exits at once (while both sides still exist).
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
 
 class Collider2D;
+
+struct ColliderShapeBounds {
+    float minX, minY, maxX, maxY;
+};
 
 class PhysicsSystem : public EngineSystem {
 public:
@@ -26,12 +31,21 @@ public:
 
 private:
     struct Contact {
-        Ref<Collider2D> a, b;
-        uint64_t key;
+        Collider2D* a;
+        Collider2D* b;
+        uint64_t key;  // the two ids, lower first
+    };
+    struct Entry {
+        Collider2D* collider;
+        ColliderShapeBounds bounds;
     };
     static void Notify(Collider2D& self, Collider2D& other, bool enter);
-    std::vector<Ref<Collider2D>> colliders_;
-    std::vector<uint64_t> ids_;  // per collider, parallel to colliders_
-    std::vector<Contact> contacts_;  // sorted by key
-    uint64_t nextId_ = 1;
+    bool Registered(const Collider2D* c) const { return ids_.count(c) != 0; }
+    // Colliders are removed in OnDisable, which runs before any is deleted, so these stay valid.
+    std::vector<Collider2D*> colliders_;  // in the order they were enabled
+    std::unordered_map<const Collider2D*, uint32_t> ids_;
+    std::vector<Contact> contacts_;  // the pairs now in contact, by key
+    std::vector<Entry> scratch_;
+    std::vector<Contact> found_;
+    uint32_t nextId_ = 1;
 };

@@ -28,4 +28,6 @@ public:
     virtual void Load(const std::string& placement, AdLoadCallbacks callbacks) = 0;
     virtual void Show(const std::string& placement, AdShowCallbacks callbacks) = 0;
     virtual bool showing() const = 0;
+    // Moves asynchronous work on; Services::Tick calls it at the start of each frame.
+    virtual void Tick(long long /*frame*/) {}
 };

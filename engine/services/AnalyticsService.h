@@ -29,4 +29,6 @@ public:
     virtual void RequestDataDeletion() = 0;
     // Every event this run, in order (collected or not).
     virtual const std::vector<AnalyticsEvent>& events() const = 0;
+    // Moves asynchronous work on; Services::Tick calls it at the start of each frame.
+    virtual void Tick(long long /*frame*/) {}
 };

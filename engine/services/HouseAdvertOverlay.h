@@ -22,6 +22,8 @@ public:
     std::function<void(AdShowCompletion)> onClosed;
 
     void Close();
+    // Starts the countdown again from `secs` (the advertising settings decide the length).
+    void Begin(float secs);
     float remaining() const { return remaining_; }
     bool closed() const { return closed_; }
 

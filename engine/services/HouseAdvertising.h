@@ -3,7 +3,9 @@
 // (a full-screen canvas overlay with our artwork, a line of text, a countdown and a close
 // control) into the running scene. The overlay's HouseAdvertOverlay counts down in real time;
 // running out is a completed view, closing before that a skip. No third-party library.
+#include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/services/AdvertisingService.h"
@@ -15,6 +17,7 @@ class HouseAdvertising : public AdvertisingService {
 public:
     HouseAdvertising();  // settings from the asset root's services.json
     explicit HouseAdvertising(ServiceSettings::Advertising settings) : settings_(std::move(settings)) {}
+    ~HouseAdvertising() override;
 
     void Initialize(std::function<void(bool ok, const std::string& error)> done = {}) override;
     bool initialized() const override { return initialized_; }
@@ -24,7 +27,7 @@ public:
     void Show(const std::string& placement, AdShowCallbacks callbacks) override;
     bool showing() const override;
 
-    void Tick(long long frame);
+    void Tick(long long frame) override;
     // The overlay reports its end.
     void OverlayClosed(AdShowCompletion how);
 
@@ -40,6 +43,8 @@ private:
         long long frame;
     };
     std::vector<PendingLoad> loads_;
+    std::set<std::string> loaded_;
+    std::string initError_;
     std::string showingPlacement_;
     AdShowCallbacks showCallbacks_;
     Ref<HouseAdvertOverlay> overlay_;

@@ -28,7 +28,7 @@ public:
     void RequestDataDeletion() override;
     const std::vector<AnalyticsEvent>& events() const override { return events_; }
 
-    void Tick(long long frame);
+    void Tick(long long frame) override;
     static std::filesystem::path EventsFile();  // in the current data folder
 
 private:

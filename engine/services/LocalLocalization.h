@@ -25,8 +25,7 @@ public:
     std::string Get(const std::string& key) override;
     int revision() const override { return revision_; }
 
-    // The asynchronous part; Services::Tick calls it.
-    void Tick(long long frame);
+    void Tick(long long frame) override;
 
     // Reads the language list; "" when fine, else the problem naming `name`.
     static std::string ParseLanguages(const std::string& text, const std::string& name, std::vector<Language>& out);

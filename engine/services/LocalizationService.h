@@ -22,4 +22,6 @@ public:
     virtual std::string Get(const std::string& key) = 0;
     // Goes up by one whenever the selected language changes, so texts know to refresh.
     virtual int revision() const = 0;
+    // Moves asynchronous work on; Services::Tick calls it at the start of each frame.
+    virtual void Tick(long long /*frame*/) {}
 };
