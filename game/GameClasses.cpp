@@ -7,6 +7,11 @@
 #include "game/content/CustomerProfile.h"
 #include "game/content/GemData.h"
 #include "game/content/ItemData.h"
+#include "game/flow/LevelChanger.h"
+#include "game/flow/SaveMenu.h"
+#include "game/forging/ForgingBlank.h"
+#include "game/forging/ForgingScript.h"
+#include "game/presentation/LocalizedLabel.h"
 #include "game/inventory/CraftedItem.h"
 #include "game/inventory/InventorySystem.h"
 #include "game/sharpening/GrindstoneHandler.h"
@@ -32,6 +37,12 @@ void RegisterGameClasses() {
 
     classes.Register<InventorySystem>("InventorySystem");
     classes.Register<ShopManager>("ShopManager");
+    classes.Register<SaveMenu>("SaveMenu");
+    classes.Register<LevelChanger>("LevelChanger");
+    classes.Register<ForgingScript>("ForgingScript");
+    classes.Register<ForgingBlank>("ForgingBlank");
+    classes.Register<LocalizedLabel>("LocalizedLabel");
+
     classes.Register<Customer>("Customer");
     classes.Register<ShopUI>("ShopUI");
     classes.Register<MaterialsMenuToggle>("MaterialsMenuToggle");
