@@ -1,5 +1,6 @@
 #include "game/forging/ForgingBlank.h"
 
+#include "engine/core/SceneObject.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/inventory/InventorySystem.h"
 
