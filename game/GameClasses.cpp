@@ -44,6 +44,12 @@ void RegisterGameClasses() {
 
     classes.Register<InventorySystem>("InventorySystem");
     classes.Register<ShopManager>("ShopManager");
+    classes.Register<SaveMenu>("SaveMenu");
+    classes.Register<LevelChanger>("LevelChanger");
+    classes.Register<ForgingScript>("ForgingScript");
+    classes.Register<ForgingBlank>("ForgingBlank");
+    classes.Register<LocalizedLabel>("LocalizedLabel");
+
     classes.Register<Customer>("Customer");
     classes.Register<ShopUI>("ShopUI");
     classes.Register<MaterialsMenuToggle>("MaterialsMenuToggle");
@@ -58,10 +64,4 @@ void RegisterGameClasses() {
     classes.Register<SharpeningV2>("SharpeningV2");
     classes.Register<GrindstoneHandler>("GrindstoneHandler");
     classes.Register<TouchAndDrag>("TouchAndDrag");
-
-    classes.Register<SaveMenu>("SaveMenu");
-    classes.Register<LevelChanger>("LevelChanger");
-    classes.Register<ForgingScript>("ForgingScript");
-    classes.Register<ForgingBlank>("ForgingBlank");
-    classes.Register<LocalizedLabel>("LocalizedLabel");
 }

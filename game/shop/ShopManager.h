@@ -40,7 +40,7 @@ public:
     Ref<TextLabel> moneyText;                            // may be empty or gone
 
     // --- Tuning, set in the scene -----------------------------------------------------------
-    float robberyChance = 0.35f;   // chance of a raid after a sale while customers still wait
+    double robberyChance = 0.35;  // chance of a raid after a sale while customers still wait
     double minReputation = 10;     // the shop never sinks so low that nobody would buy
     double maxReputation = 100;
     int32_t queueLength = 3;       // customers a day, the first of specialCust

@@ -1,0 +1,275 @@
+// The hold-to-grind game on the real sharpening scene, driven by touches in virtual time.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/Game.h"
+#include "engine/core/Camera.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/ParticleSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/TextLabel.h"
+#include "game/inventory/InventorySystem.h"
+#include "game/sharpening/SharpeningV2.h"
+#include "game/sharpening/TouchAndDrag.h"
+
+namespace {
+
+struct Sharpening : ::testing::Test {
+    Game game = Game::Headless({.seed = 3});
+    SharpeningV2* sharp = nullptr;
+    TouchAndDrag* blade = nullptr;
+
+    void SetUp() override {
+        ASSERT_EQ(game.Load("SharpeningV2"), "");
+        game.Frame();  // set-up runs in the first frame
+        sharp = game.FindComponent<SharpeningV2>();
+        ASSERT_NE(sharp, nullptr);
+        ASSERT_TRUE(sharp->itemObj);
+        blade = sharp->itemObj->GetComponent<TouchAndDrag>();
+        ASSERT_NE(blade, nullptr);
+        ASSERT_TRUE(sharp->failThreshold && sharp->pointerTransform);
+    }
+
+    static float X(const Ref<SceneObject>& o) { return o->transform().position().x; }
+    float PointerX() { return X(sharp->pointerTransform); }
+    void PlacePointer(float x) {
+        Vec3 p = sharp->pointerTransform->transform().position();
+        p.x = x;
+        sharp->pointerTransform->transform().SetPosition(p);
+    }
+    // Reference-layout point of a world point (the letterboxed reference layout is the screen).
+    Vec2 RefPoint(Vec3 world) {
+        const Vec2 screen = Camera::main()->WorldToScreenPoint(world);
+        return Screen::ScreenToReference(screen);
+    }
+    Vec2 BladeRef() { return RefPoint(blade->startPos); }
+    Vec2 StoneRef() {
+        SceneObject* stone = game.Find("Grindstone");
+        return RefPoint(stone->transform().position() + Vec3{0, 2.1f, 0});
+    }
+    // Finger down on the blade and moved onto the stone; the contact begins this frame or next.
+    void GrabOntoStone() {
+        game.TouchDown(0, BladeRef());
+        game.Frame();
+        game.TouchMove(0, StoneRef());
+        game.Frame();
+        game.Frame();
+        ASSERT_TRUE(sharp->sharpening) << "the blade should be on the stone";
+    }
+    void Lift() {
+        game.TouchUp(0, StoneRef());
+        game.Frame();
+        game.Frame();
+    }
+    ParticleSystem* Sparks() { return game.Find("Sparks")->GetComponent<ParticleSystem>(); }
+    bool Shown(const Ref<SceneObject>& window) { return window->GetComponent<Canvas>()->enabled(); }
+    std::string LabelText(const Ref<TextLabel>& l) { return l->GetText(); }
+};
+
+TEST_F(Sharpening, SetUpShowsTheStartPanelAndAZeroScore) {
+    EXPECT_FALSE(sharp->gameActive);
+    EXPECT_EQ(sharp->time, 15);
+    EXPECT_TRUE(Shown(sharp->startWindow));
+    EXPECT_FALSE(Shown(sharp->resultsWindow));
+    EXPECT_EQ(LabelText(sharp->scoreText), "Score: 0");
+    EXPECT_EQ(LabelText(sharp->timeText), "Time: 15");  // the scene's text until the countdown runs
+    // A sword has no model of its own: the stand-by blade shows.
+    EXPECT_TRUE(sharp->swordDefault->activeInHierarchy());
+    EXPECT_FLOAT_EQ(PointerX(), X(sharp->pointerStartTransform));
+}
+
+TEST_F(Sharpening, StartHidesTheStartPanel) {
+    game.TapText("Start");
+    game.Frames(2);
+    EXPECT_TRUE(sharp->gameActive);
+    EXPECT_FALSE(Shown(sharp->startWindow));
+}
+
+// Releases are graded by where the pointer stands, strictly beyond each mark.
+TEST_F(Sharpening, ReleaseBonusesAtTheMarks) {
+    struct Case {
+        const char* where;
+        float x;
+        float bonus;
+        int good, great;
+        bool labelRefreshed;
+    };
+    const float good = X(sharp->goodThreshold), great = X(sharp->greatThreshold), fail = X(sharp->failThreshold);
+    const Case cases[] = {
+        {"below the good mark", good - 0.1f, 0, 0, 0, true},
+        {"exactly on the good mark", good, 0, 0, 0, true},
+        {"just past the good mark", good + 0.01f, sharp->goodReleaseBonus, 1, 0, true},
+        {"exactly on the great mark", great, sharp->goodReleaseBonus, 1, 0, true},
+        {"just past the great mark", great + 0.01f, sharp->greatReleaseBonus, 0, 1, true},
+        {"exactly on the fail mark", fail, sharp->greatReleaseBonus, 0, 1, true},
+        {"past the fail mark", fail + 0.01f, 0, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        sharp->score = 5;
+        sharp->goodReleases = sharp->greatReleases = 0;
+        sharp->scoreText->SetText("untouched");
+        PlacePointer(c.x);
+        sharp->ReleaseSharpening();
+        EXPECT_FLOAT_EQ(sharp->score, 5 + c.bonus);
+        EXPECT_EQ(sharp->goodReleases, c.good);
+        EXPECT_EQ(sharp->greatReleases, c.great);
+        EXPECT_FLOAT_EQ(PointerX(), X(sharp->pointerStartTransform));
+        EXPECT_EQ(LabelText(sharp->scoreText), c.labelRefreshed ? "Score: " + std::to_string(5 + static_cast<int>(c.bonus)) : "untouched");
+    }
+}
+
+TEST_F(Sharpening, PointsFlowOnlyWhileTheBladeTouchesTheRunningGame) {
+    GrabOntoStone();  // before the start: sparks, but no points and no pointer movement
+    EXPECT_TRUE(Sparks()->isPlaying());
+    game.Advance(0.5);
+    EXPECT_EQ(sharp->score, 0);
+    EXPECT_FLOAT_EQ(PointerX(), X(sharp->pointerStartTransform));
+    Lift();
+    EXPECT_FALSE(sharp->sharpening);
+    EXPECT_FALSE(Sparks()->isPlaying());
+
+    sharp->StartGame();
+    GrabOntoStone();
+    const float before = sharp->score;
+    game.Advance(1.0);
+    EXPECT_NEAR(sharp->score - before, sharp->pointsRate * 1.0f, sharp->pointsRate / 30);
+    EXPECT_GT(PointerX(), X(sharp->pointerStartTransform));
+}
+
+TEST_F(Sharpening, AGreatReleaseByTouch) {
+    sharp->StartGame();
+    GrabOntoStone();
+    const float start = X(sharp->pointerStartTransform);
+    const float toGreat = (X(sharp->greatThreshold) - start) / sharp->pointerSpeed;
+    const float toFail = (X(sharp->failThreshold) - start) / sharp->pointerSpeed;
+    game.Advance((toGreat + toFail) / 2);
+    Lift();
+    EXPECT_EQ(sharp->greatReleases, 1);
+    EXPECT_EQ(sharp->goodReleases, 0);
+    EXPECT_FALSE(blade->dragging);
+    EXPECT_EQ(blade->transform().position(), blade->startPos);
+    EXPECT_NEAR(sharp->score, sharp->pointsRate * (toGreat + toFail) / 2 + sharp->greatReleaseBonus, 6);
+}
+
+TEST_F(Sharpening, HoldingPastTheFailMarkSnapsTheBladeBack) {
+    sharp->StartGame();
+    GrabOntoStone();
+    const float toFail = (X(sharp->failThreshold) - X(sharp->pointerStartTransform)) / sharp->pointerSpeed;
+    game.Advance(toFail + 0.2);  // the finger stays down the whole time
+    EXPECT_FALSE(blade->dragging);
+    EXPECT_EQ(blade->transform().position(), blade->startPos);
+    EXPECT_FALSE(sharp->sharpening);
+    EXPECT_EQ(sharp->goodReleases + sharp->greatReleases, 0);
+    EXPECT_FLOAT_EQ(PointerX(), X(sharp->pointerStartTransform));
+    // The points earned during the hold stay.
+    EXPECT_NEAR(sharp->score, sharp->pointsRate * toFail, sharp->pointsRate / 20);
+    // The finger moving on no longer carries the blade.
+    game.TouchMove(0, StoneRef() + Vec2{20, 0});
+    game.Frame();
+    EXPECT_EQ(blade->transform().position(), blade->startPos);
+}
+
+TEST_F(Sharpening, ASecondFingerIsIgnoredAndLiftingAnywhereLetsGo) {
+    game.TouchDown(1, BladeRef());  // only the first touch counts, and this one is first
+    game.Frame();
+    EXPECT_TRUE(blade->dragging);
+    game.TouchDown(2, StoneRef());
+    game.TouchMove(1, BladeRef() + Vec2{100, 50});
+    game.Frame();
+    EXPECT_NE(blade->transform().position(), blade->startPos);
+    game.TouchUp(1, Vec2{10, 10});
+    game.Frame();
+    EXPECT_FALSE(blade->dragging);
+    EXPECT_EQ(blade->transform().position(), blade->startPos);
+}
+
+TEST_F(Sharpening, ACancelledTouchLetsGoOfTheBlade) {
+    game.TouchDown(0, BladeRef());
+    game.Frame();
+    game.TouchMove(0, StoneRef());
+    game.Frame();
+    ASSERT_TRUE(blade->dragging);
+    InputEvent cancel;
+    cancel.type = InputEvent::Type::TouchCancel;
+    cancel.id = 0;
+    cancel.position = Screen::ReferenceToScreen(StoneRef());
+    game.engine().Frame(1.0 / 60, {cancel});
+    game.Frame();
+    EXPECT_FALSE(blade->dragging);
+    EXPECT_EQ(blade->transform().position(), blade->startPos);
+}
+
+TEST_F(Sharpening, TheMouseStandsInForTheFinger) {
+    game.MouseDown(BladeRef());
+    game.Frame();
+    EXPECT_TRUE(blade->dragging);
+    game.MouseUp(StoneRef());
+    game.Frame();
+    EXPECT_FALSE(blade->dragging);
+    EXPECT_EQ(blade->transform().position(), blade->startPos);
+}
+
+TEST_F(Sharpening, TheCountdownEndsTheGameAndFinishesTheCraft) {
+    InventorySystem* store = InventorySystem::instance.get();
+    ASSERT_NE(store, nullptr);
+    store->itemScore = 700;  // what the forge gave
+    sharp->StartGame();
+    game.Advance(1.0);
+    EXPECT_EQ(LabelText(sharp->timeText), "Time: 14");
+    game.Advance(13.5);
+    EXPECT_EQ(LabelText(sharp->timeText), "Time: 0");  // the last second
+    EXPECT_TRUE(sharp->gameActive);
+    sharp->score = 12.9f;
+    int frames = 0;
+    while (sharp->gameActive && frames < 120) {
+        game.Frame();
+        ++frames;
+    }
+    EXPECT_FALSE(sharp->gameActive);
+    EXPECT_LT(sharp->time, 0);
+    EXPECT_NEAR(game.now(), 1 / 60.0 + 15, 2 / 60.0);
+    EXPECT_TRUE(Shown(sharp->resultsWindow));
+    EXPECT_EQ(sharp->resultsWindow->GetComponentInChildren<TextLabel>(true)->GetText(),
+              "Final Score\n12 pts\n\nGood Releases: 0\nGreat Releases: 0");
+    ASSERT_EQ(store->GetItemCount(), 1);
+    EXPECT_EQ(store->GetItemAt(0)->scoreVal, 712);
+    EXPECT_EQ(store->GetItemAt(0)->data->ID, "Sword");
+}
+
+TEST_F(Sharpening, TheEndRunsOnce) {
+    InventorySystem* store = InventorySystem::instance.get();
+    sharp->StartGame();
+    game.Advance(15.2);
+    ASSERT_FALSE(sharp->gameActive);
+    ASSERT_EQ(store->GetItemCount(), 1);
+    sharp->StartGame();
+    EXPECT_FALSE(sharp->gameActive);
+    sharp->EndGame();
+    game.Advance(16);
+    EXPECT_EQ(store->GetItemCount(), 1);
+}
+
+TEST_F(Sharpening, AReleaseAfterTheEndCountsOnlyOnTheLabel) {
+    InventorySystem* store = InventorySystem::instance.get();
+    sharp->StartGame();
+    game.Advance(15.2);
+    ASSERT_EQ(store->GetItemCount(), 1);
+    const int32_t itemScore = store->GetItemAt(0)->scoreVal;
+    PlacePointer(X(sharp->greatThreshold) + 0.1f);
+    sharp->ReleaseSharpening();
+    EXPECT_FLOAT_EQ(sharp->score, sharp->greatReleaseBonus);
+    EXPECT_EQ(LabelText(sharp->scoreText), "Score: " + std::to_string(static_cast<int>(sharp->greatReleaseBonus)));
+    EXPECT_EQ(store->GetItemAt(0)->scoreVal, itemScore);
+}
+
+TEST_F(Sharpening, TheResultsButtonLeadsBackToTheShop) {
+    sharp->StartGame();
+    game.Advance(15.2);
+    game.TapText("Back to the shop");
+    game.Advance(2.0);
+    EXPECT_EQ(game.engine().sceneName(), "ShopScene");
+}
+
+}  // namespace
