@@ -140,11 +140,20 @@ void InventoryUI::SocketItem() {
 }
 
 void InventoryUI::ShowScreen() {
-    if (auto* canvas = gameObject().GetComponent<Canvas>()) canvas->SetEnabled(true);
+    if (auto* canvas = gameObject().GetComponentInParent<Canvas>()) canvas->SetEnabled(true);
 }
 
 void InventoryUI::HideScreen() {
-    if (auto* canvas = gameObject().GetComponent<Canvas>()) canvas->SetEnabled(false);
+    if (auto* canvas = gameObject().GetComponentInParent<Canvas>()) canvas->SetEnabled(false);
+}
+
+bool InventoryUI::IsShown() const {
+    auto* canvas = gameObject().GetComponentInParent<Canvas>();
+    return canvas && canvas->isActiveAndEnabled();
+}
+
+void InventoryUI::ToggleGemPanel() {
+    if (gemPanel) gemPanel->SetActive(!gemPanel->activeSelf());
 }
 
 void InventoryUI::Bind(ClassBinder<InventoryUI>& b) {
@@ -163,4 +172,5 @@ void InventoryUI::Bind(ClassBinder<InventoryUI>& b) {
     b.Method("SocketItem", &InventoryUI::SocketItem);
     b.Method("ShowScreen", &InventoryUI::ShowScreen);
     b.Method("HideScreen", &InventoryUI::HideScreen);
+    b.Method("ToggleGemPanel", &InventoryUI::ToggleGemPanel);
 }

@@ -51,9 +51,13 @@ public:
     void RefreshSlots();
     void RefreshGemSlots();
 
-    // The screen's own show and hide controls.
+    // The screen's own show and hide controls: its canvas (on this object or above) is switched,
+    // so the screen stays findable by its tag while hidden.
     void ShowScreen();
     void HideScreen();
+    bool IsShown() const;
+    // The socket control: shows or hides the gem panel to drag a gem from.
+    void ToggleGemPanel();
 
     void OnFirstFrame() override;
     void OnFrame() override;

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -58,6 +59,22 @@ Ref<TextLabel> LabelTagged(const char* tag) {
 void Customer::OnCreate() {
     speechBox = LabelTagged("SpeechBox");
     nameBox = LabelTagged("NameBox");
+    ConnectControls();
+}
+
+void Customer::ConnectControls() {
+    // The shop screen, the price field and the send-away control may sit in other files of the
+    // scene than the customer; they are found by tag and wired here when the scene did not.
+    if (!shopUI)
+        if (SceneObject* o = Engine::Current().FindWithTag("ShopCanvas")) shopUI = o->GetComponent<ShopUI>();
+    if (!sendAwayButton) sendAwayButton = Engine::Current().FindWithTag("SendAway");
+    Ref<Customer> self(this);
+    if (sendAwayButton)
+        if (auto* b = sendAwayButton->GetComponent<Button>(); b && b->onClick.empty())
+            b->AddListener([self] { if (self) self->SendAway(); });
+    SceneObject* field = shopUI ? shopUI->priceInputField.get() : nullptr;
+    if (auto* input = field ? field->GetComponentInChildren<InputField>(true) : nullptr; input && input->onSubmit.empty())
+        input->AddSubmitListener([self](const std::string& text) { if (self) self->OfferPrice(text); });
 }
 
 void Customer::OnFirstFrame() {

@@ -90,6 +90,7 @@ public:
 
 private:
     void SetupResponses();
+    void ConnectControls();
     void TurnOnSpeechBox();
     void TurnOffSpeechBox();
     void MakeSale();
