@@ -37,6 +37,8 @@ void Customer::OnFirstFrame() {
     talking = false;
     if (ShopManager::instance) SetCharacter(ShopManager::instance->GetCurrentCharacter());
     else Log::Error("Customer: no shop ledger to take the day's customer from");
+    // The newcomer greets the shop; taps on the bubble bring the rest of the introduction.
+    ProgressText();
 }
 
 void Customer::SetCharacter(std::shared_ptr<const CharacterData> data) {
