@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -20,6 +21,10 @@
 #include "engine/core/Time.h"
 #include "app/EngineClasses.h"
 #include "game/GameClasses.h"
+#if __has_include("engine/render/SceneDrawer.h")
+#include "engine/render/SceneDrawer.h"
+#define SMITHY_DRAW_LIST 1
+#endif
 
 #ifndef SMITHY_ASSET_DIR
 #define SMITHY_ASSET_DIR "assets"
@@ -121,6 +126,7 @@ int RunGame(const RunOptions& o, Platform& platform, std::ostream& out, std::ost
 
     PlatformOptions popts;
     popts.vsync = !o.benchFrames.has_value();
+    popts.frameCap = !o.benchFrames.has_value();
     if (auto why = platform.Open(popts); !why.empty()) {
         err << "error: " << why << "\n";
         return ExitCode::AssetError;
@@ -142,6 +148,17 @@ int RunGame(const RunOptions& o, Platform& platform, std::ostream& out, std::ost
 
     std::vector<InputEvent> events;
     std::vector<double> frameMs;
+#ifdef SMITHY_DRAW_LIST
+    // A headless benchmark still builds each frame's draw list, the CPU half of drawing, so it
+    // measures all of the game's own work; only the GL calls are left out.
+    std::unique_ptr<TextureAtlas> benchAtlas;
+    std::unique_ptr<SceneDrawer> benchDrawer;
+    DrawList benchList;
+    if (o.benchFrames && !platform.draws()) {
+        benchAtlas = std::make_unique<TextureAtlas>();
+        benchDrawer = std::make_unique<SceneDrawer>(*benchAtlas);
+    }
+#endif
     double last = platform.Now();
     int status = ExitCode::Ok;
     for (long long frame = 0; maxFrames < 0 || frame < maxFrames; ++frame) {
@@ -157,6 +174,9 @@ int RunGame(const RunOptions& o, Platform& platform, std::ostream& out, std::ost
         script.EventsForFrame(static_cast<double>(frame + 1) * step, engine, events);
         engine.Frame(dt, events);
         if (platform.draws()) platform.Present();
+#ifdef SMITHY_DRAW_LIST
+        else if (benchDrawer) benchDrawer->Build(engine, benchList);
+#endif
         if (!engine.loadError().empty()) {
             err << "error: " << engine.loadError() << "\n";
             status = ExitCode::AssetError;
@@ -180,6 +200,9 @@ int RunGame(const RunOptions& o, Platform& platform, std::ostream& out, std::ost
         std::sort(sorted.begin(), sorted.end());
         const double p95 = sorted[std::min(sorted.size() - 1, static_cast<size_t>(std::ceil(0.95 * static_cast<double>(sorted.size()))) - 1)];
         out << "bench-result frame_mean_ms=" << sum / static_cast<double>(frameMs.size()) << " frame_p95_ms=" << p95 << "\n";
+#ifdef SMITHY_DRAW_LIST
+        if (benchDrawer) out << "draw-quads " << benchList.quadCount() << "\n";
+#endif
     }
     if (!o.dumpState.empty() && !WriteJson(o.dumpState, DumpState(engine), err)) status = ExitCode::AssetError;
     if (!o.dumpUi.empty() && !WriteJson(o.dumpUi, DumpUi(engine), err)) status = ExitCode::AssetError;

@@ -13,6 +13,17 @@ std::map<std::string, std::shared_ptr<Font>>& Cache() {
     return c;
 }
 
+// Every label asks for its font several times a frame: the last answer per weight, so the
+// common case builds no path and searches no map.
+struct LastFont {
+    std::string root;
+    const Font* font = nullptr;
+};
+LastFont& Last(bool bold) {
+    static LastFont last[2];
+    return last[bold ? 1 : 0];
+}
+
 bool Number(const nlohmann::json& j, float& out) {
     if (!j.is_number()) return false;
     const double d = j.get<double>();
@@ -72,20 +83,28 @@ std::shared_ptr<Font> Font::Load(const std::string& file, std::string& error) {
 
 const Font& Font::Get(bool bold) {
     Engine* e = Engine::TryCurrent();
-    const std::string root = e ? e->assetRoot() : std::string("assets");
+    static const std::string kDefaultRoot = "assets";
+    const std::string& root = e ? e->assetRoot() : kDefaultRoot;
+    LastFont& last = Last(bold);
+    if (last.font && last.root == root) return *last.font;
     const std::string file = (std::filesystem::path(root) / "fonts" / (bold ? "DejaVuSans-Bold.json" : "DejaVuSans.json")).string();
     auto& cache = Cache();
-    if (auto it = cache.find(file); it != cache.end()) return *it->second;
+    last.root = root;
+    if (auto it = cache.find(file); it != cache.end()) return *(last.font = it->second.get());
     std::string error;
     auto f = Load(file, error);
     if (!f) {
         Log::Error("font " + error + "; text uses a plain stand-in");
         f = StandIn();
     }
-    return *cache.emplace(file, f).first->second;
+    return *(last.font = cache.emplace(file, f).first->second.get());
 }
 
-void Font::ResetCache() { Cache().clear(); }
+void Font::ResetCache() {
+    Cache().clear();
+    Last(false) = {};
+    Last(true) = {};
+}
 
 const Glyph& Font::Find(char32_t cp) const {
     auto it = glyphs_.find(cp);

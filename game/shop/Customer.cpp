@@ -85,6 +85,7 @@ void Customer::OnFirstFrame() {
     else Log::Error("Customer: no shop ledger to take the day's customer from");
     if (speechCanvas) speechCanvas->SetEnabled(false);
     ShowPriceField(false);
+    // The newcomer greets the shop by itself; taps on the bubble bring the rest of the introduction.
     ScheduleGreeting();
 }
 

@@ -82,6 +82,7 @@ void ShopUI::SelectItem(std::shared_ptr<const ItemData> item) {
     if (ItemMaterialsCost) ItemMaterialsCost->SetText(RequirementText(*item));
     if (confirmationText) confirmationText->SetText("Craft a " + item->ID + "?");
     if (noticeText) noticeText->SetText("");
+    if (confirmationPanel) confirmationPanel->SetActive(true);
     RefreshConfirmButton();
 }
 

@@ -13,18 +13,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* kSuite = "/work/shared/testdata/json-suite";
+// The suite's copy in the repository's fixtures, else the shared one on a development machine.
+fs::path SuiteFolder() {
+    std::error_code ec;
+    for (const fs::path& p : {fs::path(SMITHY_SOURCE_DIR "/tests/fixtures/json-suite"), fs::path("/work/shared/testdata/json-suite")})
+        if (fs::is_directory(p, ec)) return p;
+    return {};
+}
 
 TEST(ContentRecordsJsonSuite, EveryCaseLoadsOrNamesTheFile) {
     std::error_code ec;
-    if (!fs::is_directory(kSuite, ec)) GTEST_SKIP() << "no JSON suite at " << kSuite;
+    const fs::path suite = SuiteFolder();
+    if (suite.empty()) GTEST_SKIP() << "no JSON suite in tests/fixtures/json-suite";
     RegisterEngineContent();
     RegisterGameClasses();
     const fs::path root = MakeTemporaryFolder();
     const std::pair<const char*, const char*> kinds[] = {
         {"item", "items"}, {"gem", "gems"}, {"character", "characters"}, {"customer", "customers"}, {"profile", "profiles"}};
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(kSuite)) {
+    for (const auto& entry : fs::directory_iterator(suite)) {
         if (entry.path().extension() != ".json") continue;
         names.push_back(entry.path().stem().string());
         for (const auto& [kind, folder] : kinds) {

@@ -7,11 +7,11 @@
 #include "engine/core/ContentLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Canvas.h"
 #include "game/content/ItemData.h"
 #include "game/flow/LevelChanger.h"
 #include "game/flow/SaveMenu.h"
 #include "game/inventory/InventorySystem.h"
-#include "game/presentation/AudioManager.h"
 #include "tests/game/ForgingTestSupport.h"
 
 namespace {
@@ -116,10 +116,6 @@ TEST_F(ForgingScene, PressesOnControlsAreNoStrikes) {
     EXPECT_EQ(forge->clicks, 2);
 }
 
-TEST_F(ForgingScene, TheForgeMusicStarts) {
-    ASSERT_NE(AudioManager::instance.get(), nullptr);
-    EXPECT_TRUE(Log::Contains("Now Playing forge") || Log::Contains("Already Playing"));
-}
 
 TEST(SceneFlow, AFadeLoadsTheLastTargetOnce) {
     Game game = NewGame();

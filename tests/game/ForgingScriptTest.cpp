@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/anim/Animator.h"
+#include "engine/ui/Canvas.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/ui/TextLabel.h"
@@ -282,5 +283,5 @@ TEST(ForgingDeveloperKey, IsAPlainStrikeInAPlayersBuild) {
 TEST_F(ForgingScene, EachStrikeSwingsTheHammer) {
     ASSERT_TRUE(forge->hammerAnimator);
     StrikeAt(GreatX());
-    EXPECT_EQ(forge->hammerAnimator->currentState(), "HammerSwing");
+    EXPECT_TRUE(forge->hammerAnimator->currentState() == "HammerSwing");
 }

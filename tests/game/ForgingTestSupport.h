@@ -7,6 +7,7 @@
 #include "app/Game.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/services/Services.h"
 #include "game/forging/ForgingScript.h"
 
 inline Game NewGame(bool developer = true) {
@@ -28,6 +29,11 @@ struct ForgingScene : ::testing::Test {
         forge = game.FindComponent<ForgingScript>();
         ASSERT_NE(forge, nullptr);
         ASSERT_TRUE(forge->cursorTransform);
+        // The grade texts are checked in English; the language list starts with German.
+        LocalizationService& texts = Services::Localization();
+        for (int i = 0; i < 10 && !texts.initialized(); ++i) game.Frame();
+        ASSERT_TRUE(texts.initialized());
+        ASSERT_TRUE(texts.Select("en"));
     }
 
     float X(const Ref<SceneObject>& marker) { return marker->transform().position().x; }
