@@ -157,6 +157,7 @@ void Customer::TurnOffSpeechBox() {
     switch (state) {
         case SpeechState::Intro:
             if (buysNothing) Leave(nullptr);
+            else introduced_ = true;
             return;
         case SpeechState::Reject: Leave(nullptr); return;
         case SpeechState::Happy:
@@ -200,6 +201,7 @@ void Customer::Leave(std::shared_ptr<CraftedItem> sold) {
     ShowPriceField(false);
     presentedItem.reset();
     state = SpeechState::Intro;
+    introduced_ = false;
     if (!ledger) return;
     ledger->RecordItem(std::move(sold));
     const int32_t before = ledger->npcQueueIndex;
@@ -213,7 +215,7 @@ void Customer::SendAway() {
 }
 
 bool Customer::WaitingForItem() const {
-    return NPC && NPC->customerData && state == SpeechState::Intro && !talking && !awaitingOffer &&
+    return introduced_ && NPC && NPC->customerData && state == SpeechState::Intro && !talking && !awaitingOffer &&
            ShopManager::instance;
 }
 

@@ -78,7 +78,7 @@ public:
     // The refusal path for a customer waiting for an item: an empty record and the next
     // customer, with no loss of reputation.
     void SendAway();
-    // Whether the customer waits for an item: introduced, bubble closed, nothing handed over.
+    // Whether the customer waits for an item: introduction heard, bubble closed, nothing handed over.
     bool WaitingForItem() const;
 
     void ReceiveItem(std::shared_ptr<CraftedItem> item);
@@ -100,4 +100,5 @@ private:
     void ScheduleGreeting();
     Routine GreetAfterArrival();
     RoutineHandle greeting_ = 0;
+    bool introduced_ = false;  // the introduction was heard to its end
 };

@@ -37,17 +37,24 @@ TEST_F(CustomerAtCounter, TheFirstCustomerOfTheDayArrivesAndGreets) {
     EXPECT_EQ(customer->nameBox->GetText(), first->name);
     EXPECT_EQ(Picture(), first->characterSprite.get());
     EXPECT_EQ(customer->state, State::Intro);
+    game.Advance(customer->greetDelay + 0.1);  // the newcomer greets by itself once it has arrived
     EXPECT_EQ(customer->speechBox->GetText(), first->introText.at(0));
+    EXPECT_TRUE(customer->talking);
 }
 
 TEST_F(CustomerAtCounter, TapsStepThroughTheIntroduction) {
     const auto& lines = customer->NPC->introText;
+    game.Advance(customer->greetDelay + 0.1);
+    // A tap while a line is still appearing only hurries it; the next tap asks for the next line.
+    const auto untilShown = [&] { game.Advance(4); };
     for (size_t i = 1; i < lines.size(); ++i) {
+        untilShown();
         game.TapObject("Speech Bubble");
         game.Frames(2);
         EXPECT_EQ(customer->speechBox->GetText(), lines[i]);
         EXPECT_TRUE(customer->talking);
     }
+    untilShown();
     game.TapObject("Speech Bubble");
     game.Frames(2);
     EXPECT_EQ(customer->speechBox->GetText(), "...");
