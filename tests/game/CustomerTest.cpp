@@ -9,6 +9,7 @@
 #include "engine/ui/TextLabel.h"
 #include "game/shop/Customer.h"
 #include "game/shop/ShopManager.h"
+#include "game/shop/TypewriterEffect.h"
 
 namespace {
 
@@ -46,7 +47,11 @@ TEST_F(CustomerAtCounter, TapsStepThroughTheIntroduction) {
     const auto& lines = customer->NPC->introText;
     game.Advance(customer->greetDelay + 0.1);
     // A tap while a line is still appearing only hurries it; the next tap asks for the next line.
-    const auto untilShown = [&] { game.Advance(4); };
+    auto* typewriter = game.FindComponent<TypewriterEffect>();
+    ASSERT_NE(typewriter, nullptr);
+    const auto untilShown = [&] {
+        for (int f = 0; f < 1200 && !typewriter->IsReadyToChange(); ++f) game.Frame();
+    };
     for (size_t i = 1; i < lines.size(); ++i) {
         untilShown();
         game.TapObject("Speech Bubble");
