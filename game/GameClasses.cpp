@@ -11,6 +11,7 @@
 #include "game/flow/SaveMenu.h"
 #include "game/forging/ForgingBlank.h"
 #include "game/forging/ForgingScript.h"
+#include "game/presentation/AudioManager.h"
 #include "game/presentation/LocalizedLabel.h"
 #include "game/inventory/CraftedItem.h"
 #include "game/inventory/InventorySystem.h"
@@ -42,6 +43,7 @@ void RegisterGameClasses() {
     classes.Register<ForgingScript>("ForgingScript");
     classes.Register<ForgingBlank>("ForgingBlank");
     classes.Register<LocalizedLabel>("LocalizedLabel");
+    classes.Register<AudioManager>("AudioManager");
 
     classes.Register<Customer>("Customer");
     classes.Register<ShopUI>("ShopUI");
