@@ -5,10 +5,15 @@
 
 #include "app/Runner.h"
 #include "app/StateDump.h"
+#include "engine/audio/AudioBackend.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "app/EngineClasses.h"
 #include "game/GameClasses.h"
+#if __has_include("engine/services/Services.h")
+#include "engine/services/Services.h"
+#define SMITHY_SERVICES_RESET 1
+#endif
 
 Game Game::Headless(GameOptions options) {
     Game g;
@@ -16,9 +21,13 @@ Game Game::Headless(GameOptions options) {
     Random::Seed(options.seed);
     Application::SetDeveloperMode(options.developer);
     Application::ClearQuit();
+    AudioBackend::SetPreferred(AudioBackend::Kind::Null);  // tests check what plays, silently
     Screen::SetSize(static_cast<int>(Screen::kReferenceWidth), static_cast<int>(Screen::kReferenceHeight));
     RegisterEngineClasses();
     RegisterGameClasses();
+#ifdef SMITHY_SERVICES_RESET
+    Services::Reset();  // each game starts with fresh services, as a new run of the program would
+#endif
     g.fps_ = std::max(1, options.fps);
     g.dataDir_ = options.dataDir.empty() ? MakeTemporaryFolder() : options.dataDir;
     std::error_code ec;

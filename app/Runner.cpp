@@ -12,7 +12,9 @@
 
 #include "app/InputScript.h"
 #include "app/ScriptPlayer.h"
+#include "app/SoundPlayer.h"
 #include "app/StateDump.h"
+#include "engine/audio/AudioBackend.h"
 #include "engine/core/ContentLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -81,6 +83,8 @@ int RunGame(const RunOptions& o, Platform& platform, std::ostream& out, std::ost
     Random::Seed(o.seed ? *o.seed
                         : (o.virtualTime() ? 0 : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
     Application::SetDeveloperMode(o.headless || o.dev);
+    // Headless runs never touch a sound device; a device that will not open falls back by itself.
+    AudioBackend::SetPreferred(o.headless ? AudioBackend::Kind::Null : AudioBackend::Kind::Device);
     Application::ClearQuit();
 
     RegisterEngineClasses();
@@ -116,6 +120,7 @@ int RunGame(const RunOptions& o, Platform& platform, std::ostream& out, std::ost
         err << "error: " << e << "\n";
         return ExitCode::AssetError;
     }
+    if (!o.playSound.empty()) return PlaySoundAndExit(o, engine, err);
 
     std::string dataDir = o.dataDir;
     if (dataDir.empty()) dataDir = o.headless ? MakeTemporaryFolder() : platform.DefaultDataFolder();

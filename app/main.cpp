@@ -18,7 +18,9 @@ int main(int argc, char** argv) {
         return ExitCode::Usage;
     }
     std::unique_ptr<Platform> platform;
-    if (parsed.options.headless || parsed.options.help || parsed.options.version || parsed.options.listScenes) {
+    // Playing one sound needs no window.
+    if (parsed.options.headless || parsed.options.help || parsed.options.version || parsed.options.listScenes ||
+        !parsed.options.playSound.empty()) {
         platform = std::make_unique<HeadlessPlatform>();
     } else {
 #if SMITHY_HAS_WINDOW

@@ -11,6 +11,10 @@
 #include "game/flow/SaveMenu.h"
 #include "game/forging/ForgingBlank.h"
 #include "game/forging/ForgingScript.h"
+#if __has_include("game/presentation/AudioManager.h")
+#include "game/presentation/AudioManager.h"
+#define SMITHY_AUDIO_PLAYER 1
+#endif
 #include "game/presentation/LocalizedLabel.h"
 #include "game/inventory/CraftedItem.h"
 #include "game/inventory/GemDrop.h"
@@ -49,6 +53,9 @@ void RegisterGameClasses() {
     classes.Register<ForgingScript>("ForgingScript");
     classes.Register<ForgingBlank>("ForgingBlank");
     classes.Register<LocalizedLabel>("LocalizedLabel");
+#ifdef SMITHY_AUDIO_PLAYER
+    classes.Register<AudioManager>("AudioManager");
+#endif
 
     classes.Register<Customer>("Customer");
     classes.Register<ShopUI>("ShopUI");

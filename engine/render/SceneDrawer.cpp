@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Camera.h"
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/render/SpriteRenderer.h"
@@ -14,6 +15,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiSystem.h"
+#if SMITHY_HAS_PHYSICS
+#include "engine/physics/ParticleSystem.h"
+#endif
 
 namespace {
 Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
@@ -29,15 +33,27 @@ void SceneDrawer::Build(Engine& engine, DrawList& out) {
     out.Clear();
     Camera* cam = Camera::main();
     clearColor_ = cam ? cam->backgroundColor : Color{0.12f, 0.10f, 0.09f, 1};
-    DrawWorld(engine, out);
-    DrawParticles(engine, out);
+    DrawWorld(engine, cam, out);
+    DrawParticles(engine, cam, out);
     if (auto* ui = engine.FindSystem<UiSystem>())
         for (Canvas* c : ui->CanvasesInDrawOrder()) DrawCanvas(*c, out);
 }
 
-void SceneDrawer::DrawWorld(Engine& engine, DrawList& out) {
+SceneDrawer::Part SceneDrawer::PartOf(const Component& c) {
+    auto classify = [](const Component& comp) {
+        if (auto* g = dynamic_cast<const Graphic*>(&comp)) return g->kind() == Graphic::Kind::Picture ? Part::Picture : Part::Text;
+        if (dynamic_cast<const InputField*>(&comp)) return Part::Caret;
+        return Part::Other;
+    };
+    const ClassInfo* info = c.classInfo();
+    if (!info) return classify(c);
+    auto it = parts_.find(info);
+    if (it == parts_.end()) it = parts_.emplace(info, classify(c)).first;
+    return it->second;
+}
+
+void SceneDrawer::DrawWorld(Engine& engine, Camera* cam, DrawList& out) {
     auto* sprites = engine.FindSystem<SpriteSystem>();
-    Camera* cam = Camera::main();
     if (!sprites || !cam) return;
     for (SpriteRenderer* r : sprites->InDrawOrder()) {
         const AtlasRegion& reg = r->sprite ? atlas_.Picture(r->sprite->file.string()) : atlas_.white();
@@ -62,27 +78,61 @@ void SceneDrawer::DrawWorld(Engine& engine, DrawList& out) {
     }
 }
 
-void SceneDrawer::DrawParticles(Engine&, DrawList&) {}
+#if SMITHY_HAS_PHYSICS
+void SceneDrawer::DrawParticles(Engine& engine, Camera* cam, DrawList& out) {
+    const ClassInfo* particleClass = ClassRegistry::Instance().FindByType<ParticleSystem>();
+    if (!cam || !particleClass) return;
+    engine.ForEachObject([&](SceneObject& o) {
+        if (!o.activeInHierarchy() || o.destroyRequested()) return;
+        for (const auto& comp : o.components()) {
+            // Matched by class record: a cast for every component of every object would cost more than the drawing.
+            if (comp->classInfo() != particleClass) continue;
+            auto* ps = static_cast<const ParticleSystem*>(comp.get());
+            if (!ps->isActiveAndEnabled() || ps->particles().empty()) continue;
+            const AtlasRegion& reg = ps->sprite ? atlas_.Picture(ps->sprite->file.string()) : atlas_.white();
+            for (const Particle& p : ps->particles()) {
+                const float h = p.size / 2;
+                if (h <= 0) continue;
+                const Vec2 a = cam->WorldToScreenPoint({p.position.x - h, p.position.y - h, 0});
+                const Vec2 b = cam->WorldToScreenPoint({p.position.x + h, p.position.y + h, 0});
+                out.AddRect(reg.page, {a.x, a.y, b.x - a.x, b.y - a.y}, reg.u0, reg.v0, reg.u1, reg.v1, p.color);
+            }
+        }
+    });
+}
+#else
+void SceneDrawer::DrawParticles(Engine&, Camera*, DrawList&) {}  // this build has no particle layer
+#endif
 
 void SceneDrawer::DrawCanvas(Canvas& canvas, DrawList& out) {
-    UiSystem::ForEachElement(canvas, [&](SceneObject& o) { DrawElement(o, out); });
+    UiSystem::ForEachElementWithRect(canvas, [&](SceneObject& o, RectTransform* rt, const Rect& r) {
+        if (rt) DrawElement(o, r, out);
+    });
 }
 
-void SceneDrawer::DrawElement(SceneObject& o, DrawList& out) {
-    auto* rt = o.GetComponent<RectTransform>();
-    if (!rt) return;
+namespace {
+Rect ToScreen(const Rect& ref) {
+    const float s = Screen::ReferenceScale();
+    const Vec2 a = Screen::ReferenceToScreen({ref.x, ref.y});
+    return {a.x, a.y, ref.w * s, ref.h * s};
+}
+}  // namespace
+
+void SceneDrawer::DrawElement(SceneObject& o, const Rect& reference, DrawList& out) {
     for (const auto& c : o.components()) {
-        if (!c->isActiveAndEnabled()) continue;
-        if (auto* img = dynamic_cast<const Image*>(c.get())) {
+        const Part part = PartOf(*c);
+        if (part == Part::Other || !c->isActiveAndEnabled()) continue;
+        if (part == Part::Picture) {
+            auto* img = static_cast<const Image*>(static_cast<const Graphic*>(c.get()));
             const AtlasRegion& reg = img->sprite ? atlas_.Picture(img->sprite->file.string()) : atlas_.white();
-            Rect r = rt->ScreenRect();
+            Rect r = ToScreen(reference);
             const float fill = Clamp01(img->fillAmount);
             if (fill <= 0) continue;
             r.w *= fill;
             out.AddRect(reg.page, r, reg.u0, reg.v0, Lerp(reg.u0, reg.u1, fill), reg.v1, img->drawColor());
-        } else if (auto* label = dynamic_cast<const TextLabel*>(c.get())) {
-            DrawLabel(*label, out);
-        } else if (auto* field = dynamic_cast<const InputField*>(c.get()); field && field->caretVisible()) {
+        } else if (part == Part::Text) {
+            DrawLabel(*static_cast<const TextLabel*>(static_cast<const Graphic*>(c.get())), reference, out);
+        } else if (auto* field = static_cast<const InputField*>(c.get()); field->caretVisible()) {
             // The caret: a bar after the last character of the field's label (or at its start).
             const TextLabel* l = field->textComponent.get();
             if (!l) l = o.GetComponentInChildren<TextLabel>();
@@ -112,12 +162,12 @@ const AtlasRegion& SceneDrawer::FontRegion(bool bold) {
     return atlas_.Picture(f.atlasFile);
 }
 
-void SceneDrawer::DrawLabel(const TextLabel& label, DrawList& out) {
-    auto* rt = label.gameObject().GetComponent<RectTransform>();
+void SceneDrawer::DrawLabel(const TextLabel& label, const Rect& reference, DrawList& out) {
+    auto* rt = RectTransform::Of(label.gameObject());
     if (!rt) return;
     const TextLayout& lay = label.layout();
     if (lay.glyphs.empty()) return;
-    const Rect r = rt->ScreenRect();
+    const Rect r = ToScreen(reference);
     const Vec2 sz = rt->size();
     const float kx = sz.x > 0 ? r.w / sz.x : Screen::ReferenceScale();
     const float ky = sz.y > 0 ? r.h / sz.y : Screen::ReferenceScale();

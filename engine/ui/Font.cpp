@@ -13,17 +13,6 @@ std::map<std::string, std::shared_ptr<Font>>& Cache() {
     return c;
 }
 
-// Every label asks for its font several times a frame: the last answer per weight, so the
-// common case builds no path and searches no map.
-struct LastFont {
-    std::string root;
-    const Font* font = nullptr;
-};
-LastFont& Last(bool bold) {
-    static LastFont last[2];
-    return last[bold ? 1 : 0];
-}
-
 bool Number(const nlohmann::json& j, float& out) {
     if (!j.is_number()) return false;
     const double d = j.get<double>();
@@ -81,29 +70,44 @@ std::shared_ptr<Font> Font::Load(const std::string& file, std::string& error) {
     return f;
 }
 
+namespace {
+struct LastFonts {
+    std::string root;
+    const Font* faces[2] = {nullptr, nullptr};
+};
+LastFonts& Last() {
+    static LastFonts l;
+    return l;
+}
+}  // namespace
+
 const Font& Font::Get(bool bold) {
     Engine* e = Engine::TryCurrent();
-    static const std::string kDefaultRoot = "assets";
-    const std::string& root = e ? e->assetRoot() : kDefaultRoot;
-    LastFont& last = Last(bold);
-    if (last.font && last.root == root) return *last.font;
+    static const std::string kNoEngine = "assets";
+    const std::string& root = e ? e->assetRoot() : kNoEngine;
+    // Asked for every glyph run of every label each frame: answer from the last one found.
+    LastFonts& last = Last();
+    if (last.root == root && last.faces[bold ? 1 : 0]) return *last.faces[bold ? 1 : 0];
+    if (last.root != root) last = LastFonts{root, {nullptr, nullptr}};
     const std::string file = (std::filesystem::path(root) / "fonts" / (bold ? "DejaVuSans-Bold.json" : "DejaVuSans.json")).string();
     auto& cache = Cache();
-    last.root = root;
-    if (auto it = cache.find(file); it != cache.end()) return *(last.font = it->second.get());
-    std::string error;
-    auto f = Load(file, error);
-    if (!f) {
-        Log::Error("font " + error + "; text uses a plain stand-in");
-        f = StandIn();
+    auto it = cache.find(file);
+    if (it == cache.end()) {
+        std::string error;
+        auto f = Load(file, error);
+        if (!f) {
+            Log::Error("font " + error + "; text uses a plain stand-in");
+            f = StandIn();
+        }
+        it = cache.emplace(file, f).first;
     }
-    return *(last.font = cache.emplace(file, f).first->second.get());
+    last.faces[bold ? 1 : 0] = it->second.get();
+    return *it->second;
 }
 
 void Font::ResetCache() {
+    Last() = LastFonts{};
     Cache().clear();
-    Last(false) = {};
-    Last(true) = {};
 }
 
 const Glyph& Font::Find(char32_t cp) const {

@@ -12,6 +12,7 @@ public:
     float fillAmount = 1;  // 0..1
 
     void SetFillAmount(float f) { fillAmount = Clamp01(f); }
+    Kind kind() const override { return Kind::Picture; }
 
     static void Bind(ClassBinder<Image>& b);
 };

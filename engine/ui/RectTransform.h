@@ -10,7 +10,7 @@
 
 class Canvas;
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
 public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
@@ -34,6 +34,13 @@ public:
     Vec2 cumulativeScale() const;
     // The canvas this element draws on, or null when it is not under one.
     Canvas* canvas() const;
+
+    // The rectangle given the parent's (reference rectangle and cumulative scale), for walks
+    // that go down the tree once instead of up it for every element. `scale` gets this
+    // element's cumulative scale.
+    Rect RectWithin(Rect parent, Vec2 parentScale, Vec2& scale) const;
+    // The object's RectTransform, found faster than GetComponent (asked many times a frame).
+    static RectTransform* Of(const SceneObject& o);
 
     static void Bind(ClassBinder<RectTransform>& b);
 

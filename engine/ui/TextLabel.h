@@ -43,6 +43,7 @@ public:
     // The font size used after auto-size.
     float shownFontSize() const { return layout().fontSize; }
 
+    Kind kind() const override { return Kind::Text; }
     void OnCreate() override;
     void OnFrame() override;  // notices text set behind its back (scenes, animations)
 
@@ -54,7 +55,6 @@ private:
         TextStyle style;
         Vec2 box;
         bool valid = false;
-        bool operator==(const LayoutKey&) const;
     };
     void NoticeChange();
     std::string seenText_;

@@ -141,6 +141,8 @@ void SharpeningV2::EndGame() {
                            std::to_string(goodReleases) + "\n" + "Great Releases: " + std::to_string(greatReleases));
     }
     ShowCanvas(resultsWindow, true);
+    Log::Info("SharpeningScore " + std::to_string(whole) + " (good " + std::to_string(goodReleases) + ", great " +
+              std::to_string(greatReleases) + ")");
 
     if (!InventorySystem::instance) {
         Log::Error("SharpeningV2: no inventory store to finish the craft in");

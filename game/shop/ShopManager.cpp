@@ -200,9 +200,7 @@ void ShopManager::RecordItem(std::shared_ptr<CraftedItem> item) {
 
 void ShopManager::BasicQueue() {
     const size_t wanted = static_cast<size_t>(std::max(queueLength, 0));
-    if (specialCust.size() < wanted)
-        Log::Error(Where("specialCust") + ": " + std::to_string(specialCust.size()) + " characters for a day of " +
-                   std::to_string(wanted) + " customers");
+    // A shorter cast makes a shorter day; the queue never reads past it.
     std::vector<std::shared_ptr<const CharacterData>> queue;
     for (size_t i = 0; i < wanted && i < specialCust.size(); ++i) queue.push_back(specialCust[i]);
     npcQueue = std::move(queue);

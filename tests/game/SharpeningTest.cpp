@@ -273,3 +273,55 @@ TEST_F(Sharpening, TheResultsButtonLeadsBackToTheShop) {
 }
 
 }  // namespace
+
+namespace {
+
+// How the grindstone's tuning rewards ways of playing over the whole 15 seconds. With the forge's
+// 0 to 1,500, a fair blade lands in the middle grade and a good one reaches the top grade.
+TEST(SharpeningTuning, PlayStylesLandInTheirBands) {
+    struct Style {
+        const char* name;
+        const char* lift;  // where the pointer is when the blade comes off: "gold", "green", "never"
+        double gap;        // seconds off the stone between holds
+        float low, high;   // the score band the style should land in
+    };
+    const Style styles[] = {
+        {"careless: holds until it slips", "never", 0.6, 0, 500},
+        {"fair: lifts in the gold, slow to come back", "gold", 1.0, 500, 900},
+        {"good: lifts in the green, quick to come back", "green", 0.5, 900, 1400},
+    };
+    for (const Style& s : styles) {
+        SCOPED_TRACE(s.name);
+        Game game = Game::Headless({.seed = 3});
+        ASSERT_EQ(game.Load("SharpeningV2"), "");
+        game.Frame();
+        auto* sharp = game.FindComponent<SharpeningV2>();
+        ASSERT_NE(sharp, nullptr);
+        auto* blade = sharp->itemObj->GetComponent<TouchAndDrag>();
+        const Camera* camera = Camera::main();
+        const Vec2 bladeAt = Screen::ScreenToReference(camera->WorldToScreenPoint(blade->startPos));
+        const Vec2 stoneAt =
+            Screen::ScreenToReference(camera->WorldToScreenPoint(game.Find("Grindstone")->transform().position() + Vec3{0, 2.1f, 0}));
+        auto x = [](const Ref<SceneObject>& o) { return o->transform().position().x; };
+        const float liftAt = std::string(s.lift) == "gold"    ? (x(sharp->goodThreshold) + x(sharp->greatThreshold)) / 2
+                             : std::string(s.lift) == "green" ? (x(sharp->greatThreshold) + x(sharp->failThreshold)) / 2
+                                                              : 1e9f;
+        sharp->StartGame();
+        while (sharp->gameActive) {
+            game.TouchDown(0, bladeAt);
+            game.Frame();
+            game.TouchMove(0, stoneAt);
+            game.Frame();
+            game.Frame();
+            // Hold until the lift point or until the blade slips off by itself.
+            while (sharp->gameActive && blade->dragging && x(sharp->pointerTransform) < liftAt) game.Frame();
+            game.TouchUp(0, stoneAt);
+            game.Frame();
+            game.Advance(s.gap);
+        }
+        EXPECT_GE(sharp->score, s.low) << "score " << sharp->score;
+        EXPECT_LT(sharp->score, s.high) << "score " << sharp->score;
+    }
+}
+
+}  // namespace

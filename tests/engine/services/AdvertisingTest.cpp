@@ -1,0 +1,201 @@
+// The house advert: initialise, load, show; running out completes, closing early skips.
+#include <gtest/gtest.h>
+
+#include "ServicesTestSupport.h"
+#include "engine/core/BoundCall.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/services/HouseAdvertOverlay.h"
+#include "engine/services/HouseAdvertising.h"
+#include "engine/services/Services.h"
+
+namespace {
+
+// Stands in for the UI layer's text label, which this layer does not include.
+class FakeLabel : public Component {
+public:
+    std::string text;
+    static void Bind(ClassBinder<FakeLabel>& b) { b.Field("text", &FakeLabel::text); }
+};
+
+// An asset root holding an advert prefab made only of classes this test has.
+std::filesystem::path AdvertAssets() {
+    auto root = ScratchFolder("ads");
+    WriteText(root / "scenes" / "prefabs" / "TestAdvert.json", R"({"format": 1, "objects": [
+        {"id": 1, "name": "Advert", "components": [{"type": "HouseAdvertOverlay", "fields": {
+            "seconds": 99, "countdownText": 2, "countdownFormat": "{0} s", "labelClass": "FakeLabel"}}]},
+        {"id": 2, "name": "Count", "parent": 1, "components": [{"type": "FakeLabel"}]},
+        {"id": 3, "name": "Close", "parent": 1}]})");
+    WriteText(root / "scenes" / "prefabs" / "Empty.json", R"({"format": 1, "objects": [{"id": 1, "name": "Nothing"}]})");
+    return root;
+}
+
+struct Record {
+    std::vector<std::string> calls;
+};
+
+struct AdRig {
+    Game game;
+    Record rec;
+    AdvertisingService* ads = nullptr;
+
+    explicit AdRig(ServiceSettings::Advertising s = Settings()) : game(NewGame(AdvertAssets().string())) {
+        ClassRegistry::Instance().Register<FakeLabel>("FakeLabel");
+        Services::ReplaceAdvertising(std::make_unique<HouseAdvertising>(s));
+        ads = &Services::Advertising();
+    }
+    static ServiceSettings::Advertising Settings() {
+        ServiceSettings::Advertising s;
+        s.gameId = "test-game";
+        s.prefab = "prefabs/TestAdvert";
+        s.seconds = 5;
+        return s;
+    }
+    void Init() {
+        ads->Initialize([this](bool ok, const std::string& e) { rec.calls.push_back(ok ? "init" : "init failed: " + e); });
+    }
+    void LoadAd(const std::string& p) {
+        ads->Load(p, {[this](const std::string& pl) { rec.calls.push_back("loaded " + pl); },
+                      [this](const std::string& pl, const std::string& e) { rec.calls.push_back("load failed " + pl + ": " + e); }});
+    }
+    void ShowAd(const std::string& p) {
+        ads->Show(p, {[this](const std::string& pl) { rec.calls.push_back("started " + pl); },
+                      [this](const std::string& pl, AdShowCompletion c) {
+                          rec.calls.push_back(std::string(c == AdShowCompletion::Completed ? "completed " : "skipped ") + pl);
+                      },
+                      [this](const std::string& pl, const std::string&) { rec.calls.push_back("show failed " + pl); }});
+    }
+    FakeLabel* Label() {
+        SceneObject* o = game.Find("Count");
+        return o ? o->GetComponent<FakeLabel>() : nullptr;
+    }
+};
+
+TEST(HouseAdvert, RunningOutCompletesTheViewInRealTime) {
+    AdRig rig;
+    rig.Init();
+    EXPECT_TRUE(rig.rec.calls.empty());  // never inside the call that asked
+    rig.game.Frame();
+    EXPECT_EQ(rig.ads->gameId(), "test-game");
+    EXPECT_TRUE(rig.ads->testMode());
+    rig.LoadAd("Rewarded");
+    rig.game.Frame();
+    rig.ShowAd("Rewarded");
+    rig.game.Frame();
+    ASSERT_EQ(rig.rec.calls, (std::vector<std::string>{"init", "loaded Rewarded", "started Rewarded"}));
+    ASSERT_TRUE(rig.game.Find("Advert"));
+    EXPECT_TRUE(rig.ads->showing());
+    Time::SetTimeScale(0);  // the game behind is paused: the countdown still runs
+    ASSERT_TRUE(rig.Label());
+    EXPECT_EQ(rig.Label()->text, "5 s");
+    rig.game.Advance(1.5);
+    EXPECT_EQ(rig.Label()->text, "4 s");
+    rig.game.Advance(3.4);
+    EXPECT_EQ(rig.rec.calls.size(), 3u);
+    rig.game.Advance(0.2);
+    EXPECT_EQ(rig.rec.calls.back(), "completed Rewarded");
+    rig.game.Frame();
+    EXPECT_FALSE(rig.game.Find("Advert"));
+    EXPECT_FALSE(rig.ads->showing());
+    rig.game.Advance(6);
+    EXPECT_EQ(rig.rec.calls.size(), 4u);
+}
+
+TEST(HouseAdvert, ClosingBeforeTheEndIsASkip) {
+    AdRig rig;
+    rig.Init();
+    rig.LoadAd("Rewarded");
+    rig.game.Frame();
+    rig.ShowAd("Rewarded");
+    rig.game.Advance(2);
+    // The close control's click list calls this.
+    InvokeOperation(*rig.game.Find("Advert"), "HouseAdvertOverlay", "Close", nullptr);
+    EXPECT_EQ(rig.rec.calls.back(), "skipped Rewarded");
+    rig.game.Frame();
+    EXPECT_FALSE(rig.game.Find("Advert"));
+    // A second show needs a second load.
+    rig.ShowAd("Rewarded");
+    rig.game.Frame();
+    EXPECT_EQ(rig.rec.calls.back(), "show failed Rewarded");
+}
+
+TEST(HouseAdvert, ASceneChangeMidAdvertIsASkip) {
+    AdRig rig;
+    rig.Init();
+    rig.LoadAd("Rewarded");
+    rig.game.Frame();
+    rig.ShowAd("Rewarded");
+    rig.game.Advance(1);
+    const auto file = std::filesystem::path(rig.game.dataDir()) / "Other.json";
+    WriteText(file, R"({"format": 1, "objects": []})");
+    ASSERT_EQ(rig.game.Load(file.string()), "");
+    EXPECT_EQ(rig.rec.calls.back(), "skipped Rewarded");
+    EXPECT_FALSE(rig.ads->showing());
+}
+
+struct FailCase {
+    const char* name;
+    std::function<void(ServiceSettings::Advertising&)> settings;
+    bool init, load;
+    std::vector<std::string> calls;
+};
+
+TEST(HouseAdvert, FailuresAreReportedThroughTheCallbacks) {
+    const FailCase cases[] = {
+        {"not initialised", [](auto&) {}, false, true, {"load failed R: advertising is not initialised", "show failed R"}},
+        {"not loaded", [](auto&) {}, true, false, {"init", "show failed R"}},
+        {"no game id", [](auto& s) { s.gameId.clear(); }, true, true,
+         {"init failed: Advertising: no game identifier in the settings", "load failed R: advertising is not initialised", "show failed R"}},
+        {"loading fails", [](auto& s) { s.failLoading = true; }, true, true,
+         {"init", "load failed R: loading fails (the failLoading setting is on)", "show failed R"}},
+        {"prefab missing", [](auto& s) { s.prefab = "prefabs/Nope"; }, true, true, {"init", "loaded R", "show failed R"}},
+        {"prefab escaping", [](auto& s) { s.prefab = "../../x"; }, true, true, {"init", "loaded R", "show failed R"}},
+        {"prefab without the overlay", [](auto& s) { s.prefab = "prefabs/Empty"; }, true, true, {"init", "loaded R", "show failed R"}},
+    };
+    for (const FailCase& c : cases) {
+        auto s = AdRig::Settings();
+        c.settings(s);
+        AdRig rig(s);
+        if (c.init) rig.Init();
+        if (c.load) rig.LoadAd("R");
+        rig.game.Frame();
+        rig.ShowAd("R");
+        rig.game.Frames(2);
+        EXPECT_EQ(rig.rec.calls, c.calls) << c.name;
+        EXPECT_FALSE(rig.ads->showing()) << c.name;
+        EXPECT_FALSE(rig.game.Find("Nothing")) << c.name;  // a refused prefab leaves nothing behind
+    }
+}
+
+TEST(HouseAdvert, ShippedSettingsAndPrefab) {
+    Game game = NewGame();
+    const ServiceSettings s = ServiceSettings::Load();
+    EXPECT_FALSE(s.advertising.gameId.empty());
+    EXPECT_EQ(s.advertising.seconds, 5);
+    EXPECT_TRUE(s.analytics.collectorUrl.empty());
+    // The shipped prefab shows once the UI classes it uses exist; until then it is refused
+    // through the failure callback, naming what is missing, and nothing crashes.
+    AdRig rig;
+    auto real = AdRig::Settings();
+    real.prefab = s.advertising.prefab;
+    Services::ReplaceAdvertising(std::make_unique<HouseAdvertising>(real));
+    rig.ads = &Services::Advertising();
+    std::string error;
+    rig.Init();
+    rig.LoadAd("Rewarded");
+    rig.game.Frame();
+    (void)error;
+    Log::Clear();
+    rig.ShowAd("Rewarded");
+    rig.game.Frame();
+    const bool haveUi = ClassRegistry::Instance().Find("Canvas") && ClassRegistry::Instance().Find("TextLabel");
+    if (haveUi) {
+        EXPECT_EQ(rig.rec.calls.back(), "started Rewarded");
+    } else {
+        EXPECT_EQ(rig.rec.calls.back(), "show failed Rewarded");
+        EXPECT_GE(Logged("HouseAdvert.json", LogLevel::Warning), 1);
+    }
+}
+
+}  // namespace
