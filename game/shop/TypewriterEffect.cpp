@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/ui/TextLabel.h"
+#include "engine/ui/UiSystem.h"
 #include "game/shop/Customer.h"
 
 Signal<>& TypewriterEffect::CompleteTextRevealed() {
@@ -110,6 +111,8 @@ void TypewriterEffect::Skip() {
 void TypewriterEffect::OnFrame() {
     if (!customer || !customer->isTalking()) return;
     if (Input::touchCount() < 1 || Input::GetTouch(0).phase != TouchPhase::Began) return;
+    // A press on a control (a craft button, the inventory) belongs to the control, not to the talk.
+    if (const auto* ui = Engine::Current().FindSystem<UiSystem>(); ui && ui->PointerOverUi(Input::GetTouch(0).position)) return;
     if (_readyForNewText) {
         ShowCharacters(0);
         _iCharVisible = 0;
