@@ -259,3 +259,21 @@ TEST_F(AtTheCounter, ASaleWhileCustomersWaitChecksForARaid) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AtTheCounter, APressOnAControlNeverAdvancesTheTalk) {
+    game->Advance(customer->greetDelay + 0.1);
+    ASSERT_TRUE(customer->isTalking());
+    game->Advance(8);  // the first line complete
+    ASSERT_TRUE(typewriter->IsReadyToChange());
+    const std::string first = customer->speechBox->GetText();
+    game->TapText("Sword");  // a craft button: the shop screen's, not the talk's
+    game->Frames(3);
+    EXPECT_EQ(customer->speechBox->GetText(), first);
+    game->TapObject("Customer");
+    game->Frames(3);
+    EXPECT_NE(customer->speechBox->GetText(), first);
+}
+
+}  // namespace
