@@ -38,12 +38,12 @@ protected:
     // Taps through whatever the customer is saying until the bubble closes.
     void FinishLines(int maxLines = 20) {
         game->Advance(customer->greetDelay + 0.1);
-        for (int i = 0; i < maxLines && customer->isTalking(); ++i) {
-            for (int f = 0; f < 1200 && !typewriter->IsReadyToChange(); ++f) game->Frame();
+        for (int i = 0; i < maxLines && customer && customer->isTalking(); ++i) {
+            for (int f = 0; f < 1200 && typewriter && !typewriter->IsReadyToChange(); ++f) game->Frame();
             game->Tap({960, 700});
             game->Frames(3);
         }
-        ASSERT_FALSE(customer->isTalking());
+        ASSERT_TRUE(!customer || !customer->isTalking());
     }
 
     static std::shared_ptr<const ItemData> Kind(const std::string& id) { return ContentLibrary::Instance().Get<ItemData>(id); }
@@ -98,10 +98,11 @@ protected:
     }
 
     std::unique_ptr<Game> game;
-    Customer* customer = nullptr;
-    InventoryUI* screen = nullptr;
-    TypewriterEffect* typewriter = nullptr;
-    CounterItem* counter = nullptr;
+    // Handles, since a raid or the end of the day replaces the scene under a test.
+    Ref<Customer> customer;
+    Ref<InventoryUI> screen;
+    Ref<TypewriterEffect> typewriter;
+    Ref<CounterItem> counter;
     ShopManager* ledger = nullptr;
     InventorySystem* store = nullptr;
 };
