@@ -269,6 +269,7 @@ TEST_F(Sharpening, TheResultsButtonLeadsBackToTheShop) {
     game.Advance(15.2);
     game.TapText("Back to the shop");
     game.Advance(2.0);
+    EXPECT_EQ(game.engine().loadError(), "");
     EXPECT_EQ(game.engine().sceneName(), "ShopScene");
 }
 

@@ -151,6 +151,7 @@ TEST_F(ShopScreen, ConfirmingTakesTheMaterialsOnceAndFixesTheKind) {
     EXPECT_EQ(store->GetCurrentItem(), Kind("Sword"));
     EXPECT_EQ(ledger->HoveredItem, Kind("Sword"));
     game.Advance(2);
+    EXPECT_EQ(game.engine().loadError(), "");
     EXPECT_EQ(game.engine().sceneName(), "ForgingScene");
     EXPECT_EQ(InventorySystem::instance->GetCurrentItem(), Kind("Sword"));
 }
@@ -162,6 +163,7 @@ TEST_F(ShopScreen, TappingYesGoesToTheForge) {
     Buy("Leather", 1);
     game.TapText("Yes");
     game.Advance(2);
+    EXPECT_EQ(game.engine().loadError(), "");
     EXPECT_EQ(game.engine().sceneName(), "ForgingScene");
     EXPECT_EQ(ledger->StockOf("Steel"), 0);
     EXPECT_EQ(ledger->money, 30 - 2 * *ledger->PriceOf("Steel") - *ledger->PriceOf("Leather"));
