@@ -125,11 +125,7 @@ void SceneDrawer::DrawElement(SceneObject& o, const Rect& reference, DrawList& o
         if (part == Part::Picture) {
             auto* img = static_cast<const Image*>(static_cast<const Graphic*>(c.get()));
             const AtlasRegion& reg = img->sprite ? atlas_.Picture(img->sprite->file.string()) : atlas_.white();
-            Rect r = ToScreen(reference);
-            const float fill = Clamp01(img->fillAmount);
-            if (fill <= 0) continue;
-            r.w *= fill;
-            out.AddRect(reg.page, r, reg.u0, reg.v0, Lerp(reg.u0, reg.u1, fill), reg.v1, img->drawColor());
+            DrawPicture(*img, reg, ToScreen(reference), out);
         } else if (part == Part::Text) {
             DrawLabel(*static_cast<const TextLabel*>(static_cast<const Graphic*>(c.get())), reference, out);
         } else if (auto* field = static_cast<const InputField*>(c.get()); field->caretVisible()) {
@@ -152,6 +148,52 @@ void SceneDrawer::DrawElement(SceneObject& o, const Rect& reference, DrawList& o
             }
             const AtlasRegion& w = atlas_.white();
             out.AddRect(w.page, {lr.x + x * k, lr.y + y * k, std::max(2.0f, 3 * k), h * k}, w.u0, w.v0, w.u1, w.v1, l->color);
+        }
+    }
+}
+
+void SceneDrawer::DrawPicture(const Image& img, const AtlasRegion& reg, const Rect& box, DrawList& out) {
+    Rect r = box;
+    if (img.preserveAspect && img.sprite && reg.width > 0 && reg.height > 0 && r.w > 0 && r.h > 0) {
+        const float aspect = static_cast<float>(reg.width) / static_cast<float>(reg.height);
+        if (r.w / r.h > aspect) {
+            const float w = r.h * aspect;
+            r = {r.x + (r.w - w) / 2, r.y, w, r.h};
+        } else {
+            const float h = r.w / aspect;
+            r = {r.x, r.y + (r.h - h) / 2, r.w, h};
+        }
+    }
+    const float fill = Clamp01(img.fillAmount);
+    if (fill <= 0 || r.w <= 0 || r.h <= 0) return;
+    const Color color = img.drawColor();
+    const bool sliced = img.slice > 0 && img.sprite && reg.width > 0 && reg.height > 0;
+    if (!sliced) {
+        out.AddRect(reg.page, {r.x, r.y, r.w * fill, r.h}, reg.u0, reg.v0, Lerp(reg.u0, reg.u1, fill), reg.v1, color);
+        return;
+    }
+    // Column and row edges on screen and in the picture; borders shrink when the box is smaller.
+    const float px = std::min(img.slice, std::min(static_cast<float>(reg.width), static_cast<float>(reg.height)) / 2);
+    const float scale = std::max(0.0f, img.sliceScale) * Screen::ReferenceScale();
+    const float bw = std::min(px * scale, r.w / 2), bh = std::min(px * scale, r.h / 2);
+    const float du = (reg.u1 - reg.u0) * px / static_cast<float>(reg.width);
+    const float dv = (reg.v1 - reg.v0) * px / static_cast<float>(reg.height);
+    const float xs[4] = {r.x, r.x + bw, r.x + r.w - bw, r.x + r.w};
+    const float us[4] = {reg.u0, reg.u0 + du, reg.u1 - du, reg.u1};
+    const float ys[4] = {r.y, r.y + bh, r.y + r.h - bh, r.y + r.h};
+    const float vs[4] = {reg.v1, reg.v1 - dv, reg.v0 + dv, reg.v0};  // v runs top down
+    const float cut = r.x + r.w * fill;
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            float x0 = xs[col], x1 = xs[col + 1], u0 = us[col], u1 = us[col + 1];
+            if (x0 >= cut || x1 <= x0) continue;
+            if (x1 > cut) {  // the fill ends inside this column
+                u1 = Lerp(u0, u1, (cut - x0) / (x1 - x0));
+                x1 = cut;
+            }
+            const float y0 = ys[row], y1 = ys[row + 1];
+            if (y1 <= y0) continue;
+            out.AddRect(reg.page, {x0, y0, x1 - x0, y1 - y0}, u0, vs[row + 1], u1, vs[row], color);
         }
     }
 }

@@ -15,6 +15,7 @@ class Component;
 struct ClassInfo;
 class SceneObject;
 class TextLabel;
+class Image;
 class RectTransform;
 
 class SceneDrawer {
@@ -37,6 +38,7 @@ private:
     void DrawParticles(Engine& engine, Camera* cam, DrawList& out);
     void DrawCanvas(Canvas& canvas, DrawList& out);
     void DrawElement(SceneObject& o, const Rect& reference, DrawList& out);
+    void DrawPicture(const Image& img, const AtlasRegion& reg, const Rect& screen, DrawList& out);
     void DrawLabel(const TextLabel& label, const Rect& reference, DrawList& out);
     const AtlasRegion& FontRegion(bool bold);
     TextureAtlas& atlas_;

@@ -105,10 +105,6 @@ const Font& Font::Get(bool bold) {
     return *it->second;
 }
 
-void Font::ResetCache() {
-    Last() = LastFonts{};
-    Cache().clear();
-}
 
 const Glyph& Font::Find(char32_t cp) const {
     auto it = glyphs_.find(cp);

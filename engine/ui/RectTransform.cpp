@@ -29,7 +29,9 @@ Rect RectTransform::UnscaledRect(Rect parent) const {
     const Vec2 sz{b.x - a.x + sizeDelta.x, b.y - a.y + sizeDelta.y};
     // The anchor reference point is where the pivot would sit on the anchors' span.
     const Vec2 anchorPoint{Lerp(a.x, b.x, pivot.x), Lerp(a.y, b.y, pivot.y)};
-    const Vec2 pivotPos = anchorPoint + anchoredPosition;
+    // The object's local position adds on, so clips that key "position" move UI elements too.
+    const Vec3 lp = gameObject().transform().localPosition;
+    const Vec2 pivotPos = anchorPoint + anchoredPosition + Vec2{lp.x, lp.y};
     return {pivotPos.x - sz.x * pivot.x, pivotPos.y - sz.y * pivot.y, sz.x, sz.y};
 }
 

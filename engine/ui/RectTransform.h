@@ -3,7 +3,8 @@
 // is the 1920 x 1080 reference layout). Anchors are fractions of the parent; with both anchors
 // equal the element has a fixed size (sizeDelta) at that point, with them apart it stretches.
 // Positions are in reference units, origin bottom left; the object's local scale scales the
-// rectangle about its pivot, children included.
+// rectangle about its pivot, children included. The object's local position (x, y) adds to
+// anchoredPosition, in the same units; its rotation is not used for UI.
 #include "engine/core/ClassBinder.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"

@@ -4,6 +4,8 @@
 // the largest size from fontSizeMax down to fontSizeMin that fits. Tags are not characters:
 // characterCount() counts the laid-out characters (line breaks included), and
 // maxVisibleCharacters (-1: all) shows only the first ones, as a typewriter effect does.
+// Labels take no pointer hits unless raycastTarget is set, so a button's caption never hides
+// the button.
 #include <string>
 #include <vector>
 

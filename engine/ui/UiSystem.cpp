@@ -146,6 +146,12 @@ bool UiSystem::IsPointerOverUi(int pointerId) const {
     return false;
 }
 
+bool UiSystem::IsScreenPointOverUi(Vec2 screen) {
+    Engine* e = Engine::TryCurrent();
+    UiSystem* ui = e ? e->FindSystem<UiSystem>() : nullptr;
+    return ui && ui->HitTest(screen) != nullptr;
+}
+
 void UiSystem::RunStage(FrameStage stage) {
     if (stage == FrameStage::Pointer) RunPointers();
 }
@@ -276,6 +282,7 @@ void UiSystem::DumpUi(nlohmann::json& out) {
             auto* rt = o.GetComponent<RectTransform>();
             if (!rt) return;
             const Rect r = rt->ReferenceRect();
+            if (r.x > Screen::kReferenceWidth || r.y > Screen::kReferenceHeight || r.x + r.w < 0 || r.y + r.h < 0) return;  // off screen
             bool interactable = false;
             if (auto* b = o.GetComponent<Button>()) interactable = b->interactable && b->isActiveAndEnabled();
             if (auto* s = o.GetComponent<Slider>()) interactable = s->interactable && s->isActiveAndEnabled();

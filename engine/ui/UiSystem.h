@@ -42,6 +42,9 @@ public:
     // belongs to the world ignores such presses.
     bool IsPointerOverUi(int pointerId) const;
     bool PointerOverUi(Vec2 screen) const { return HitTest(screen) != nullptr; }
+    // For game input that belongs to the world: whether a screen point is on an element that
+    // takes hits, in the current engine (false when there is no UI at all).
+    static bool IsScreenPointOverUi(Vec2 screen);
     long long NextEnableOrder() { return ++enableCounter_; }
 
 private:
