@@ -57,8 +57,9 @@ void PhysicsSystem::UpdateContacts() {
     for (Collider2D* c : colliders_) {
         if (!c->isActiveAndEnabled()) continue;
         Vec2 lo, hi;
-        c->WorldShape().Bounds(lo, hi);
-        scratch_.push_back({c, {lo.x, lo.y, hi.x, hi.y}});
+        const ColliderShape shape = c->WorldShape();
+        shape.Bounds(lo, hi);
+        scratch_.push_back({c, {lo.x, lo.y, hi.x, hi.y}, shape});
     }
     std::sort(scratch_.begin(), scratch_.end(), [](const Entry& a, const Entry& b) { return a.bounds.minX < b.bounds.minX; });
     found_.clear();
@@ -69,7 +70,7 @@ void PhysicsSystem::UpdateContacts() {
             if (!a.collider->isTrigger && !b.collider->isTrigger) continue;
             if (b.bounds.minY > a.bounds.maxY || b.bounds.maxY < a.bounds.minY) continue;
             if (&a.collider->gameObject() == &b.collider->gameObject()) continue;
-            if (!a.collider->WorldShape().Overlaps(b.collider->WorldShape())) continue;
+            if (!a.shape.Overlaps(b.shape)) continue;
             const uint32_t ia = ids_[a.collider], ib = ids_[b.collider];
             Collider2D* first = ia < ib ? a.collider : b.collider;
             Collider2D* second = ia < ib ? b.collider : a.collider;

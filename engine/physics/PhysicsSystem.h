@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
+#include "engine/physics/ColliderShape.h"
 
 class Collider2D;
 
@@ -38,6 +39,7 @@ private:
     struct Entry {
         Collider2D* collider;
         ColliderShapeBounds bounds;
+        ColliderShape shape;
     };
     static void Notify(Collider2D& self, Collider2D& other, bool enter);
     bool Registered(const Collider2D* c) const { return ids_.count(c) != 0; }

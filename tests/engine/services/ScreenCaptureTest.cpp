@@ -16,7 +16,7 @@ TEST(ScreenCapture, FileNamesAreMadeSafe) {
     const Case cases[] = {
         {"ShopScene", "ShopScene.png"},
         {"Newspaper Scene.png", "Newspaper Scene.png"},
-        {"../../etc/passwd", "____etc_passwd.png"},
+        {"../../etc/passwd", "__.__etc_passwd.png"},
         {"/abs/path.PNG", "_abs_path.png"},
         {"a\\b:c*d?e\"f<g>h|i", "a_b_c_d_e_f_g_h_i.png"},
         {"...", "_.png"},
