@@ -163,6 +163,7 @@ std::string ReadVoice(const json& o, const std::string& path, int sampleRate, Au
         const json& f = o["filter"];
         SMITHY_TRY(CheckKeys(f, at, {"type", "freq", "freqEnd", "q"}));
         std::string type;
+        if (!f.contains("type")) return FieldError(Join(at, "type"), "missing (lowpass, highpass or bandpass)");
         SMITHY_TRY(Text(f, "type", at, type));
         if (type == "lowpass") v.filter.type = AudioFilter::Type::Lowpass;
         else if (type == "highpass") v.filter.type = AudioFilter::Type::Highpass;

@@ -13,18 +13,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The suite's copy in the repository's fixtures, else the shared one on a development machine.
-fs::path SuiteFolder() {
-    std::error_code ec;
-    for (const fs::path& p : {fs::path(SMITHY_SOURCE_DIR "/tests/fixtures/json-suite"), fs::path("/work/shared/testdata/json-suite")})
-        if (fs::is_directory(p, ec)) return p;
-    return {};
-}
+fs::path SuiteFolder() { return fs::path(SMITHY_SOURCE_DIR "/tests/fixtures/json-suite"); }
 
 TEST(ContentRecordsJsonSuite, EveryCaseLoadsOrNamesTheFile) {
     std::error_code ec;
     const fs::path suite = SuiteFolder();
-    if (suite.empty()) GTEST_SKIP() << "no JSON suite in tests/fixtures/json-suite";
+    ASSERT_TRUE(fs::is_directory(suite, ec)) << suite;
     RegisterEngineContent();
     RegisterGameClasses();
     const fs::path root = MakeTemporaryFolder();

@@ -82,7 +82,7 @@ TEST_F(Content, LoadEverythingReportsEachBrokenRecord) {
 }
 
 TEST_F(Content, TheJsonSuiteNeverCrashesTheRecordLoader) {
-    const std::filesystem::path suite = std::filesystem::path(SMITHY_SOURCE_DIR) / "../shared/testdata/json-suite";
+    const std::filesystem::path suite = std::filesystem::path(SMITHY_SOURCE_DIR) / "tests/fixtures/json-suite";
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(suite)) {
         if (e.path().extension() != ".json") continue;

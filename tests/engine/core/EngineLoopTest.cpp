@@ -209,7 +209,8 @@ TEST_F(EngineLoop, BoundFieldsAndOperationsComeFromTheSceneFile) {
 
 TEST_F(EngineLoop, StateDumpShowsPersistentComponentsThroughTheBindingTable) {
     assets.Scene("S", R"([{"id": 1, "name": "Keep", "components": [{"type": "Keeper", "fields": {"value": 5}},
-                                                                    {"type": "Probe", "fields": {"numbers": [4]}}]}])");
+                                                                    {"type": "Probe", "fields": {"numbers": [4]}},
+                                                                    {"type": "Probe", "fields": {"label": "second"}}]}])");
     Game g = Start("S");
     Probe::calls = 9;
     g.Frames(3);
@@ -221,6 +222,7 @@ TEST_F(EngineLoop, StateDumpShowsPersistentComponentsThroughTheBindingTable) {
     EXPECT_EQ(s["persistent"]["Probe"]["frames"], 3);
     EXPECT_EQ(s["persistent"]["Probe"]["calls"], 9);
     EXPECT_EQ(s["persistent"]["Probe"]["other"], nullptr);
+    EXPECT_EQ(s["persistent"]["Probe#2"]["label"], "second");
 }
 
 TEST_F(EngineLoop, PrefabsBringTheirObjectsUnderTheirParent) {

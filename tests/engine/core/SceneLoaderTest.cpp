@@ -116,7 +116,7 @@ TEST(SceneListFile, BadListsAreRefusedWithTheReason) {
 // Every file of the public JSON test suite, as a scene, a scene list and a content record:
 // a clean load or a clear error naming the file, never a crash or a hang.
 TEST_F(SceneLoading, TheJsonSuiteNeverCrashesALoader) {
-    const std::filesystem::path suite = std::filesystem::path(SMITHY_SOURCE_DIR) / "../shared/testdata/json-suite";
+    const std::filesystem::path suite = std::filesystem::path(SMITHY_SOURCE_DIR) / "tests/fixtures/json-suite";
     std::vector<std::filesystem::path> files;
     for (const auto& e : std::filesystem::directory_iterator(suite))
         if (e.path().extension() == ".json") files.push_back(e.path());
