@@ -13,7 +13,7 @@
 #include "game/forging/ForgingScript.h"
 #if __has_include("game/presentation/AudioManager.h")
 #include "game/presentation/AudioManager.h"
-#define SMITHY_AUDIO_PLAYER 1
+#define SMITHY_GAME_AUDIO 1
 #endif
 #include "game/presentation/LocalizedLabel.h"
 #include "game/inventory/CraftedItem.h"
@@ -46,7 +46,7 @@ void RegisterGameClasses() {
     classes.Register<ForgingScript>("ForgingScript");
     classes.Register<ForgingBlank>("ForgingBlank");
     classes.Register<LocalizedLabel>("LocalizedLabel");
-#ifdef SMITHY_AUDIO_PLAYER
+#ifdef SMITHY_GAME_AUDIO
     classes.Register<AudioManager>("AudioManager");
 #endif
 

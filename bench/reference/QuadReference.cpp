@@ -1,6 +1,8 @@
 // The floor the game is measured against: a bare SDL2 + GL ES 2 program that opens a window
 // like the game's, draws the same number of textured quads each frame in one batch, and does
-// nothing else. It prints the same two lines as `smithy --bench-frames`.
+// nothing else. Like a scene, the first quad is a full-window backdrop and the rest are small
+// (pictures and glyphs), so software rendering fills about as many pixels as the game does.
+// It prints the same two lines as `smithy --bench-frames`.
 //
 //   quad_reference --frames 600 --quads 40 [--width 1280 --height 720]
 #include <SDL.h>
@@ -145,10 +147,14 @@ int main(int argc, char** argv) {
             if (e.type == SDL_QUIT) running = false;
         // The quads move a little each frame, as the cursor and the hammer do.
         const float t = static_cast<float>(frame) / 60.0f;
-        for (long q = 0; q < quads; ++q) {
+        verts[0] = {-1, -1, 0, 1, 0.4f, 0.3f, 0.25f, 1};
+        verts[1] = {1, -1, 1, 1, 0.4f, 0.3f, 0.25f, 1};
+        verts[2] = {1, 1, 1, 0, 0.4f, 0.3f, 0.25f, 1};
+        verts[3] = {-1, 1, 0, 0, 0.4f, 0.3f, 0.25f, 1};
+        for (long q = 1; q < quads; ++q) {
             const float cx = -0.9f + 1.8f * static_cast<float>(q % 10) / 9.0f + 0.02f * std::sin(t + static_cast<float>(q));
             const float cy = -0.9f + 1.8f * static_cast<float>((q / 10) % 10) / 9.0f;
-            const float w = 0.08f, h = 0.12f;
+            const float w = 0.035f, h = 0.06f;
             const float shade = 0.5f + 0.5f * static_cast<float>(q % 7) / 6.0f;
             Vertex* v = &verts[static_cast<size_t>(q) * 4];
             v[0] = {cx - w, cy - h, 0, 1, shade, 0.6f, 0.3f, 1};

@@ -56,6 +56,7 @@ void SceneDrawer::DrawWorld(Engine& engine, Camera* cam, DrawList& out) {
     auto* sprites = engine.FindSystem<SpriteSystem>();
     if (!sprites || !cam) return;
     for (SpriteRenderer* r : sprites->InDrawOrder()) {
+        if (r->color.a <= 0) continue;  // invisible: not worth the fill
         const AtlasRegion& reg = r->sprite ? atlas_.Picture(r->sprite->file.string()) : atlas_.white();
         const Vec2 size = r->worldSize();
         const Vec3 p = r->transform().position();
@@ -124,6 +125,7 @@ void SceneDrawer::DrawElement(SceneObject& o, const Rect& reference, DrawList& o
         if (part == Part::Other || !c->isActiveAndEnabled()) continue;
         if (part == Part::Picture) {
             auto* img = static_cast<const Image*>(static_cast<const Graphic*>(c.get()));
+            if (img->drawColor().a <= 0) continue;  // a faded-out overlay costs a screen of fill
             const AtlasRegion& reg = img->sprite ? atlas_.Picture(img->sprite->file.string()) : atlas_.white();
             DrawPicture(*img, reg, ToScreen(reference), out);
         } else if (part == Part::Text) {

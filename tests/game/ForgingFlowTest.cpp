@@ -190,3 +190,44 @@ TEST(ForgingCommandLine, FiveStrikesFromAScript) {
     f >> dump;
     EXPECT_EQ(dump["persistent"]["InventorySystem"]["itemScore"], score * 15);
 }
+
+TEST(SceneFlow, TheTargetsAreRememberedAndTheDayIsLeftAlone) {
+    Game game = NewGame();
+    ASSERT_EQ(game.Load("ForgingScene"), "");
+    game.Frame();
+    auto* changer = game.engine().FindWithTag("LevelChanger")->GetComponent<LevelChanger>();
+    ASSERT_NE(changer, nullptr);
+    const int day = changer->daycount;
+    changer->FadeToLevel("Newspaper Scene");
+    changer->FadeToLevel("ShopScene");
+    EXPECT_EQ(changer->prevLevelName(), "Newspaper Scene");
+    EXPECT_EQ(changer->levelToLoadName(), "ShopScene") << "the day step changes nothing yet";
+    EXPECT_EQ(changer->daycount, day);
+    EXPECT_EQ(changer->Maxdays, 8);
+}
+
+TEST(SceneFlow, WithoutAnAnimatorTheChangerLoadsAtOnce) {
+    Game game = NewGame();
+    ASSERT_EQ(game.Load(SMITHY_SOURCE_DIR "/tests/game/fixtures/LevelChangerWithoutAnimator.json"), "");
+    game.Frame();
+    auto* changer = game.engine().FindWithTag("LevelChanger")->GetComponent<LevelChanger>();
+    ASSERT_NE(changer, nullptr);
+    EXPECT_EQ(changer->daycount, 3);
+    changer->FadeToLevel("RobberyScene");
+    game.Frame();
+    EXPECT_EQ(game.engine().sceneName(), "RobberyScene");
+    EXPECT_EQ(Log::Count("LevelChanger on 'Level Changer' has no animator: loading RobberyScene without a fade"), 1);
+}
+
+TEST(SceneFlow, AFadeWorksWhilePaused) {
+    Game game = NewGame();
+    ASSERT_EQ(game.Load("ForgingScene"), "");
+    game.Frame();
+    game.PressKey(Key::Escape);
+    game.Frames(2);
+    ASSERT_EQ(Time::timeScale(), 0.0f);
+    game.engine().FindWithTag("LevelChanger")->GetComponent<LevelChanger>()->FadeToLevel("ShopScene");
+    game.Advance(1);
+    EXPECT_EQ(game.engine().sceneName(), "ShopScene");
+    EXPECT_EQ(Time::timeScale(), 1.0f) << "a scene never starts paused";
+}

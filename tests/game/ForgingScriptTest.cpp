@@ -1,8 +1,12 @@
 // The timing-bar forging game on the real forging scene, with scripted presses in virtual time.
+#include <cctype>
 #include <cmath>
 #include <limits>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/ContentLibrary.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/content/ItemData.h"
 #include "engine/ui/Canvas.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -284,4 +288,46 @@ TEST_F(ForgingScene, EachStrikeSwingsTheHammer) {
     ASSERT_TRUE(forge->hammerAnimator);
     StrikeAt(GreatX());
     EXPECT_TRUE(forge->hammerAnimator->currentState() == "HammerSwing");
+}
+
+TEST_F(ForgingScene, ZonesAreDrawnBetweenTheirMarkers) {
+    struct Zone {
+        const char* object;
+        Ref<SceneObject> ForgingScript::*left;
+        Ref<SceneObject> ForgingScript::*right;
+    };
+    const Zone zones[] = {
+        {"Great Zone", &ForgingScript::greatLeft, &ForgingScript::greatRight},
+        {"Good Zone", &ForgingScript::goodLeft, &ForgingScript::goodRight},
+        {"Bad Zone", &ForgingScript::badLeft, &ForgingScript::badRight},
+        {"Bar Track", &ForgingScript::EndLeft, &ForgingScript::EndRight},
+    };
+    for (const Zone& z : zones) {
+        SCOPED_TRACE(z.object);
+        SceneObject* o = game.Find(z.object);
+        ASSERT_NE(o, nullptr);
+        auto* sprite = o->GetComponent<SpriteRenderer>();
+        ASSERT_NE(sprite, nullptr);
+        const Rect r = sprite->worldRect();
+        EXPECT_NEAR(r.x, X(forge->*z.left), 1e-4);
+        EXPECT_NEAR(r.x + r.w, X(forge->*z.right), 1e-4);
+    }
+}
+
+TEST(ForgingBlankOnTheAnvil, ShowsTheKindBeingForged) {
+    for (const char* kind : {"Sword", "Dagger", "Axe", "Shield", "Hammer"}) {
+        SCOPED_TRACE(kind);
+        Game game = NewGame();
+        ASSERT_EQ(game.Load("ForgingScene"), "");
+        game.Frame();
+        InventorySystem::instance->SelectItem(ContentLibrary::Instance().Get<ItemData>(kind));
+        ASSERT_EQ(game.Load("ForgingScene"), "");
+        game.Frame();
+        auto* sprite = game.Find("Blank")->GetComponent<SpriteRenderer>();
+        ASSERT_NE(sprite, nullptr);
+        ASSERT_TRUE(sprite->sprite);
+        std::string expected = std::string("forging/blank_") + kind;
+        for (auto& ch : expected) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        EXPECT_EQ(sprite->sprite->name, expected);
+    }
 }
