@@ -11,13 +11,14 @@
 #include "game/flow/SaveMenu.h"
 #include "game/forging/ForgingBlank.h"
 #include "game/forging/ForgingScript.h"
+#include "game/inventory/CraftedItem.h"
+#include "game/inventory/InventorySystem.h"
+#include "game/presentation/LocalizedLabel.h"
+// The audio player's files are not in every checkout yet.
 #if __has_include("game/presentation/AudioManager.h")
 #include "game/presentation/AudioManager.h"
 #define SMITHY_GAME_AUDIO 1
 #endif
-#include "game/presentation/LocalizedLabel.h"
-#include "game/inventory/CraftedItem.h"
-#include "game/inventory/InventorySystem.h"
 #include "game/sharpening/GrindstoneHandler.h"
 #include "game/sharpening/SharpeningV2.h"
 #include "game/sharpening/TouchAndDrag.h"
