@@ -11,3 +11,4 @@ if(SDL2_FOUND AND GLESV2_FOUND)
 endif()
 
 smithy_bench(forging_bench ${CMAKE_CURRENT_LIST_DIR}/ForgingBench.cpp)
+add_dependencies(forging_bench smithy_assets)

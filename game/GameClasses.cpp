@@ -11,11 +11,6 @@
 #include "game/flow/SaveMenu.h"
 #include "game/forging/ForgingBlank.h"
 #include "game/forging/ForgingScript.h"
-#if __has_include("game/presentation/AudioManager.h")
-#include "game/presentation/AudioManager.h"
-#define SMITHY_AUDIO_PLAYER 1
-#endif
-#include "game/presentation/LocalizedLabel.h"
 #include "game/inventory/CraftedItem.h"
 #include "game/inventory/GemDrop.h"
 #include "game/inventory/GemSlot.h"
@@ -23,6 +18,12 @@
 #include "game/inventory/InventoryUI.h"
 #include "game/inventory/ItemSlot.h"
 #include "game/inventory/SocketGem.h"
+#include "game/presentation/LocalizedLabel.h"
+// The audio player's files are not in every checkout yet.
+#if __has_include("game/presentation/AudioManager.h")
+#include "game/presentation/AudioManager.h"
+#define SMITHY_GAME_AUDIO 1
+#endif
 #include "game/sharpening/GrindstoneHandler.h"
 #include "game/sharpening/SharpeningV2.h"
 #include "game/sharpening/TouchAndDrag.h"
@@ -53,7 +54,7 @@ void RegisterGameClasses() {
     classes.Register<ForgingScript>("ForgingScript");
     classes.Register<ForgingBlank>("ForgingBlank");
     classes.Register<LocalizedLabel>("LocalizedLabel");
-#ifdef SMITHY_AUDIO_PLAYER
+#ifdef SMITHY_GAME_AUDIO
     classes.Register<AudioManager>("AudioManager");
 #endif
 

@@ -117,8 +117,7 @@ void RenderVoice(const AudioRecipe& recipe, const AudioVoiceEvent& e, std::vecto
     if (total <= 0) return;
 
     struct PartialState {
-        double ratio, gain, phase = 0, level = 1, factor, dt = 0;
-        bool audible = true;
+        double ratio, gain, phase = 0, level = 1, factor;
     };
     std::vector<PartialState> partials;
     for (const auto& p : s.partials)
@@ -143,65 +142,76 @@ void RenderVoice(const AudioRecipe& recipe, const AudioVoiceEvent& e, std::vecto
     const double gain = s.gain * e.gain;
     const double nyquist = sr * 0.48;
 
-    // Pitch, filter and the slow modulations change at control rate, every 16 samples.
+    // Blocks of 16 samples: pitch, filter and the slow modulations change once a block, and
+    // each partial runs through the block on its own, which keeps the inner loops tight.
+    constexpr long long kBlock = 16;
     double freq = f0, tremoloGain = 1;
-    for (long long i = 0; i < total; ++i) {
-        double env = i < attack ? static_cast<double>(i) / static_cast<double>(attack) : 1.0;
-        if (i >= gate) env *= std::max(0.0, 1.0 - static_cast<double>(i - gate) / static_cast<double>(release));
-        if ((i & 15) == 0) {
-            const double t = static_cast<double>(i) / sr;
-            const double sweepPos = std::min(1.0, static_cast<double>(i) / static_cast<double>(sweepLen));
+    double block[kBlock];
+    for (long long b = 0; b < total; b += kBlock) {
+        const int len = static_cast<int>(std::min(kBlock, total - b));
+        {
+            const double t = static_cast<double>(b) / sr;
+            const double sweepPos = std::min(1.0, static_cast<double>(b) / static_cast<double>(sweepLen));
             freq = pitchSweep ? f0 * std::exp(logPitch * sweepPos) : f0;
             if (s.vibrato.rate > 0) freq *= std::exp2(s.vibrato.depth / 1200.0 * sine(std::fmod(s.vibrato.rate * t, 1.0)));
             if (filtered && c1 != c0) filter.Set(s.filter.type, c0 * std::exp(logCut * sweepPos), s.filter.q, sr);
             if (s.tremolo.rate > 0) tremoloGain = 1.0 - s.tremolo.depth * (0.5 - 0.5 * sine(std::fmod(s.tremolo.rate * t + 0.25, 1.0)));
-            for (PartialState& p : partials) {
-                const double f = freq * p.ratio;
-                p.dt = f / sr;
-                p.audible = f < nyquist;  // above it a partial would fold back as noise
-            }
         }
-
-        double x = 0;
+        std::fill(block, block + len, 0.0);
+        const int decayFrom = static_cast<int>(std::clamp<long long>(attack - b, 0, len));  // levels fall once the attack is over
         if (s.wave == AudioVoiceSpec::Wave::Noise) {
             PartialState& p = partials.front();
-            x = noise.Next() * (sustain + (1 - sustain) * p.level);
-            if (i >= attack) p.level *= p.factor;
+            for (int k = 0; k < len; ++k) {
+                block[k] = noise.Next() * (sustain + (1 - sustain) * p.level);
+                if (k >= decayFrom) p.level *= p.factor;
+            }
         } else {
             for (PartialState& p : partials) {
-                const double dt = p.dt;
-                const double level = sustain + (1 - sustain) * p.level;
-                if (i >= attack) p.level *= p.factor;
-                if (!p.audible) continue;
-                double w = 0;
-                switch (s.wave) {
-                    case AudioVoiceSpec::Wave::Sine: w = sine(p.phase); break;
-                    case AudioVoiceSpec::Wave::Triangle: w = 4.0 * std::fabs(p.phase - 0.5) - 1.0; break;
-                    case AudioVoiceSpec::Wave::Saw: w = 2.0 * p.phase - 1.0 - PolyBlep(p.phase, dt); break;
-                    case AudioVoiceSpec::Wave::Square: {
-                        w = p.phase < 0.5 ? 1.0 : -1.0;
-                        w += PolyBlep(p.phase, dt);
-                        w -= PolyBlep(std::fmod(p.phase + 0.5, 1.0), dt);
-                        break;
+                const double f = freq * p.ratio;
+                const double dt = f / sr;
+                if (f >= nyquist) {  // above it a partial would fold back as noise
+                    for (int k = decayFrom; k < len; ++k) p.level *= p.factor;
+                    continue;
+                }
+                auto run = [&](auto wave) {
+                    for (int k = 0; k < len; ++k) {
+                        block[k] += wave(p.phase) * p.gain * (sustain + (1 - sustain) * p.level);
+                        if (k >= decayFrom) p.level *= p.factor;
+                        p.phase += dt;
+                        if (p.phase >= 1.0) p.phase -= 1.0;
                     }
+                };
+                switch (s.wave) {
+                    case AudioVoiceSpec::Wave::Sine: run([&](double ph) { return static_cast<double>(sine(ph)); }); break;
+                    case AudioVoiceSpec::Wave::Triangle: run([](double ph) { return 4.0 * std::fabs(ph - 0.5) - 1.0; }); break;
+                    case AudioVoiceSpec::Wave::Saw: run([dt](double ph) { return 2.0 * ph - 1.0 - PolyBlep(ph, dt); }); break;
+                    case AudioVoiceSpec::Wave::Square:
+                        run([dt](double ph) {
+                            const double half = ph < 0.5 ? ph + 0.5 : ph - 0.5;
+                            return (ph < 0.5 ? 1.0 : -1.0) + PolyBlep(ph, dt) - PolyBlep(half, dt);
+                        });
+                        break;
                     case AudioVoiceSpec::Wave::Noise: break;
                 }
-                x += w * p.gain * level;
-                p.phase += dt;
-                if (p.phase >= 1.0) p.phase -= std::floor(p.phase);
             }
         }
-        if (filtered) x = filter(x);
-        x *= tremoloGain;
-        if (flutterStep) {
-            if (i % flutterStep == 0) flutterTarget = 1.0 - s.flutter.depth * (0.5 + 0.5 * flutterRng.Next());
-            flutterLevel += (flutterTarget - flutterLevel) * flutterSmooth;
-            x *= flutterLevel;
+        for (int k = 0; k < len; ++k) {
+            const long long i = b + k;
+            double x = block[k];
+            if (filtered) x = filter(x);
+            x *= tremoloGain;
+            if (flutterStep) {
+                if (i % flutterStep == 0) flutterTarget = 1.0 - s.flutter.depth * (0.5 + 0.5 * flutterRng.Next());
+                flutterLevel += (flutterTarget - flutterLevel) * flutterSmooth;
+                x *= flutterLevel;
+            }
+            double env = i < attack ? static_cast<double>(i) / static_cast<double>(attack) : 1.0;
+            if (i >= gate) env *= std::max(0.0, 1.0 - static_cast<double>(i - gate) / static_cast<double>(release));
+            // start < n and total <= 2n, so a loop wraps at most twice; no division per sample.
+            long long at = start + i;
+            while (at >= n) at -= n;
+            out[static_cast<size_t>(at)] += static_cast<float>(x * env * gain);
         }
-        // start < n and total <= 2n, so a loop wraps at most twice; no division per sample.
-        long long at = start + i;
-        while (at >= n) at -= n;
-        out[static_cast<size_t>(at)] += static_cast<float>(x * env * gain);
     }
 }
 }  // namespace

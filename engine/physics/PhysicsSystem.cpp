@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider2D.h"
 
@@ -111,16 +112,39 @@ std::vector<Collider2D*> PhysicsSystem::OverlapPointAll(Vec2 world) const {
     std::vector<Collider2D*> hits;
     for (Collider2D* c : colliders_)
         if (c->isActiveAndEnabled() && c->OverlapPoint(world)) hits.push_back(c);
-    if (hits.size() < 2) return hits;
+    SortTopmostFirst(hits);
+    return hits;
+}
+
+std::vector<Collider2D*> PhysicsSystem::Colliders() const {
+    std::vector<Collider2D*> all;
+    for (Collider2D* c : colliders_)
+        if (c->isActiveAndEnabled()) all.push_back(c);
+    SortTopmostFirst(all);
+    return all;
+}
+
+void PhysicsSystem::SortTopmostFirst(std::vector<Collider2D*>& hits) {
+    if (hits.size() < 2) return;
     std::unordered_map<const SceneObject*, int> order;
     if (Engine* e = Engine::TryCurrent()) {
         int n = 0;
         e->ForEachObject([&](SceneObject& o) { order[&o] = n++; });
     }
+    // The picture's sorting order decides first, as in drawing. The renderer belongs to a higher
+    // layer, so its field is read through the binding table.
+    std::unordered_map<const Collider2D*, int> layer;
+    for (Collider2D* c : hits) {
+        int v = 0;
+        if (Component* r = c->gameObject().GetComponent(std::string_view("SpriteRenderer")); r && r->classInfo())
+            if (const FieldInfo* f = r->classInfo()->FindField("sortingOrder"))
+                if (const json j = f->write(r); j.is_number_integer()) v = j.get<int>();
+        layer[c] = v;
+    }
     std::stable_sort(hits.begin(), hits.end(), [&](Collider2D* a, Collider2D* b) {
+        if (layer[a] != layer[b]) return layer[a] > layer[b];
         const float za = a->transform().position().z, zb = b->transform().position().z;
         if (za != zb) return za < zb;
         return order[&a->gameObject()] > order[&b->gameObject()];
     });
-    return hits;
 }

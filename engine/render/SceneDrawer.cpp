@@ -29,8 +29,24 @@ Rect SceneDrawer::Viewport() {
     return {o.x, o.y, Screen::kReferenceWidth * s, Screen::kReferenceHeight * s};
 }
 
+void SceneDrawer::PackSceneOnce(Engine& engine) {
+    const Scene& scene = engine.scene();
+    if (packedScene_ == &scene && packedSceneName_ == scene.name) return;
+    packedScene_ = &scene;
+    packedSceneName_ = scene.name;
+    engine.ForEachObject([&](SceneObject& o) {
+        for (const auto& c : o.components()) {
+            if (auto* r = dynamic_cast<const SpriteRenderer*>(c.get()); r && r->sprite) atlas_.Picture(r->sprite->file.string());
+            else if (auto* img = dynamic_cast<const Image*>(c.get()); img && img->sprite) atlas_.Picture(img->sprite->file.string());
+        }
+    });
+    FontRegion(false);
+    FontRegion(true);
+}
+
 void SceneDrawer::Build(Engine& engine, DrawList& out) {
     out.Clear();
+    PackSceneOnce(engine);
     Camera* cam = Camera::main();
     clearColor_ = cam ? cam->backgroundColor : Color{0.12f, 0.10f, 0.09f, 1};
     DrawWorld(engine, cam, out);

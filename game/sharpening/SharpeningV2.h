@@ -22,9 +22,9 @@ public:
     Ref<SceneObject> itemStartPos;   // parent of the kind's blade model
     Ref<SceneObject> swordDefault;   // stand-by blade for a kind without a model
     float pointerSpeed = 1.2f;       // world units per second while grinding
-    float pointsRate = 40;           // points per second while grinding
-    float goodReleaseBonus = 60;
-    float greatReleaseBonus = 120;
+    float pointsRate = 30;           // points per second while grinding
+    float goodReleaseBonus = 90;
+    float greatReleaseBonus = 150;
     float gameLength = 15;           // seconds of the countdown
 
     // --- Found at set-up ----------------------------------------------------------------------

@@ -51,6 +51,8 @@ struct Craft {
     bool sharpened;
 };
 
+void PrintTo(const Craft& c, std::ostream* os) { *os << c.script; }
+
 class CraftScript : public ::testing::TestWithParam<Craft> {};
 
 TEST_P(CraftScript, EndsWithTheItemInTheStoreAndTheMaterialsPaidFor) {

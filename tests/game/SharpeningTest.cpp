@@ -5,6 +5,7 @@
 
 #include "app/Game.h"
 #include "engine/core/Camera.h"
+#include "engine/core/ContentLibrary.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/ParticleSystem.h"
 #include "engine/ui/Canvas.h"
@@ -269,6 +270,7 @@ TEST_F(Sharpening, TheResultsButtonLeadsBackToTheShop) {
     game.Advance(15.2);
     game.TapText("Back to the shop");
     game.Advance(2.0);
+    EXPECT_EQ(game.engine().loadError(), "");
     EXPECT_EQ(game.engine().sceneName(), "ShopScene");
 }
 
@@ -321,6 +323,34 @@ TEST(SharpeningTuning, PlayStylesLandInTheirBands) {
         }
         EXPECT_GE(sharp->score, s.low) << "score " << sharp->score;
         EXPECT_LT(sharp->score, s.high) << "score " << sharp->score;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The grindstone shows the blade of the kind being made: its own model, or the stand-by sword.
+TEST(SharpeningBlade, TheSceneShowsTheKindBeingMade) {
+    struct Case {
+        const char* kind;
+        bool ownModel;
+    };
+    for (const Case c : {Case{"Sword", false}, Case{"Dagger", true}, Case{"Axe", true}}) {
+        SCOPED_TRACE(c.kind);
+        Game game = Game::Headless({.seed = 3});
+        ASSERT_EQ(game.Load("SharpeningV2"), "");
+        game.Frame();  // the store's first frame picks its default kind; then set the one made
+        InventorySystem::instance->SelectItem(ContentLibrary::Instance().Get<ItemData>(c.kind));
+        ASSERT_EQ(game.Load("SharpeningV2"), "");
+        game.Frame();
+        auto* sharp = game.FindComponent<SharpeningV2>();
+        ASSERT_NE(sharp, nullptr);
+        EXPECT_EQ(sharp->swordDefault->activeSelf(), !c.ownModel);
+        EXPECT_EQ(sharp->itemStartPos->transform().childCount(), c.ownModel ? 1 : 0);
+        if (c.ownModel) {
+            EXPECT_EQ(sharp->itemStartPos->transform().GetChild(0)->gameObject().name, std::string(c.kind) + " Blade");
+        }
     }
 }
 

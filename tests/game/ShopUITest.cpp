@@ -151,6 +151,7 @@ TEST_F(ShopScreen, ConfirmingTakesTheMaterialsOnceAndFixesTheKind) {
     EXPECT_EQ(store->GetCurrentItem(), Kind("Sword"));
     EXPECT_EQ(ledger->HoveredItem, Kind("Sword"));
     game.Advance(2);
+    EXPECT_EQ(game.engine().loadError(), "");
     EXPECT_EQ(game.engine().sceneName(), "ForgingScene");
     EXPECT_EQ(InventorySystem::instance->GetCurrentItem(), Kind("Sword"));
 }
@@ -162,6 +163,7 @@ TEST_F(ShopScreen, TappingYesGoesToTheForge) {
     Buy("Leather", 1);
     game.TapText("Yes");
     game.Advance(2);
+    EXPECT_EQ(game.engine().loadError(), "");
     EXPECT_EQ(game.engine().sceneName(), "ForgingScene");
     EXPECT_EQ(ledger->StockOf("Steel"), 0);
     EXPECT_EQ(ledger->money, 30 - 2 * *ledger->PriceOf("Steel") - *ledger->PriceOf("Leather"));
@@ -208,6 +210,37 @@ TEST_F(ShopScreen, TheMaterialsMenuOpensAndClosesByItsAnimation) {
     game.Advance(0.5);
     EXPECT_FALSE(anim->GetBool("open"));
     EXPECT_FLOAT_EQ(rect->anchoredPosition.x, hidden);
+}
+
+}  // namespace
+
+namespace {
+
+// The scene's wiring: each stock label sits in its material's row, each buy button buys that
+// material, and each kind button picks a kind of the content.
+TEST_F(ShopScreen, EveryRowAndButtonMatchesTheLedgerAndTheContent) {
+    for (size_t i = 0; i < ledger->materialsNames.size(); ++i) {
+        const std::string& name = ledger->materialsNames[i];
+        SCOPED_TRACE(name);
+        Transform* row = ui->InventoryTextsInorder.at(i)->transform().parent();
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->gameObject().name, name + " Row");
+        ASSERT_NE(game.Find(name + " Buy Label"), nullptr);
+        EXPECT_EQ(game.Find(name + " Buy Label")->GetComponent<TextLabel>()->GetText(), "Buy " + name);
+        const auto& calls = game.Find(name + " Buy Button")->GetComponent<Button>()->onClick;
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].method, "incrementMaterials");
+        EXPECT_EQ(calls[0].arg, name);
+    }
+    for (const auto& kind : ContentLibrary::Instance().All<ItemData>()) {
+        SCOPED_TRACE(kind->ID);
+        SceneObject* button = game.Find(kind->ID + " Button");
+        ASSERT_NE(button, nullptr) << "every kind of the content can be picked";
+        const auto& calls = button->GetComponent<Button>()->onClick;
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].method, "SelectItem");
+        EXPECT_EQ(calls[0].arg, "item:" + ContentLibrary::Instance().NameOf(kind.get()));
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The house advert: initialise, load, show; running out completes, closing early skips.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "ServicesTestSupport.h"
 #include "engine/core/BoundCall.h"
 #include "engine/core/ClassRegistry.h"
@@ -40,7 +42,9 @@ struct AdRig {
     Record rec;
     AdvertisingService* ads = nullptr;
 
-    explicit AdRig(ServiceSettings::Advertising s = Settings()) : game(NewGame(AdvertAssets().string())) {
+    // `assets`: the test's own asset root unless given ("" is the build's assets).
+    explicit AdRig(ServiceSettings::Advertising s = Settings(), std::optional<std::string> assets = std::nullopt)
+        : game(NewGame(assets ? *assets : AdvertAssets().string())) {
         ClassRegistry::Instance().Register<FakeLabel>("FakeLabel");
         Services::ReplaceAdvertising(std::make_unique<HouseAdvertising>(s));
         ads = &Services::Advertising();
@@ -53,18 +57,18 @@ struct AdRig {
         return s;
     }
     void Init() {
-        ads->Initialize([this](bool ok, const std::string& e) { rec.calls.push_back(ok ? "init" : "init failed: " + e); });
+        ads->Initialize([this](bool ok, const AdError& e) { rec.calls.push_back(ok ? "init" : "init failed: " + e.message); });
     }
     void LoadAd(const std::string& p) {
         ads->Load(p, {[this](const std::string& pl) { rec.calls.push_back("loaded " + pl); },
-                      [this](const std::string& pl, const std::string& e) { rec.calls.push_back("load failed " + pl + ": " + e); }});
+                      [this](const std::string& pl, const AdError& e) { rec.calls.push_back("load failed " + pl + ": " + e.message); }});
     }
     void ShowAd(const std::string& p) {
-        ads->Show(p, {[this](const std::string& pl) { rec.calls.push_back("started " + pl); },
+        ads->Show(p, {[this](const std::string& pl) { rec.calls.push_back("started " + pl); }, nullptr,
                       [this](const std::string& pl, AdShowCompletion c) {
                           rec.calls.push_back(std::string(c == AdShowCompletion::Completed ? "completed " : "skipped ") + pl);
                       },
-                      [this](const std::string& pl, const std::string&) { rec.calls.push_back("show failed " + pl); }});
+                      [this](const std::string& pl, const AdError& e) { rec.calls.push_back("show failed " + pl + " (" + e.kindName() + ")"); }});
     }
     FakeLabel* Label() {
         SceneObject* o = game.Find("Count");
@@ -117,7 +121,7 @@ TEST(HouseAdvert, ClosingBeforeTheEndIsASkip) {
     // A second show needs a second load.
     rig.ShowAd("Rewarded");
     rig.game.Frame();
-    EXPECT_EQ(rig.rec.calls.back(), "show failed Rewarded");
+    EXPECT_EQ(rig.rec.calls.back(), "show failed Rewarded (NotReady)");
 }
 
 TEST(HouseAdvert, ASceneChangeMidAdvertIsASkip) {
@@ -143,15 +147,15 @@ struct FailCase {
 
 TEST(HouseAdvert, FailuresAreReportedThroughTheCallbacks) {
     const FailCase cases[] = {
-        {"not initialised", [](auto&) {}, false, true, {"load failed R: advertising is not initialised", "show failed R"}},
-        {"not loaded", [](auto&) {}, true, false, {"init", "show failed R"}},
+        {"not initialised", [](auto&) {}, false, true, {"load failed R: advertising is not initialised", "show failed R (NotInitialized)"}},
+        {"not loaded", [](auto&) {}, true, false, {"init", "show failed R (NotReady)"}},
         {"no game id", [](auto& s) { s.gameId.clear(); }, true, true,
-         {"init failed: Advertising: no game identifier in the settings", "load failed R: advertising is not initialised", "show failed R"}},
+         {"init failed: no game identifier in the settings", "load failed R: advertising is not initialised", "show failed R (NotInitialized)"}},
         {"loading fails", [](auto& s) { s.failLoading = true; }, true, true,
-         {"init", "load failed R: loading fails (the failLoading setting is on)", "show failed R"}},
-        {"prefab missing", [](auto& s) { s.prefab = "prefabs/Nope"; }, true, true, {"init", "loaded R", "show failed R"}},
-        {"prefab escaping", [](auto& s) { s.prefab = "../../x"; }, true, true, {"init", "loaded R", "show failed R"}},
-        {"prefab without the overlay", [](auto& s) { s.prefab = "prefabs/Empty"; }, true, true, {"init", "loaded R", "show failed R"}},
+         {"init", "load failed R: loading fails (the failLoading setting is on)", "show failed R (NotReady)"}},
+        {"prefab missing", [](auto& s) { s.prefab = "prefabs/Nope"; }, true, true, {"init", "loaded R", "show failed R (ShowFailed)"}},
+        {"prefab escaping", [](auto& s) { s.prefab = "../../x"; }, true, true, {"init", "loaded R", "show failed R (ShowFailed)"}},
+        {"prefab without the overlay", [](auto& s) { s.prefab = "prefabs/Empty"; }, true, true, {"init", "loaded R", "show failed R (ShowFailed)"}},
     };
     for (const FailCase& c : cases) {
         auto s = AdRig::Settings();
@@ -175,27 +179,66 @@ TEST(HouseAdvert, ShippedSettingsAndPrefab) {
     EXPECT_EQ(s.advertising.seconds, 5);
     EXPECT_TRUE(s.analytics.collectorUrl.empty());
     // The shipped prefab shows once the UI classes it uses exist; until then it is refused
-    // through the failure callback, naming what is missing, and nothing crashes.
-    AdRig rig;
+    // through the failure callback, naming the file and what is missing, and nothing crashes.
     auto real = AdRig::Settings();
     real.prefab = s.advertising.prefab;
-    Services::ReplaceAdvertising(std::make_unique<HouseAdvertising>(real));
-    rig.ads = &Services::Advertising();
-    std::string error;
+    AdRig rig(real, std::string());
     rig.Init();
     rig.LoadAd("Rewarded");
     rig.game.Frame();
-    (void)error;
     Log::Clear();
     rig.ShowAd("Rewarded");
     rig.game.Frame();
     const bool haveUi = ClassRegistry::Instance().Find("Canvas") && ClassRegistry::Instance().Find("TextLabel");
     if (haveUi) {
-        EXPECT_EQ(rig.rec.calls.back(), "started Rewarded");
+        ASSERT_EQ(rig.rec.calls.back(), "started Rewarded");
+        SceneObject* count = rig.game.Find("Countdown");
+        ASSERT_TRUE(count);
+        Component* label = count->GetComponent(std::string_view("TextLabel"));
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->classInfo()->Dump(label)["text"], "5");
+        rig.game.Advance(2.1);
+        EXPECT_EQ(label->classInfo()->Dump(label)["text"], "3");
+        rig.game.TapObject("Close");
+        rig.game.Frames(3);
+        EXPECT_EQ(rig.rec.calls.back(), "skipped Rewarded");
+        EXPECT_FALSE(rig.game.Find("HouseAdvert"));
     } else {
-        EXPECT_EQ(rig.rec.calls.back(), "show failed Rewarded");
+        EXPECT_EQ(rig.rec.calls.back(), "show failed Rewarded (ShowFailed)");
         EXPECT_GE(Logged("HouseAdvert.json", LogLevel::Warning), 1);
+        EXPECT_GE(Logged("unknown component class", LogLevel::Warning), 1);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HouseAdvert, IdentifierFromTheCallerAndOneAdvertAtATime) {
+    auto s = AdRig::Settings();
+    s.gameId.clear();  // the scene's fields give it instead
+    AdRig rig(s);
+    rig.ads->Initialize("scene-game-id", false,
+                        [&](bool ok, const AdError& e) { rig.rec.calls.push_back(ok ? "init" : "init failed: " + e.message); });
+    EXPECT_TRUE(rig.ads->supported());
+    rig.LoadAd("Rewarded_Android");
+    rig.game.Frame();
+    EXPECT_EQ(rig.ads->gameId(), "scene-game-id");
+    EXPECT_FALSE(rig.ads->testMode());
+    rig.ShowAd("Rewarded_Android");
+    rig.game.Frame();
+    rig.ShowAd("Rewarded_Android");  // while the first is up
+    EXPECT_EQ(rig.rec.calls.back(), "started Rewarded_Android");
+    rig.game.Frame();
+    EXPECT_EQ(rig.rec.calls.back(), "show failed Rewarded_Android (AlreadyShowing)");
+    EXPECT_TRUE(rig.ads->showing());
+    rig.game.Advance(5.1);
+    EXPECT_EQ(rig.rec.calls.back(), "completed Rewarded_Android");
+    // Initialising again while running reports success in a later frame.
+    rig.Init();
+    EXPECT_NE(rig.rec.calls.back(), "init");
+    rig.game.Frame();
+    EXPECT_EQ(rig.rec.calls.back(), "init");
 }
 
 }  // namespace

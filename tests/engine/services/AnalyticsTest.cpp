@@ -43,6 +43,7 @@ TEST(Analytics, StartsInALaterFrameOrFailsWhenTheSettingSaysSo) {
         game.Frame();
         EXPECT_EQ(a.state(), fail ? AnalyticsService::State::Failed : AnalyticsService::State::Ready);
         EXPECT_EQ(a.error().empty(), !fail);
+        EXPECT_STREQ(AnalyticsService::StateName(a.state()), fail ? "Failed" : "Ready");
         a.StartDataCollection();
         a.CustomEvent("x");
         a.Flush();
