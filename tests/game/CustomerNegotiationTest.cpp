@@ -277,3 +277,25 @@ TEST_F(AtTheCounter, APressOnAControlNeverAdvancesTheTalk) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every line any character can say fits the speech bubble at a size the bubble allows.
+TEST_F(AtTheCounter, EveryLineFitsTheBubble) {
+    TextLabel* box = customer->speechBox.get();
+    ASSERT_NE(box, nullptr);
+    int lines = 0;
+    for (const char* name : {"Bramble", "Mags", "Whisper"}) {
+        customer->SetCharacter(ContentLibrary::Instance().Get<CharacterData>(name));
+        for (const auto& [state, said] : customer->responseDict)
+            for (const std::string& line : said) {
+                box->SetText(line);
+                EXPECT_TRUE(box->layout().fits) << name << ": " << line;
+                EXPECT_GE(box->shownFontSize(), box->fontSizeMin) << line;
+                ++lines;
+            }
+    }
+    EXPECT_GT(lines, 30);
+}
+
+}  // namespace
