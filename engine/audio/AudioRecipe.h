@@ -55,7 +55,7 @@ struct AudioVoiceEvent {
     size_t spec = 0;      // index into AudioRecipe::specs
     double start = 0;     // seconds
     double gate = 0;      // seconds held before the release
-    double freq = 440;    // Hz, replaces the spec's for notes
+    double freq = 440;    // Hz, replaces the voice's own for notes
     double freqEnd = -1;  // Hz
     double gain = 1;
     uint32_t seed = 1;
