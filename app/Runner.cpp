@@ -206,7 +206,7 @@ int RunGame(const RunOptions& o, Platform& platform, std::ostream& out, std::ost
         const double p95 = sorted[std::min(sorted.size() - 1, static_cast<size_t>(std::ceil(0.95 * static_cast<double>(sorted.size()))) - 1)];
         out << "bench-result frame_mean_ms=" << sum / static_cast<double>(frameMs.size()) << " frame_p95_ms=" << p95 << "\n";
 #ifdef SMITHY_DRAW_LIST
-        if (benchDrawer) out << "draw-quads " << benchList.quadCount() << "\n";
+        if (benchDrawer) out << "draw-quads " << benchList.quadCount() << " atlas-pages " << benchAtlas->pageCount() << "\n";
 #endif
     }
     if (!o.dumpState.empty() && !WriteJson(o.dumpState, DumpState(engine), err)) status = ExitCode::AssetError;

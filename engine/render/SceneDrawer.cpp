@@ -1,11 +1,15 @@
 #include "engine/render/SceneDrawer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/core/Camera.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
+#include "engine/render/ImageSize.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/SpriteSystem.h"
 #include "engine/ui/Canvas.h"
@@ -34,14 +38,24 @@ void SceneDrawer::PackSceneOnce(Engine& engine) {
     if (packedScene_ == &scene && packedSceneName_ == scene.name) return;
     packedScene_ = &scene;
     packedSceneName_ = scene.name;
+    std::vector<std::string> files;
+    for (bool bold : {false, true})
+        if (const Font& f = Font::Get(bold); !f.atlasFile.empty()) files.push_back(f.atlasFile);
     engine.ForEachObject([&](SceneObject& o) {
         for (const auto& c : o.components()) {
-            if (auto* r = dynamic_cast<const SpriteRenderer*>(c.get()); r && r->sprite) atlas_.Picture(r->sprite->file.string());
-            else if (auto* img = dynamic_cast<const Image*>(c.get()); img && img->sprite) atlas_.Picture(img->sprite->file.string());
+            if (auto* r = dynamic_cast<const SpriteRenderer*>(c.get()); r && r->sprite) files.push_back(r->sprite->file.string());
+            else if (auto* img = dynamic_cast<const Image*>(c.get()); img && img->sprite) files.push_back(img->sprite->file.string());
         }
     });
-    FontRegion(false);
-    FontRegion(true);
+    std::sort(files.begin(), files.end());
+    files.erase(std::unique(files.begin(), files.end()), files.end());
+    // Tallest first: the atlas packs shelves, and sorted heights waste the least of a page.
+    auto height = [](const std::string& f) {
+        const auto size = PngSize(f);
+        return size ? size->height : 0;
+    };
+    std::stable_sort(files.begin(), files.end(), [&](const std::string& a, const std::string& b) { return height(a) > height(b); });
+    for (const std::string& f : files) atlas_.Picture(f);
 }
 
 void SceneDrawer::Build(Engine& engine, DrawList& out) {
