@@ -19,11 +19,7 @@
 #include "game/inventory/ItemSlot.h"
 #include "game/inventory/SocketGem.h"
 #include "game/presentation/LocalizedLabel.h"
-// The audio player's files are not in every checkout yet.
-#if __has_include("game/presentation/AudioManager.h")
 #include "game/presentation/AudioManager.h"
-#define SMITHY_GAME_AUDIO 1
-#endif
 #include "game/sharpening/GrindstoneHandler.h"
 #include "game/sharpening/SharpeningV2.h"
 #include "game/sharpening/TouchAndDrag.h"
@@ -54,9 +50,7 @@ void RegisterGameClasses() {
     classes.Register<ForgingScript>("ForgingScript");
     classes.Register<ForgingBlank>("ForgingBlank");
     classes.Register<LocalizedLabel>("LocalizedLabel");
-#ifdef SMITHY_GAME_AUDIO
     classes.Register<AudioManager>("AudioManager");
-#endif
 
     classes.Register<Customer>("Customer");
     classes.Register<ShopUI>("ShopUI");

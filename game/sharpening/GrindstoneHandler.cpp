@@ -4,10 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/ParticleSystem.h"
-#if __has_include("game/presentation/AudioManager.h")
 #include "game/presentation/AudioManager.h"
-#define SMITHY_AUDIO_PLAYER 1
-#endif
 #include "game/sharpening/SharpeningV2.h"
 
 void GrindstoneHandler::Bind(ClassBinder<GrindstoneHandler>& b) {
@@ -27,9 +24,7 @@ void GrindstoneHandler::OnFirstFrame() {
 // sounds, but the game only earns points while it runs.
 void GrindstoneHandler::OnTriggerEnter(Component&) {
     if (sparksParticles) sparksParticles->Play();
-#ifdef SMITHY_AUDIO_PLAYER
     if (AudioManager::instance) AudioManager::instance->PlaySFX("SwordGrind", true);
-#endif
     if (sharpeningManager) sharpeningManager->sharpening = true;
 }
 

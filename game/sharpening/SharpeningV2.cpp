@@ -10,10 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/TextLabel.h"
 #include "game/inventory/InventorySystem.h"
-#if __has_include("game/presentation/AudioManager.h")
 #include "game/presentation/AudioManager.h"
-#define SMITHY_AUDIO_PLAYER 1
-#endif
 #include "game/sharpening/TouchAndDrag.h"
 
 void SharpeningV2::Bind(ClassBinder<SharpeningV2>& b) {
@@ -80,9 +77,7 @@ void SharpeningV2::StartGame() {
     if (gameActive || gameEnded) return;
     gameActive = true;
     ShowCanvas(startWindow, false);
-#ifdef SMITHY_AUDIO_PLAYER
     if (AudioManager::instance) AudioManager::instance->PlaySFX("Stone", true);
-#endif
 }
 
 void SharpeningV2::SharpenItem() {
@@ -130,9 +125,7 @@ void SharpeningV2::EndGame() {
     if (gameEnded) return;
     gameEnded = true;
     gameActive = false;
-#ifdef SMITHY_AUDIO_PLAYER
     if (AudioManager::instance) AudioManager::instance->StopSFX("Stone");
-#endif
 
     const auto whole = static_cast<int32_t>(std::trunc(score));
     if (resultsWindow) {

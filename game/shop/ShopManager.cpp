@@ -13,10 +13,7 @@
 #include "game/Saturating.h"
 #include "game/content/ItemData.h"
 #include "game/flow/LevelChanger.h"
-#if __has_include("game/presentation/AudioManager.h")
 #include "game/presentation/AudioManager.h"
-#define SMITHY_AUDIO_PLAYER 1
-#endif
 #include "game/shop/Customer.h"
 
 Ref<ShopManager> ShopManager::instance;
@@ -67,9 +64,7 @@ void ShopManager::OnCreate() {
 void ShopManager::SwitchToMenuMusic() {
     // Every ledger, the first and each later copy, asks for the menu track; a later copy is
     // how a scene that holds one says which music it wants.
-#ifdef SMITHY_AUDIO_PLAYER
     if (AudioManager::instance) AudioManager::instance->ChangeMusic("menu", false);
-#endif
 }
 
 std::optional<int32_t> ShopManager::PriceOf(const std::string& materialName) const {

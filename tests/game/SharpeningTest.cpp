@@ -10,7 +10,9 @@
 #include "engine/physics/ParticleSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/TextLabel.h"
+#include "engine/audio/AudioSource.h"
 #include "game/inventory/InventorySystem.h"
+#include "game/presentation/AudioManager.h"
 #include "game/sharpening/SharpeningV2.h"
 #include "game/sharpening/TouchAndDrag.h"
 
@@ -352,6 +354,27 @@ TEST(SharpeningBlade, TheSceneShowsTheKindBeingMade) {
             EXPECT_EQ(sharp->itemStartPos->transform().GetChild(0)->gameObject().name, std::string(c.kind) + " Blade");
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The grindstone's sounds: the stone turns from the start to the end, the blade rasps on it.
+TEST_F(Sharpening, TheStoneSoundsFromStartToEndAndTheBladeRaspsOnIt) {
+    AudioManager* audio = AudioManager::instance.get();
+    ASSERT_NE(audio, nullptr);
+    auto source = [&](AudioManager::SFXTrack t) { return audio->sfxSources.at(static_cast<size_t>(t)).get(); };
+    EXPECT_FALSE(source(AudioManager::SFXTrack::Stone)->isPlaying());
+    sharp->StartGame();
+    game.Frame();
+    EXPECT_TRUE(source(AudioManager::SFXTrack::Stone)->isPlaying());
+    GrabOntoStone();
+    EXPECT_TRUE(source(AudioManager::SFXTrack::SwordGrind)->isPlaying());
+    Lift();
+    game.Advance(15);
+    EXPECT_FALSE(sharp->gameActive);
+    EXPECT_FALSE(source(AudioManager::SFXTrack::Stone)->isPlaying());
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/TextLabel.h"
 #include "game/flow/LevelChanger.h"
+#include "engine/audio/AudioSource.h"
 #include "game/inventory/CraftedItem.h"
+#include "game/presentation/AudioManager.h"
 #include "game/shop/Customer.h"
 #include "game/shop/ShopManager.h"
 
@@ -224,6 +226,24 @@ TEST_F(Ledger, AShortCastMakesAShortDay) {
     ledger->NextCustomer();  // the only customer is the last: the day ends
     EXPECT_EQ(ledger->npcQueueIndex, 0);
     EXPECT_EQ(Changer().levelToLoadName(), "NewspaperScene");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Ledger, EveryLedgerAsksForTheMenuMusic) {
+    AudioManager* audio = AudioManager::instance.get();
+    ASSERT_NE(audio, nullptr);
+    auto track = [&](AudioManager::MusicTrack t) { return audio->musicSources.at(static_cast<size_t>(t)).get(); };
+    EXPECT_TRUE(track(AudioManager::MusicTrack::Menu)->isPlaying());
+    audio->ChangeMusic("forge", false);
+    ASSERT_FALSE(track(AudioManager::MusicTrack::Menu)->isPlaying());
+    ASSERT_EQ(game.Load("ShopScene"), "");  // its ledger copy goes, but asks for the music first
+    game.Frame();
+    EXPECT_EQ(ShopManager::instance.get(), ledger);
+    EXPECT_TRUE(track(AudioManager::MusicTrack::Menu)->isPlaying());
+    EXPECT_FALSE(track(AudioManager::MusicTrack::Forge)->isPlaying());
 }
 
 }  // namespace
