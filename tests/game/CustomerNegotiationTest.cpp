@@ -299,3 +299,27 @@ TEST_F(AtTheCounter, EveryLineFitsTheBubble) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AtTheCounter, TheLastSaleOfTheDayEndsInTheNewspaper) {
+    for (int i = 0; i < 2; ++i) {
+        FinishLines();
+        game->Frame();
+        game->TapText("Nothing for you today");
+        game->Frames(3);
+    }
+    ASSERT_EQ(ledger->npcQueueIndex, 2);
+    ledger->robberyChance = 1;  // no customer waits after the last: no raid all the same
+    Present("Dagger", 10, 2500, 50);  // Whisper loves daggers
+    EXPECT_EQ(customer->state, State::Happy);
+    FinishLines();
+    TypeOffer("40");
+    FinishLines();
+    EXPECT_EQ(ledger->itemsSold.size(), 3u);
+    EXPECT_EQ(ledger->npcQueueIndex, 2);
+    game->Advance(3);
+    EXPECT_EQ(game->engine().sceneName(), "NewspaperScene");
+}
+
+}  // namespace
