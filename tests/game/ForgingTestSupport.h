@@ -6,6 +6,7 @@
 
 #include "app/Game.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Canvas.h"
 #include "engine/services/Services.h"
 #include "game/forging/ForgingScript.h"
 
