@@ -16,27 +16,16 @@
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiSystem.h"
 #include "game/inventory/InventorySystem.h"
-#if __has_include("game/presentation/AudioManager.h")
 #include "game/presentation/AudioManager.h"
-#define SMITHY_FORGING_AUDIO 1
-#endif
 
 namespace {
-// The audio player is optional: without one the forging game plays silently.
+// Without an audio player the forging game plays silently.
 void ChangeMusic(const char* track) {
-#ifdef SMITHY_FORGING_AUDIO
     if (AudioManager* audio = AudioManager::instance.get()) audio->ChangeMusic(track, false);
-#else
-    (void)track;
-#endif
 }
 
 void PlaySound(const char* sound) {
-#ifdef SMITHY_FORGING_AUDIO
     if (AudioManager* audio = AudioManager::instance.get()) audio->PlaySFX(sound, true);
-#else
-    (void)sound;
-#endif
 }
 }  // namespace
 
@@ -120,12 +109,10 @@ bool ForgingScript::StrikePressed() {
         if (key != Key::Escape && in.GetKeyDown(key)) return true;
     }
     // A press on a control (the pause button, the results button) is the control's.
-    const UiSystem* ui = Engine::Current().FindSystem<UiSystem>();
-    auto onControl = [ui](Vec2 p) { return ui && ui->PointerOverUi(p); };
     for (int b = 0; b < 3; ++b)
-        if (in.GetMouseButtonDown(b) && !onControl(in.mousePosition())) return true;
+        if (in.GetMouseButtonDown(b) && !UiSystem::IsScreenPointOverUi(in.mousePosition())) return true;
     for (const Touch& t : in.touches())
-        if (t.phase == TouchPhase::Began && !onControl(t.position)) return true;
+        if (t.phase == TouchPhase::Began && !UiSystem::IsScreenPointOverUi(t.position)) return true;
     return false;
 }
 

@@ -10,7 +10,6 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/ClassRegistry.h"
-#if __has_include("game/presentation/AudioManager.h")
 #include "game/presentation/AudioManager.h"
 
 namespace {
@@ -308,4 +307,3 @@ TEST(AudioManager, TooFewSourcesAreReportedNotACrash) {
 }
 
 }  // namespace
-#endif  // the audio player is in this checkout

@@ -12,6 +12,7 @@
 #include "game/flow/LevelChanger.h"
 #include "game/flow/SaveMenu.h"
 #include "game/inventory/InventorySystem.h"
+#include "game/presentation/AudioManager.h"
 #include "tests/game/ForgingTestSupport.h"
 
 namespace {
@@ -116,6 +117,25 @@ TEST_F(ForgingScene, PressesOnControlsAreNoStrikes) {
     EXPECT_EQ(forge->clicks, 2);
 }
 
+
+TEST_F(ForgingScene, TheForgeMusicPlaysAndTheVictorySoundEndsTheGame) {
+    ASSERT_NE(AudioManager::instance.get(), nullptr);
+    EXPECT_EQ(game.State()["persistent"]["AudioManager"]["currMusicPlaying"], "forge");
+    Log::Clear();
+    game.PressKey(Key::P);
+    game.Frame();
+    EXPECT_TRUE(Log::Contains("Now Playing sound Victory") || Log::Contains("Now Playing sound Victory (OneShot)"));
+}
+
+TEST(ForgingRoute, ShieldsAndHammersGoBackToTheShopMusic) {
+    Game game = NewGame();
+    ForgeKind(game, "Shield");
+    auto* forge = game.FindComponent<ForgingScript>();
+    ASSERT_NE(forge, nullptr);
+    forge->EndGame();
+    game.Frame();
+    EXPECT_EQ(game.State()["persistent"]["AudioManager"]["currMusicPlaying"], "menu");
+}
 
 TEST(SceneFlow, AFadeLoadsTheLastTargetOnce) {
     Game game = NewGame();
