@@ -30,6 +30,7 @@ Game Game::Headless(GameOptions options) {
 #endif
     g.fps_ = std::max(1, options.fps);
     g.dataDir_ = options.dataDir.empty() ? MakeTemporaryFolder() : options.dataDir;
+    if (options.dataDir.empty()) g.ownedDataDir_ = TempFolder(g.dataDir_);
     std::error_code ec;
     std::filesystem::create_directories(g.dataDir_, ec);
     DataFolder::SetPath(g.dataDir_);
@@ -40,7 +41,10 @@ Game Game::Headless(GameOptions options) {
 
 Game::Game(Game&&) noexcept = default;
 Game& Game::operator=(Game&&) noexcept = default;
-Game::~Game() = default;
+Game::~Game() {
+    // The engine (and the services it flushes) goes before its temporary data folder.
+    engine_.reset();
+}
 
 std::string Game::Load(const std::string& scene) { return engine_->LoadSceneNow(scene); }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/ScriptPlayer.h"
+#include "app/TempFolder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -73,4 +74,5 @@ private:
     long long frames_ = 0;
     int fps_ = 60;
     std::string dataDir_;
+    TempFolder ownedDataDir_;  // made by Headless(); removed after the engine is gone
 };
