@@ -1,0 +1,70 @@
+#include "app/BrowserRun.h"
+
+#include <emscripten/console.h>
+#include <emscripten/em_js.h>
+#include <emscripten/html5.h>
+
+#include <iostream>
+#include <string>
+
+#include "engine/platform/web/WebDataFolder.h"
+
+EM_JS(void, smithy_page_first_frame, (), {
+    if (window.smithyPage && window.smithyPage.firstFrame) window.smithyPage.firstFrame();
+});
+EM_JS(void, smithy_page_stopped, (int status), {
+    if (window.smithyPage && window.smithyPage.stopped) window.smithyPage.stopped(status);
+});
+
+namespace {
+std::unique_ptr<BrowserRun>& Current() {
+    static std::unique_ptr<BrowserRun> run;
+    return run;
+}
+
+EM_BOOL OnAnimationFrame(double, void* user) { return static_cast<BrowserRun*>(user)->Frame() ? EM_TRUE : EM_FALSE; }
+
+// The developer log goes to the browser's console at its own level, as "info: TEXT" and so on.
+void ToConsole(const LogEntry& e) {
+    const std::string line = std::string(Log::LevelName(e.level)) + ": " + e.text;
+    if (e.level == LogLevel::Error) emscripten_console_error(line.c_str());
+    else if (e.level == LogLevel::Warning) emscripten_console_warn(line.c_str());
+    else emscripten_console_log(line.c_str());
+}
+}  // namespace
+
+void BrowserRun::Begin(RunOptions options) {
+    // A page has no paths of its own to give: the packed assets and the stored data folder.
+    options.headless = false;
+    options.assets = "/assets";
+    options.inputFile.clear();
+    options.dumpState.clear();
+    options.dumpUi.clear();
+    options.screenshot.clear();
+    options.dataDir.clear();
+    Current() = std::make_unique<BrowserRun>(std::move(options));
+    BrowserRun* self = Current().get();
+    WebDataFolder::Mount(self->platform_.DefaultDataFolder(), [self] { self->StartRun(); });
+}
+
+void BrowserRun::StartRun() {
+    run_ = std::make_unique<GameRun>(options_, platform_, std::cout, std::cerr);
+    run_->SetLogSink(ToConsole);
+    if (!run_->Start()) {
+        smithy_page_stopped(run_->Finish());
+        return;
+    }
+    emscripten_request_animation_frame_loop(OnAnimationFrame, this);
+}
+
+bool BrowserRun::Frame() {
+    if (!run_->Step()) {
+        smithy_page_stopped(run_->Finish());
+        return false;
+    }
+    if (!shownFirstFrame_) {
+        shownFirstFrame_ = true;
+        smithy_page_first_frame();
+    }
+    return true;
+}
