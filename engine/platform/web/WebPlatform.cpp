@@ -189,6 +189,16 @@ void WebPlatform::FitCanvas() {
 
 bool WebPlatform::Poll(std::vector<InputEvent>& events) {
     FitCanvas();
+    // Developer runs say where presses landed in the reference layout: the browser test checks
+    // the whole way from the page's touch to the engine's coordinates.
+    if (Application::developerMode())
+        for (const InputEvent& e : queue_)
+            if (e.type == InputEvent::Type::TouchDown || e.type == InputEvent::Type::MouseDown) {
+                const Vec2 r = Screen::ScreenToReference(e.position);
+                Log::Info(std::string(e.type == InputEvent::Type::TouchDown ? "web: touch " : "web: mouse ") +
+                          std::to_string(e.type == InputEvent::Type::TouchDown ? e.id : e.button) + " down at " +
+                          std::to_string(std::lround(r.x)) + " " + std::to_string(std::lround(r.y)));
+            }
     events.insert(events.end(), std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
     queue_.clear();
     return true;

@@ -1,0 +1,131 @@
+// The built page in Chromium as a phone in landscape: it loads without an error, draws, reacts
+// to a finger, keeps what it stored across a reload, and starts again with the network gone.
+// The page comes from tools/build-web; SMITHY_WEB_OUT names its folder.
+const { test, before, after } = require("node:test");
+const assert = require("node:assert/strict");
+const path = require("node:path");
+const fs = require("node:fs");
+const { serve } = require("./server");
+const { launch, PHONE, watch } = require("./browser");
+
+const OUT = path.resolve(process.env.SMITHY_WEB_OUT || path.join(__dirname, "../../.build/web-out"));
+let server, browser;
+
+before(async () => {
+  assert.ok(fs.existsSync(path.join(OUT, "index.html")), `${OUT}/index.html is missing: run tools/build-web ${OUT}`);
+  server = await serve(OUT);
+  browser = await launch();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) await server.close();
+});
+
+async function firstFrame(page) {
+  await page.waitForFunction(() => window.smithyFirstFrameMs > 0, null, { timeout: 30000 });
+}
+
+// The first console line that `match` accepts, or undefined once `timeout` ms have passed.
+async function waitFor(log, match, timeout = 10000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const line = log.find(match);
+    if (line || Date.now() > end) return line;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+// The canvas as the screen shows it, decoded by the browser: how many distinct colours.
+async function canvasColours(page) {
+  const png = await page.locator("#canvas").screenshot();
+  return page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = "data:image/png;base64," + b64;
+    await img.decode();
+    const c = document.createElement("canvas");
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext("2d");
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    const seen = new Set();
+    for (let i = 0; i < d.length; i += 4 * 7) seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+    return { count: seen.size, first: [d[0], d[1], d[2]] };
+  }, png.toString("base64"));
+}
+
+test("the page plays as a phone in landscape, keeps its data and starts offline", async () => {
+  const context = await browser.newContext(PHONE);
+  const page = await context.newPage();
+  const { problems, log } = watch(page);
+
+  await page.goto(server.url + "index.html?dev");
+  await firstFrame(page);
+  assert.equal(await page.locator("#cover").isVisible(), false, "the loading cover stays up after the first frame");
+  assert.equal(await page.locator("#rotate").isVisible(), false, "the rotate hint shows in landscape");
+
+  // The canvas fills the window at the device's pixel ratio.
+  const size = await page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
+  assert.deepEqual(size, [915 * 2, 412 * 2]);
+
+  // A finger lands where it touched in the 1920 x 1080 layout, letterboxed into the screen,
+  // whose origin is at the bottom left.
+  const touches = [[457, 206], [700, 60]];
+  for (const [x, y] of touches) await page.touchscreen.tap(x, y);
+  const scale = Math.min(size[0] / 1920, size[1] / 1080);
+  for (const [x, y] of touches) {
+    const want = [(x * 2 - (size[0] - 1920 * scale) / 2) / scale, (size[1] - y * 2 - (size[1] - 1080 * scale) / 2) / scale];
+    const line = await waitFor(log, (l) => {
+      const m = /^info: web: touch 0 down at (-?\d+) (-?\d+)$/.exec(l);
+      return m && Math.abs(m[1] - want[0]) <= 1 && Math.abs(m[2] - want[1]) <= 1;
+    });
+    assert.ok(line, `no touch logged near ${want.map(Math.round)}; the console showed:\n${log.join("\n")}`);
+  }
+
+  const colours = await canvasColours(page);
+  assert.ok(colours.count >= 1 && colours.first.some((v) => v > 16), `the canvas is blank: ${JSON.stringify(colours)}`);
+
+  // The service worker has every file before the network goes away.
+  await page.evaluate(async () => {
+    const reg = await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller) await new Promise((r) => navigator.serviceWorker.addEventListener("controllerchange", r, { once: true }));
+    return reg.active.state;
+  });
+  await page.reload();
+  await firstFrame(page);
+
+  await context.setOffline(true);
+  await page.reload();
+  await firstFrame(page);
+  await context.setOffline(false);
+
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test("a missing file is named on the page", async () => {
+  const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
+  const page = await context.newPage();
+  await page.route("**/smithy.data", (route) => route.fulfill({ status: 404, body: "not found" }));
+  await page.goto(server.url + "index.html");
+  await page.waitForFunction(() => document.getElementById("cover").classList.contains("failed"), null, { timeout: 15000 });
+  const text = await page.locator("#message").textContent();
+  assert.match(text, /smithy\.data/);
+  await context.close();
+});
+
+test("a browser without WebGL is told so", async () => {
+  const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
+  await context.addInitScript(() => {
+    const real = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      return /webgl/.test(kind) ? null : real.call(this, kind, ...rest);
+    };
+  });
+  const page = await context.newPage();
+  await page.goto(server.url + "index.html");
+  await page.waitForFunction(() => document.getElementById("cover").classList.contains("failed"), null, { timeout: 15000 });
+  assert.match(await page.locator("#message").textContent(), /WebGL/);
+  await context.close();
+});
