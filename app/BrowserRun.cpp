@@ -2,11 +2,14 @@
 
 #include <emscripten/console.h>
 #include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <iostream>
 #include <string>
 
+#include "app/DevCommands.h"
+#include "engine/core/Time.h"
 #include "engine/platform/web/WebDataFolder.h"
 
 EM_JS(void, smithy_page_first_frame, (), {
@@ -14,6 +17,16 @@ EM_JS(void, smithy_page_first_frame, (), {
 });
 EM_JS(void, smithy_page_stopped, (int status), {
     if (window.smithyPage && window.smithyPage.stopped) window.smithyPage.stopped(status);
+});
+
+// Developer runs only: the page (and the browser test) can send DevCommands lines.
+EM_JS(void, smithy_dev_install, (char* buffer, int size), {
+    window.smithyDev = {
+        run: function(line) {
+            stringToUTF8(String(line), buffer, size);
+            _smithy_dev_run();
+        }
+    };
 });
 
 namespace {
@@ -32,6 +45,15 @@ void ToConsole(const LogEntry& e) {
     else emscripten_console_log(line.c_str());
 }
 }  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void smithy_dev_run() {
+    if (Current()) Current()->RunDevCommand();
+}
+
+void BrowserRun::RunDevCommand() {
+    devCommand_.back() = '\0';
+    DevCommands::Run(devCommand_.data());
+}
 
 void BrowserRun::Begin(RunOptions options) {
     // A page has no paths of its own to give: the packed assets and the stored data folder.
@@ -54,6 +76,7 @@ void BrowserRun::StartRun() {
         smithy_page_stopped(run_->Finish());
         return;
     }
+    if (Application::developerMode()) smithy_dev_install(devCommand_.data(), static_cast<int>(devCommand_.size()));
     emscripten_request_animation_frame_loop(OnAnimationFrame, this);
 }
 

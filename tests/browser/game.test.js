@@ -83,6 +83,11 @@ test("the page plays as a phone in landscape, keeps its data and starts offline"
     assert.ok(line, `no touch logged near ${want.map(Math.round)}; the console showed:\n${log.join("\n")}`);
   }
 
+  // What the game writes to its data folder is in the browser's storage after a reload.
+  const stamp = `kept-${Date.now()}`;
+  await page.evaluate((s) => window.smithyDev.run(`data-write browser-check.txt ${s}`), stamp);
+  assert.ok(await waitFor(log, (l) => l === "info: web: data folder stored"), "the data folder was never stored");
+
   const colours = await canvasColours(page);
   assert.ok(colours.count >= 1 && colours.first.some((v) => v > 16), `the canvas is blank: ${JSON.stringify(colours)}`);
 
@@ -92,8 +97,12 @@ test("the page plays as a phone in landscape, keeps its data and starts offline"
     if (!navigator.serviceWorker.controller) await new Promise((r) => navigator.serviceWorker.addEventListener("controllerchange", r, { once: true }));
     return reg.active.state;
   });
+  log.length = 0;
   await page.reload();
   await firstFrame(page);
+  await page.evaluate(() => window.smithyDev.run("data-read browser-check.txt"));
+  assert.ok(await waitFor(log, (l) => l === `info: dev: data browser-check.txt = ${stamp}`),
+            `the stored file did not survive the reload; the console showed:\n${log.join("\n")}`);
 
   await context.setOffline(true);
   await page.reload();

@@ -85,6 +85,8 @@ void WebDataFolder::Sync() {
 
 void WebDataFolder::Synced(bool ok) {
     S().busy = false;
+    // The browser test waits for this before it reloads the page.
+    if (ok && !S().again && Application::developerMode()) Log::Info("web: data folder stored");
     if (!ok) WarnOnce("browser storage refused to keep the data folder (full or not allowed): the game goes on without saving it");
     if (S().again) {
         S().again = false;
