@@ -1,0 +1,3 @@
+#pragma once
+// Registers the render classes (SpriteRenderer).
+void RegisterRenderClasses();

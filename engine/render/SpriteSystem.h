@@ -1,0 +1,23 @@
+#pragma once
+// The world pictures' part of the frame: the enabled SpriteRenderers in draw order, and where a
+// world object is on screen (through the main camera) for scripts. No GL: works headless.
+#include <optional>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Ref.h"
+
+class SpriteRenderer;
+
+class SpriteSystem : public EngineSystem {
+public:
+    std::optional<Rect> ScreenRectOf(const SceneObject& o) override;
+    void OnSceneUnloaded() override;
+
+    void Add(SpriteRenderer& r);
+    // Enabled renderers, back to front: sortingOrder, then z (farther first), then enable order.
+    std::vector<SpriteRenderer*> InDrawOrder();
+
+private:
+    std::vector<Ref<SpriteRenderer>> renderers_;
+};

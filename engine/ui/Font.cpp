@@ -1,0 +1,93 @@
+#include "engine/ui/Font.h"
+
+#include <filesystem>
+#include <map>
+
+#include "engine/core/Engine.h"
+#include "engine/core/JsonFile.h"
+#include "engine/core/Log.h"
+
+namespace {
+std::map<std::string, std::shared_ptr<Font>>& Cache() {
+    static std::map<std::string, std::shared_ptr<Font>> c;
+    return c;
+}
+
+bool Number(const nlohmann::json& j, float& out) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || d < -1e6 || d > 1e6) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+}  // namespace
+
+std::shared_ptr<Font> Font::StandIn() {
+    auto f = std::make_shared<Font>();
+    f->name = "stand-in";
+    // A fixed-width face: every character a box 0.6 em wide, so layout still works.
+    f->missing_ = Glyph{0, 0, 0, 0, 2, -34, 27, 0, 29};
+    return f;
+}
+
+std::shared_ptr<Font> Font::Load(const std::string& file, std::string& error) {
+    nlohmann::json doc;
+    error = ReadJsonFile(file, doc);
+    if (!error.empty()) return nullptr;
+    auto fail = [&](const std::string& field) {
+        error = file + ": field '" + field + "' is missing or wrong";
+        return nullptr;
+    };
+    if (!doc.is_object()) return fail("(top level object)");
+    auto f = std::make_shared<Font>();
+    f->name = std::filesystem::path(file).stem().string();
+    if (!doc.contains("size") || !Number(doc["size"], f->bakedSize) || f->bakedSize <= 0) return fail("size");
+    if (!doc.contains("ascent") || !Number(doc["ascent"], f->ascent)) return fail("ascent");
+    if (!doc.contains("descent") || !Number(doc["descent"], f->descent)) return fail("descent");
+    if (doc.contains("lineGap") && !Number(doc["lineGap"], f->lineGap)) return fail("lineGap");
+    float w = 0, h = 0;
+    if (!doc.contains("width") || !Number(doc["width"], w) || w < 1) return fail("width");
+    if (!doc.contains("height") || !Number(doc["height"], h) || h < 1) return fail("height");
+    f->atlasWidth = static_cast<int>(w);
+    f->atlasHeight = static_cast<int>(h);
+    if (!doc.contains("atlas") || !doc["atlas"].is_string()) return fail("atlas");
+    f->atlasFile = (std::filesystem::path(file).parent_path() / doc["atlas"].get<std::string>()).string();
+    if (!doc.contains("glyphs") || !doc["glyphs"].is_array()) return fail("glyphs");
+    size_t i = 0;
+    for (const auto& g : doc["glyphs"]) {
+        float v[10];
+        bool ok = g.is_array() && g.size() == 10;
+        for (size_t k = 0; ok && k < 10; ++k) ok = Number(g[k], v[k]);
+        if (!ok || v[0] < 0 || v[0] > 0x10FFFF) return fail("glyphs[" + std::to_string(i) + "]");
+        Glyph gl{static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3]), static_cast<int>(v[4]),
+                 v[5], v[6], v[7], v[8], v[9]};
+        if (gl.x0 < 0 || gl.y0 < 0 || gl.x1 > f->atlasWidth || gl.y1 > f->atlasHeight || gl.x1 < gl.x0 || gl.y1 < gl.y0)
+            return fail("glyphs[" + std::to_string(i) + "]");
+        f->glyphs_[static_cast<char32_t>(v[0])] = gl;
+        ++i;
+    }
+    if (auto it = f->glyphs_.find(U'?'); it != f->glyphs_.end()) f->missing_ = it->second;
+    return f;
+}
+
+const Font& Font::Get(bool bold) {
+    Engine* e = Engine::TryCurrent();
+    const std::string root = e ? e->assetRoot() : std::string("assets");
+    const std::string file = (std::filesystem::path(root) / "fonts" / (bold ? "DejaVuSans-Bold.json" : "DejaVuSans.json")).string();
+    auto& cache = Cache();
+    if (auto it = cache.find(file); it != cache.end()) return *it->second;
+    std::string error;
+    auto f = Load(file, error);
+    if (!f) {
+        Log::Error("font " + error + "; text uses a plain stand-in");
+        f = StandIn();
+    }
+    return *cache.emplace(file, f).first->second;
+}
+
+void Font::ResetCache() { Cache().clear(); }
+
+const Glyph& Font::Find(char32_t cp) const {
+    auto it = glyphs_.find(cp);
+    return it == glyphs_.end() ? missing_ : it->second;
+}

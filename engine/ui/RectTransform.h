@@ -1,0 +1,42 @@
+#pragma once
+// Where a UI element sits: a rectangle relative to its parent's rectangle (or the canvas, which
+// is the 1920 x 1080 reference layout). Anchors are fractions of the parent; with both anchors
+// equal the element has a fixed size (sizeDelta) at that point, with them apart it stretches.
+// Positions are in reference units, origin bottom left; the object's local scale scales the
+// rectangle about its pivot, children included.
+#include "engine/core/ClassBinder.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+class Canvas;
+
+class RectTransform : public Component {
+public:
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 anchoredPosition;  // pivot's offset from the anchor point (reference units)
+    Vec2 sizeDelta{100, 100};  // size beyond the anchors' span
+
+    // The rectangle in the reference layout, scale included.
+    Rect ReferenceRect() const;
+    // The same in screen pixels (letterboxed), as input reports positions.
+    Rect ScreenRect() const;
+    bool ContainsScreenPoint(Vec2 screenPixels) const;
+    // The pivot's place in the reference layout; setting it moves anchoredPosition.
+    Vec2 ReferencePosition() const;
+    void SetReferencePosition(Vec2 reference);
+    // Size of the rectangle before scale.
+    Vec2 size() const;
+    // The rectangle of the parent (the canvas's full layout at the top).
+    Rect ParentReferenceRect() const;
+    // Product of local scales from the canvas down to here.
+    Vec2 cumulativeScale() const;
+    // The canvas this element draws on, or null when it is not under one.
+    Canvas* canvas() const;
+
+    static void Bind(ClassBinder<RectTransform>& b);
+
+private:
+    Rect UnscaledRect(Rect parent) const;
+};

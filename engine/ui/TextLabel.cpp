@@ -1,0 +1,85 @@
+#include "engine/ui/TextLabel.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/ui/RectTransform.h"
+
+TextLabel::TextLabel() { raycastTarget = false; }
+
+TextLabel::TextLabel(const TextLabel& other)
+    : Graphic(other),
+      text(other.text),
+      fontSize(other.fontSize),
+      alignment(other.alignment),
+      wrap(other.wrap),
+      autoSize(other.autoSize),
+      fontSizeMin(other.fontSizeMin),
+      fontSizeMax(other.fontSizeMax),
+      maxVisibleCharacters(other.maxVisibleCharacters),
+      bold(other.bold),
+      seenText_(other.text) {}
+
+bool TextLabel::LayoutKey::operator==(const LayoutKey& o) const {
+    const auto& a = style;
+    const auto& b = o.style;
+    return valid == o.valid && text == o.text && box == o.box && a.fontSize == b.fontSize && a.alignment == b.alignment &&
+           a.wrap == b.wrap && a.autoSize == b.autoSize && a.fontSizeMin == b.fontSizeMin && a.fontSizeMax == b.fontSizeMax &&
+           a.bold == b.bold && a.color == b.color;
+}
+
+Signal<TextLabel&>& TextLabel::textChanged() {
+    static Signal<TextLabel&> s;
+    return s;
+}
+
+void TextLabel::SetText(const std::string& t) {
+    if (t == text && t == seenText_) return;
+    text = t;
+    NoticeChange();
+}
+
+void TextLabel::NoticeChange() {
+    if (text == seenText_) return;
+    seenText_ = text;
+    textChanged().Emit(*this);
+}
+
+void TextLabel::OnCreate() { seenText_ = text; }
+void TextLabel::OnFrame() { NoticeChange(); }
+
+const TextLayout& TextLabel::layout() const {
+    LayoutKey k;
+    k.text = text;
+    k.style = TextStyle{fontSize, alignment, wrap, autoSize, fontSizeMin, fontSizeMax, bold, color};
+    if (auto* rt = gameObject().GetComponent<RectTransform>()) k.box = rt->size();
+    else k.box = {1e6f, 1e6f};
+    k.valid = true;
+    if (!(k == key_)) {
+        layout_ = LayOutText(k.text, k.style, k.box);
+        key_ = std::move(k);
+    }
+    return layout_;
+}
+
+int TextLabel::characterCount() const { return layout().characterCount; }
+
+std::string TextLabel::CharacterAt(int i) const {
+    const auto& l = layout();
+    if (i < 0 || i >= static_cast<int>(l.characters.size())) return {};
+    return l.characters[static_cast<size_t>(i)];
+}
+
+std::string TextLabel::plainText() const { return layout().plain; }
+
+void TextLabel::Bind(ClassBinder<TextLabel>& b) {
+    b.Inherit<Graphic>();
+    b.Field("text", &TextLabel::text);
+    b.Field("fontSize", &TextLabel::fontSize);
+    b.Field("alignment", &TextLabel::alignment);
+    b.Field("wrap", &TextLabel::wrap);
+    b.Field("autoSize", &TextLabel::autoSize);
+    b.Field("fontSizeMin", &TextLabel::fontSizeMin);
+    b.Field("fontSizeMax", &TextLabel::fontSizeMax);
+    b.Field("maxVisibleCharacters", &TextLabel::maxVisibleCharacters);
+    b.Field("bold", &TextLabel::bold);
+    b.Method("SetText", &TextLabel::SetText);
+}

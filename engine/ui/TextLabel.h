@@ -1,0 +1,63 @@
+#pragma once
+// A text on a canvas. Rich-text tags <b>, <i>, <color=#RRGGBB[AA]>, <size=N> (and their closing
+// forms) style runs; "\n" breaks lines; wrap breaks at spaces to fit the width; autoSize picks
+// the largest size from fontSizeMax down to fontSizeMin that fits. Tags are not characters:
+// characterCount() counts the laid-out characters (line breaks included), and
+// maxVisibleCharacters (-1: all) shows only the first ones, as a typewriter effect does.
+#include <string>
+#include <vector>
+
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Signal.h"
+#include "engine/ui/TextAlignment.h"
+#include "engine/ui/TextLayout.h"
+
+class TextLabel : public Graphic {
+public:
+    TextLabel();
+    TextLabel(const TextLabel& other);
+
+    std::string text;
+    float fontSize = 36;
+    TextAlignment alignment = TextAlignment::MiddleCenter;
+    bool wrap = true;
+    bool autoSize = false;
+    float fontSizeMin = 18;
+    float fontSizeMax = 72;
+    int maxVisibleCharacters = -1;
+    bool bold = false;
+
+    // Raised whenever any label's text changes (SetText, or a scene/animation setting it).
+    static Signal<TextLabel&>& textChanged();
+
+    void SetText(const std::string& t);
+    const std::string& GetText() const { return text; }
+    // Laid-out characters, tags excluded.
+    int characterCount() const;
+    // The i-th laid-out character (UTF-8), "" outside the text.
+    std::string CharacterAt(int i) const;
+    // The text without tags, as a player reads it.
+    std::string plainText() const;
+    // The layout for the current rectangle (made again only when something changed).
+    const TextLayout& layout() const;
+    // The font size used after auto-size.
+    float shownFontSize() const { return layout().fontSize; }
+
+    void OnCreate() override;
+    void OnFrame() override;  // notices text set behind its back (scenes, animations)
+
+    static void Bind(ClassBinder<TextLabel>& b);
+
+private:
+    struct LayoutKey {
+        std::string text;
+        TextStyle style;
+        Vec2 box;
+        bool valid = false;
+        bool operator==(const LayoutKey&) const;
+    };
+    void NoticeChange();
+    std::string seenText_;
+    mutable TextLayout layout_;
+    mutable LayoutKey key_;
+};

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the UI classes (RectTransform, Canvas, Image, Button, Slider, InputField, TextLabel).
+void RegisterUiClasses();

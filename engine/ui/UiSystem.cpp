@@ -1,0 +1,275 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/Input.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/TextLabel.h"
+
+namespace {
+// Movement (reference units) before a press becomes a drag.
+constexpr float kDragThreshold = 10;
+
+bool Visible(const SceneObject& o) { return o.activeInHierarchy() && !o.destroyRequested(); }
+
+// The object itself or its nearest ancestor with a component that overrides the hook.
+SceneObject* Handler(SceneObject* o, uint32_t hook) {
+    for (; o; o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr) {
+        for (const auto& c : o->components())
+            if (c->hasHook(hook) && c->isActiveAndEnabled() && !c->destroyRequestedOrGone()) return o;
+        if (o->GetComponent<Canvas>()) return nullptr;
+    }
+    return nullptr;
+}
+
+template <class Fn>
+void Send(SceneObject* o, uint32_t hook, Fn fn) {
+    if (!o || !Visible(*o)) return;
+    // Components may be added or removed by the hook itself.
+    std::vector<Ref<Component>> targets;
+    for (const auto& c : o->components())
+        if (c->hasHook(hook)) targets.emplace_back(c.get());
+    for (auto& r : targets)
+        if (Component* c = r.get(); c && c->isActiveAndEnabled() && !c->destroyRequestedOrGone()) fn(*c);
+}
+
+bool TakesHits(const SceneObject& o) {
+    for (const auto& c : o.components())
+        if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->raycastTarget && g->isActiveAndEnabled()) return true;
+    return false;
+}
+
+std::string PathOf(const SceneObject& o) {
+    std::string p = o.name;
+    for (const Transform* t = o.transform().parent(); t; t = t->parent()) p = t->gameObject().name + "/" + p;
+    return p;
+}
+
+// What a player reads on an element: its own label, else (for a control) its first label.
+const TextLabel* ShownLabel(SceneObject& o) {
+    if (auto* l = o.GetComponent<TextLabel>()) return l;
+    if (o.GetComponent<Button>() || o.GetComponent<InputField>()) return o.GetComponentInChildren<TextLabel>();
+    return nullptr;
+}
+
+std::string VisibleText(const TextLabel& l) {
+    const auto& lay = l.layout();
+    if (l.maxVisibleCharacters < 0 || l.maxVisibleCharacters >= lay.characterCount) return lay.plain;
+    std::string s;
+    for (int i = 0; i < l.maxVisibleCharacters; ++i) s += lay.characters[static_cast<size_t>(i)];
+    return s;
+}
+}  // namespace
+
+void UiSystem::AddCanvas(Canvas& c) {
+    if (std::find(canvases_.begin(), canvases_.end(), &c) == canvases_.end()) canvases_.emplace_back(&c);
+}
+
+void UiSystem::RemoveCanvas(Canvas& c) {
+    std::erase_if(canvases_, [&](const Ref<Canvas>& r) { return !r || r.get() == &c; });
+}
+
+std::vector<Canvas*> UiSystem::CanvasesInDrawOrder() const {
+    std::vector<Canvas*> out;
+    for (const auto& r : canvases_)
+        if (Canvas* c = r.get(); c && c->isActiveAndEnabled() && Visible(c->gameObject())) {
+            // A canvas inside another draws as part of it.
+            const Transform* p = c->gameObject().transform().parent();
+            bool nested = false;
+            for (; p && !nested; p = p->parent()) nested = p->gameObject().GetComponent<Canvas>() != nullptr;
+            if (!nested) out.push_back(c);
+        }
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->enableOrder() < b->enableOrder();
+    });
+    return out;
+}
+
+void UiSystem::ForEachElement(Canvas& canvas, const std::function<void(SceneObject&)>& fn) {
+    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+        if (!Visible(o)) return;
+        fn(o);
+        // Copied: a visit may reorder siblings.
+        const std::vector<Transform*> kids = o.transform().children();
+        for (Transform* t : kids) walk(t->gameObject());
+    };
+    walk(canvas.gameObject());
+}
+
+SceneObject* UiSystem::HitTest(Vec2 screen) const {
+    return HitTestExcluding(screen, nullptr);
+}
+
+SceneObject* UiSystem::HitTestExcluding(Vec2 screen, const SceneObject* excluded) const {
+    auto canvases = CanvasesInDrawOrder();
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        SceneObject* top = nullptr;
+        ForEachElement(**it, [&](SceneObject& o) {
+            if (excluded && o.transform().IsChildOf(excluded->transform())) return;
+            if (!TakesHits(o)) return;
+            auto* rt = o.GetComponent<RectTransform>();
+            if (rt && rt->ContainsScreenPoint(screen)) top = &o;  // later in draw order is on top
+        });
+        if (top) return top;
+    }
+    return nullptr;
+}
+
+bool UiSystem::IsPointerOverUi(int pointerId) const {
+    for (const Touch& t : Input::State().touches())
+        if (t.fingerId == pointerId) return HitTest(t.position) != nullptr;
+    return false;
+}
+
+void UiSystem::RunStage(FrameStage stage) {
+    if (stage == FrameStage::Pointer) RunPointers();
+}
+
+void UiSystem::OnSceneUnloaded() {
+    pointers_.clear();
+    std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
+}
+
+void UiSystem::RunPointers() {
+    std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
+    // Copied: handlers may load scenes or add canvases, which must not disturb this loop.
+    const std::vector<Touch> touches = Input::State().touches();
+    for (const Touch& t : touches) {
+        switch (t.phase) {
+            case TouchPhase::Began: PointerDown(t.fingerId, t.position); break;
+            case TouchPhase::Moved: PointerMove(t.fingerId, t.position); break;
+            case TouchPhase::Stationary: break;
+            case TouchPhase::Ended: PointerUp(t.fingerId, t.position, false); break;
+            case TouchPhase::Canceled: PointerUp(t.fingerId, t.position, true); break;
+        }
+    }
+    // Fingers the snapshot no longer has (a lost touch) end as cancelled.
+    for (auto it = pointers_.begin(); it != pointers_.end();) {
+        const bool known = std::any_of(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == it->first; });
+        if (known) {
+            ++it;
+            continue;
+        }
+        const int id = it->first;
+        const Vec2 last = it->second.last;
+        ++it;
+        PointerUp(id, last, true);
+    }
+}
+
+void UiSystem::PointerDown(int id, Vec2 p) {
+    PointerState s;
+    s.pressPosition = s.last = p;
+    SceneObject* hit = HitTest(p);
+    s.pressed = hit;
+    pointers_[id] = s;
+    if (!hit) return;
+    PointerEvent e{id, p, {}, p, hit, hit, false};
+    Send(Handler(hit, Hook::PointerDown), Hook::PointerDown, [&](Component& c) { c.OnPointerDown(e); });
+    PointerMove(id, p);  // a press that moved within its first frame
+}
+
+void UiSystem::PointerMove(int id, Vec2 p) {
+    auto it = pointers_.find(id);
+    if (it == pointers_.end()) return;
+    PointerState& s = it->second;
+    const Vec2 delta = p - s.last;
+    s.last = p;
+    SceneObject* pressed = s.pressed.get();
+    if (!pressed) return;
+    if (!s.dragStarted) {
+        const float moved = (p - s.pressPosition).Length() / std::max(Screen::ReferenceScale(), 1e-6f);
+        if (moved < kDragThreshold) return;
+        s.dragStarted = true;
+        SceneObject* dragTarget = Handler(pressed, Hook::DragBegin | Hook::Drag | Hook::DragEnd);
+        // A second finger never takes over what another finger drags.
+        for (const auto& [other, os] : pointers_)
+            if (other != id && os.dragging && os.dragging.get() == dragTarget) dragTarget = nullptr;
+        s.dragging = dragTarget;
+        if (!dragTarget) return;
+        PointerEvent e{id, p, p - s.pressPosition, s.pressPosition, pressed, HitTest(p), false};
+        Send(dragTarget, Hook::DragBegin, [&](Component& c) { c.OnDragBegin(e); });
+    }
+    if (SceneObject* d = s.dragging.get()) {
+        PointerEvent e{id, p, delta, s.pressPosition, pressed, HitTestExcluding(p, d), false};
+        Send(d, Hook::Drag, [&](Component& c) { c.OnDrag(e); });
+    }
+}
+
+void UiSystem::PointerUp(int id, Vec2 p, bool cancel) {
+    auto it = pointers_.find(id);
+    if (it == pointers_.end()) return;
+    if (it->second.last != p) PointerMove(id, p);
+    it = pointers_.find(id);
+    if (it == pointers_.end()) return;
+    PointerState s = it->second;
+    pointers_.erase(it);
+    SceneObject* pressed = s.pressed.get();
+    if (!pressed) return;
+    SceneObject* dragged = s.dragging.get();
+    SceneObject* under = HitTestExcluding(p, dragged);
+    PointerEvent e{id, p, {}, s.pressPosition, pressed, under, false};
+    Send(Handler(pressed, Hook::PointerDown | Hook::PointerUp), Hook::PointerUp, [&](Component& c) { c.OnPointerUp(e); });
+    if (dragged) {
+        if (!cancel && under) {
+            SceneObject* dropTarget = Handler(under, Hook::Drop);
+            Send(dropTarget, Hook::Drop, [&](Component& c) { c.OnDrop(e); });
+        }
+        if (s.dragging) Send(s.dragging.get(), Hook::DragEnd, [&](Component& c) { c.OnDragEnd(e); });
+        return;  // a drag is not a click
+    }
+    if (cancel || !s.pressed) return;
+    // A click: released over the element that handles clicks for the press.
+    SceneObject* clickTarget = Handler(s.pressed.get(), Hook::PointerClick);
+    if (clickTarget && under && Handler(under, Hook::PointerClick) == clickTarget)
+        Send(clickTarget, Hook::PointerClick, [&](Component& c) { c.OnPointerClick(e); });
+}
+
+std::optional<Rect> UiSystem::ScreenRectOf(const SceneObject& o) {
+    auto* rt = o.GetComponent<RectTransform>();
+    if (!rt || !Visible(o)) return std::nullopt;
+    Canvas* c = rt->canvas();
+    if (!c || !c->isActiveAndEnabled()) return std::nullopt;
+    return rt->ScreenRect();
+}
+
+SceneObject* UiSystem::FindShowingText(const std::string& text) {
+    auto canvases = CanvasesInDrawOrder();
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        SceneObject* top = nullptr;
+        ForEachElement(**it, [&](SceneObject& o) {
+            if (auto* l = o.GetComponent<TextLabel>(); l && l->isActiveAndEnabled() && VisibleText(*l) == text) top = &o;
+        });
+        if (top) return top;
+    }
+    return nullptr;
+}
+
+void UiSystem::DumpUi(nlohmann::json& out) {
+    for (Canvas* c : CanvasesInDrawOrder()) {
+        ForEachElement(*c, [&](SceneObject& o) {
+            auto* rt = o.GetComponent<RectTransform>();
+            if (!rt) return;
+            const Rect r = rt->ReferenceRect();
+            bool interactable = false;
+            if (auto* b = o.GetComponent<Button>()) interactable = b->interactable && b->isActiveAndEnabled();
+            if (auto* s = o.GetComponent<Slider>()) interactable = s->interactable && s->isActiveAndEnabled();
+            if (auto* f = o.GetComponent<InputField>()) interactable = f->interactable && f->isActiveAndEnabled();
+            const TextLabel* l = ShownLabel(o);
+            nlohmann::json e = {{"name", o.name},
+                                {"path", PathOf(o)},
+                                {"text", l ? VisibleText(*l) : std::string()},
+                                {"rect", {r.x, r.y, r.w, r.h}},
+                                {"interactable", interactable},
+                                {"takesHits", TakesHits(o)}};
+            out.push_back(std::move(e));
+        });
+    }
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The UI's part of the frame: the pointer event system (press, click, drag, drop for the mouse
+// and every finger), the canvases in draw order, and the answers scripts and dumps need (where
+// an element is, which one shows a text, what is on screen). Made when the first canvas enables;
+// everything here is layout arithmetic, so it works headless.
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Ref.h"
+
+class Canvas;
+class RectTransform;
+class Graphic;
+
+class UiSystem : public EngineSystem {
+public:
+    void RunStage(FrameStage stage) override;
+    void OnSceneUnloaded() override;
+    std::optional<Rect> ScreenRectOf(const SceneObject& o) override;
+    SceneObject* FindShowingText(const std::string& text) override;
+    void DumpUi(nlohmann::json& out) override;
+
+    void AddCanvas(Canvas& c);
+    void RemoveCanvas(Canvas& c);
+    // Enabled canvases, back to front.
+    std::vector<Canvas*> CanvasesInDrawOrder() const;
+    // Visits every active element of a canvas in draw order (back to front).
+    static void ForEachElement(Canvas& canvas, const std::function<void(SceneObject&)>& fn);
+    // The topmost active element under a screen point that takes hits, or null.
+    SceneObject* HitTest(Vec2 screen) const;
+    // The same, looking through `excluded` and its children (what is being dragged).
+    SceneObject* HitTestExcluding(Vec2 screen, const SceneObject* excluded) const;
+    // Whether a finger (or the mouse, 0) is held on an element that takes hits; game input that
+    // belongs to the world ignores such presses.
+    bool IsPointerOverUi(int pointerId) const;
+    bool PointerOverUi(Vec2 screen) const { return HitTest(screen) != nullptr; }
+    long long NextEnableOrder() { return ++enableCounter_; }
+
+private:
+    struct PointerState {
+        Ref<SceneObject> pressed;  // element the press began on (receives click / drag)
+        Ref<SceneObject> dragging; // element that got the drag begin
+        Vec2 pressPosition;
+        Vec2 last;
+        bool dragStarted = false;
+    };
+    void RunPointers();
+    void PointerDown(int id, Vec2 p);
+    void PointerMove(int id, Vec2 p);
+    void PointerUp(int id, Vec2 p, bool cancel);
+    std::vector<Ref<Canvas>> canvases_;
+    std::map<int, PointerState> pointers_;
+    long long enableCounter_ = 0;
+};
