@@ -1,0 +1,63 @@
+#include "app/DevCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/Game.h"
+#include "engine/core/JsonFile.h"
+#include "engine/core/Log.h"
+
+namespace {
+Game Developer(bool on) {
+    GameOptions o;
+    o.seed = 1;
+    o.developer = on;
+    return Game::Headless(o);
+}
+}  // namespace
+
+TEST(DevCommands, WritesAndReadsPlainFilesOfTheDataFolder) {
+    Game game = Developer(true);
+    DevCommands::Run("data-write check.txt kept across reloads");
+    EXPECT_TRUE(Log::Contains("dev: data check.txt written"));
+    std::string text;
+    ASSERT_EQ(ReadTextFile(game.dataDir() + "/check.txt", text), "");
+    EXPECT_EQ(text, "kept across reloads");
+    DevCommands::Run("data-read check.txt");
+    EXPECT_TRUE(Log::Contains("dev: data check.txt = kept across reloads"));
+    DevCommands::Run("data-read other.txt");
+    EXPECT_TRUE(Log::Contains("dev: data other.txt missing"));
+}
+
+TEST(DevCommands, RefusesNamesOutsideTheDataFolderAndUnknownCommands) {
+    Game game = Developer(true);
+    struct Case {
+        const char* line;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"data-write ../escape.txt x", "dev: data-write needs a plain file name, not \"../escape.txt\""},
+        {"data-write sub/file.txt x", "dev: data-write needs a plain file name, not \"sub/file.txt\""},
+        {"data-write .. x", "dev: data-write needs a plain file name, not \"..\""},
+        {"data-read /etc/passwd", "dev: data-read needs a plain file name, not \"/etc/passwd\""},
+        {"data-write", "dev: data-write needs a plain file name, not \"\""},
+    };
+    for (const auto& c : cases) {
+        Log::Clear();
+        DevCommands::Run(c.line);
+        EXPECT_TRUE(Log::Contains(c.warning, LogLevel::Warning)) << c.line;
+    }
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(game.dataDir()).parent_path() / "escape.txt"));
+    Log::Clear();
+    DevCommands::Run("format-disk now");
+    EXPECT_TRUE(Log::Contains("dev: unknown command \"format-disk now\"", LogLevel::Warning));
+}
+
+TEST(DevCommands, DoNothingOutsideDeveloperRuns) {
+    Game game = Developer(false);
+    DevCommands::Run("data-write check.txt x");
+    std::string text;
+    EXPECT_NE(ReadTextFile(game.dataDir() + "/check.txt", text), "");
+    EXPECT_TRUE(Log::Entries().empty());
+}
