@@ -11,5 +11,7 @@ public:
     std::shared_ptr<const Sprite> sprite;
     float fillAmount = 1;  // 0..1
 
+    void SetFillAmount(float f) { fillAmount = Clamp01(f); }
+
     static void Bind(ClassBinder<Image>& b);
 };

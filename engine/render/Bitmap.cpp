@@ -1,0 +1,68 @@
+#include "engine/render/Bitmap.h"
+
+// Private copies of the stb functions, so no other library's copy can clash with ours.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <fstream>
+#include <iterator>
+
+std::string Bitmap::Load(const std::filesystem::path& file, Bitmap& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return file.string() + ": cannot open the picture";
+    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (data.empty() || data.size() > (256u << 20)) return file.string() + ": empty or oversized picture";
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load_from_memory(data.data(), static_cast<int>(data.size()), &w, &h, &n, 4);
+    if (!px) return file.string() + ": not a PNG I can read (" + std::string(stbi_failure_reason()) + ")";
+    if (w <= 0 || h <= 0 || w > 8192 || h > 8192) {
+        stbi_image_free(px);
+        return file.string() + ": picture size out of range";
+    }
+    out.width = w;
+    out.height = h;
+    out.pixels.assign(px, px + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    stbi_image_free(px);
+    return {};
+}
+
+std::string Bitmap::Save(const std::filesystem::path& file) const {
+    if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+        return file.string() + ": nothing to write";
+    if (!stbi_write_png(file.string().c_str(), width, height, 4, pixels.data(), width * 4))
+        return file.string() + ": cannot write the PNG";
+    return {};
+}
+
+Bitmap Bitmap::Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    Bitmap bm;
+    bm.width = w;
+    bm.height = h;
+    bm.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    for (size_t i = 0; i < bm.pixels.size(); i += 4) {
+        bm.pixels[i] = r;
+        bm.pixels[i + 1] = g;
+        bm.pixels[i + 2] = b;
+        bm.pixels[i + 3] = a;
+    }
+    return bm;
+}
+
+Bitmap Bitmap::Placeholder(int size) {
+    Bitmap bm = Solid(size, size, 0, 0, 0, 255);
+    const int cell = std::max(1, size / 4);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            if (((x / cell) + (y / cell)) % 2 == 0) {
+                uint8_t* p = &bm.pixels[(static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)) * 4];
+                p[0] = 255;
+                p[1] = 0;
+                p[2] = 255;
+            }
+    return bm;
+}

@@ -1,0 +1,184 @@
+#include "engine/render/GlRenderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstring>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+
+namespace {
+const char* kVertexShader = R"(#version 100
+attribute vec2 aPos;
+attribute vec2 aUv;
+attribute vec4 aColor;
+uniform vec2 uScreen;
+varying vec2 vUv;
+varying vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kFragmentShader = R"(#version 100
+precision mediump float;
+uniform sampler2D uTex;
+varying vec2 vUv;
+varying vec4 vColor;
+void main() {
+    gl_FragColor = texture2D(uTex, vUv) * vColor;
+}
+)";
+
+std::string Compile(GLenum type, const char* src, GLuint& out) {
+    out = glCreateShader(type);
+    glShaderSource(out, 1, &src, nullptr);
+    glCompileShader(out);
+    GLint ok = 0;
+    glGetShaderiv(out, GL_COMPILE_STATUS, &ok);
+    if (ok) return {};
+    char log[1024] = {};
+    glGetShaderInfoLog(out, sizeof log - 1, nullptr, log);
+    return std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
+}
+}  // namespace
+
+GlRenderer::GlRenderer() = default;
+GlRenderer::~GlRenderer() = default;  // the context owns the GL objects; Shutdown frees them early
+
+std::string GlRenderer::Init() {
+    GLuint vs = 0, fs = 0;
+    if (auto e = Compile(GL_VERTEX_SHADER, kVertexShader, vs); !e.empty()) return e;
+    if (auto e = Compile(GL_FRAGMENT_SHADER, kFragmentShader, fs); !e.empty()) return e;
+    program_ = glCreateProgram();
+    glAttachShader(program_, vs);
+    glAttachShader(program_, fs);
+    glLinkProgram(program_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program_, sizeof log - 1, nullptr, log);
+        return std::string("shader program: ") + log;
+    }
+    aPos_ = glGetAttribLocation(program_, "aPos");
+    aUv_ = glGetAttribLocation(program_, "aUv");
+    aColor_ = glGetAttribLocation(program_, "aColor");
+    uScreen_ = glGetUniformLocation(program_, "uScreen");
+    uTex_ = glGetUniformLocation(program_, "uTex");
+    GLuint buffers[2];
+    glGenBuffers(2, buffers);
+    vbo_ = buffers[0];
+    ibo_ = buffers[1];
+    ready_ = true;
+    return {};
+}
+
+void GlRenderer::Shutdown() {
+    if (!ready_) return;
+    if (!textures_.empty()) glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+    const GLuint buffers[2] = {vbo_, ibo_};
+    glDeleteBuffers(2, buffers);
+    glDeleteProgram(program_);
+    textures_.clear();
+    uploaded_.clear();
+    ready_ = false;
+}
+
+void GlRenderer::UploadPages() {
+    while (textures_.size() < static_cast<size_t>(atlas_.pageCount())) {
+        GLuint t = 0;
+        glGenTextures(1, &t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        textures_.push_back(t);
+        uploaded_.push_back(0);
+    }
+    for (int i = 0; i < atlas_.pageCount(); ++i) {
+        if (uploaded_[static_cast<size_t>(i)] == atlas_.pageVersion(i)) continue;
+        const Bitmap& p = atlas_.page(i);
+        glBindTexture(GL_TEXTURE_2D, textures_[static_cast<size_t>(i)]);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.pixels.data());
+        uploaded_[static_cast<size_t>(i)] = atlas_.pageVersion(i);
+    }
+}
+
+void GlRenderer::DrawFrame(Engine& engine, int width, int height) {
+    drawCalls_ = 0;
+    if (!ready_ || width <= 0 || height <= 0) return;
+    drawer_.Build(engine, list_);
+    UploadPages();
+
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);  // the letterbox bars
+    glClear(GL_COLOR_BUFFER_BIT);
+    // The game's area: the world and the canvases draw only inside it.
+    const Rect vp = SceneDrawer::Viewport();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(static_cast<GLint>(vp.x), static_cast<GLint>(vp.y), static_cast<GLsizei>(vp.w + 0.5f), static_cast<GLsizei>(vp.h + 0.5f));
+    const Color bg = drawer_.clearColor();
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (list_.batches().empty()) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program_);
+    glUniform2f(uScreen_, static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(uTex_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list_.vertices().size() * sizeof(Vertex)), list_.vertices().data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list_.indices().size() * sizeof(uint16_t)), list_.indices().data(),
+                 GL_STREAM_DRAW);
+    glEnableVertexAttribArray(static_cast<GLuint>(aPos_));
+    glEnableVertexAttribArray(static_cast<GLuint>(aUv_));
+    glEnableVertexAttribArray(static_cast<GLuint>(aColor_));
+    int boundPage = -1;
+    for (const DrawBatch& b : list_.batches()) {
+        if (b.page != boundPage) {
+            glBindTexture(GL_TEXTURE_2D, textures_[static_cast<size_t>(b.page)]);
+            boundPage = b.page;
+        }
+        const size_t base = b.baseVertex * sizeof(Vertex);
+        glVertexAttribPointer(static_cast<GLuint>(aPos_), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(base + offsetof(Vertex, x)));
+        glVertexAttribPointer(static_cast<GLuint>(aUv_), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(base + offsetof(Vertex, u)));
+        glVertexAttribPointer(static_cast<GLuint>(aColor_), 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(base + offsetof(Vertex, r)));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(static_cast<size_t>(b.firstIndex) * sizeof(uint16_t)));
+        ++drawCalls_;
+    }
+    glDisableVertexAttribArray(static_cast<GLuint>(aPos_));
+    glDisableVertexAttribArray(static_cast<GLuint>(aUv_));
+    glDisableVertexAttribArray(static_cast<GLuint>(aColor_));
+    glDisable(GL_SCISSOR_TEST);
+}
+
+Bitmap GlRenderer::ReadPixels(int width, int height) const {
+    Bitmap b = Bitmap::Solid(width, height, 0, 0, 0, 255);
+    if (width <= 0 || height <= 0) return b;
+    std::vector<uint8_t> rows(b.pixels.size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    const size_t stride = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)  // GL's rows start at the bottom
+        std::memcpy(&b.pixels[static_cast<size_t>(y) * stride], &rows[static_cast<size_t>(height - 1 - y) * stride], stride);
+    for (size_t i = 3; i < b.pixels.size(); i += 4) b.pixels[i] = 255;  // a screenshot is opaque
+    return b;
+}

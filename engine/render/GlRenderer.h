@@ -1,0 +1,45 @@
+#pragma once
+// The one GL ES 2 renderer (GLSL ES 1.00 shaders, so WebGL 1 and desktop GL run the same code):
+// uploads the atlas pages that changed and draws the frame's batches. Needs a current context;
+// headless runs never make one.
+#include <string>
+#include <vector>
+
+#include "engine/render/Bitmap.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/SceneDrawer.h"
+#include "engine/render/TextureAtlas.h"
+
+class Engine;
+
+class GlRenderer {
+public:
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // "" when the shaders compiled and the buffers exist.
+    std::string Init();
+    void Shutdown();
+    // Draws the engine's frame into the current framebuffer (width x height pixels).
+    void DrawFrame(Engine& engine, int width, int height);
+    // The current framebuffer as a picture (rows top first); call before swapping.
+    Bitmap ReadPixels(int width, int height) const;
+
+    int lastDrawCalls() const { return drawCalls_; }
+    const DrawList& lastDrawList() const { return list_; }
+    TextureAtlas& atlas() { return atlas_; }
+
+private:
+    void UploadPages();
+    TextureAtlas atlas_;
+    SceneDrawer drawer_{atlas_};
+    DrawList list_;
+    unsigned program_ = 0, vbo_ = 0, ibo_ = 0;
+    int aPos_ = -1, aUv_ = -1, aColor_ = -1, uScreen_ = -1, uTex_ = -1;
+    std::vector<unsigned> textures_;
+    std::vector<unsigned> uploaded_;  // page version each texture holds
+    int drawCalls_ = 0;
+    bool ready_ = false;
+};

@@ -1,0 +1,35 @@
+#pragma once
+// Turns what the engine shows into a DrawList: the world's pictures through the main camera
+// (and particles), then the canvases in draw order. CPU only, so it runs and is measured
+// headless; the GL renderer only uploads pages and issues the batches.
+#include "engine/core/Math.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/TextureAtlas.h"
+
+class Engine;
+class Canvas;
+class SceneObject;
+class TextLabel;
+
+class SceneDrawer {
+public:
+    explicit SceneDrawer(TextureAtlas& atlas) : atlas_(atlas) {}
+
+    // Fills `out` for the current screen size (Screen::width/height).
+    void Build(Engine& engine, DrawList& out);
+
+    // The camera's background (or the default), drawn inside the letterboxed area.
+    Color clearColor() const { return clearColor_; }
+    // The letterboxed area in screen pixels.
+    static Rect Viewport();
+
+private:
+    void DrawWorld(Engine& engine, DrawList& out);
+    void DrawParticles(Engine& engine, DrawList& out);
+    void DrawCanvas(Canvas& canvas, DrawList& out);
+    void DrawElement(SceneObject& o, DrawList& out);
+    void DrawLabel(const TextLabel& label, DrawList& out);
+    const AtlasRegion& FontRegion(bool bold);
+    TextureAtlas& atlas_;
+    Color clearColor_{0.12f, 0.10f, 0.09f, 1};
+};
