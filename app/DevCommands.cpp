@@ -1,8 +1,11 @@
 #include "app/DevCommands.h"
 
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 
+#include "app/ScriptPlayer.h"
+#include "engine/core/Engine.h"
 #include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -45,6 +48,17 @@ void DevCommands::Run(const std::string& line) {
         std::string contents;
         if (ReadTextFile(file, contents).empty()) Log::Info("dev: data " + name + " = " + contents);
         else Log::Info("dev: data " + name + " missing");
+        return;
+    }
+    if (verb == "where" || verb == "showing") {
+        Engine* engine = Engine::TryCurrent();
+        if (verb == "where") {
+            const auto at = engine ? LocateObject(*engine, rest) : std::nullopt;
+            Log::Info(at ? "dev: " + rest + " at " + std::to_string(std::lround(at->x)) + " " + std::to_string(std::lround(at->y))
+                         : "dev: " + rest + " is not on screen");
+        } else {
+            Log::Info(std::string(engine && LocateText(*engine, rest) ? "dev: showing " : "dev: not showing ") + rest);
+        }
         return;
     }
 #ifdef SMITHY_DEV_PREFERENCES

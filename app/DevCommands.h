@@ -6,6 +6,9 @@
 //   data-read NAME           logs "dev: data NAME = TEXT" (or "dev: data NAME missing")
 //   preference-set KEY TEXT  sets a text preference and saves the store
 //   preference-get KEY       logs "dev: preference KEY = TEXT" (or "... missing")
+//   where NAME               logs "dev: NAME at X Y", the centre of the named object on screen
+//                            (screen pixels, origin bottom left), or "dev: NAME is not on screen"
+//   showing TEXT             logs "dev: showing TEXT" or "dev: not showing TEXT"
 //
 // NAME is a plain file name: no folders, nothing outside the data folder.
 #include <string>

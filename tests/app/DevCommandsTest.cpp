@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "app/Game.h"
+#include "app/ScriptPlayer.h"
 #include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
 
@@ -60,4 +62,26 @@ TEST(DevCommands, DoNothingOutsideDeveloperRuns) {
     std::string text;
     EXPECT_NE(ReadTextFile(game.dataDir() + "/check.txt", text), "");
     EXPECT_TRUE(Log::Entries().empty());
+}
+
+TEST(DevCommands, TellWhereObjectsAreAndWhatTextShows) {
+    Game game = Developer(true);
+    ASSERT_EQ(game.Load("UiGallery"), "");
+    game.Frame();
+    DevCommands::Run("where Press Button");
+    // The same place a scripted tap-object aims at.
+    const auto at = LocateObject(game.engine(), "Press Button");
+    ASSERT_TRUE(at);
+    EXPECT_TRUE(Log::Contains("dev: Press Button at " + std::to_string(std::lround(at->x)) + " " + std::to_string(std::lround(at->y))))
+        << Log::Entries().back().text;
+    DevCommands::Run("where No Such Object");
+    EXPECT_TRUE(Log::Contains("dev: No Such Object is not on screen"));
+    DevCommands::Run("showing Nothing pressed yet");
+    EXPECT_TRUE(Log::Contains("dev: showing Nothing pressed yet"));
+    game.TapObject("Press Button");
+    game.Frames(3);
+    DevCommands::Run("showing The button was pressed");
+    EXPECT_TRUE(Log::Contains("dev: showing The button was pressed"));
+    DevCommands::Run("showing Nothing pressed yet");
+    EXPECT_TRUE(Log::Contains("dev: not showing Nothing pressed yet"));
 }

@@ -60,7 +60,7 @@ test("the page plays as a phone in landscape, keeps its data and starts offline"
   const page = await context.newPage();
   const { problems, log } = watch(page);
 
-  await page.goto(server.url + "index.html?dev");
+  await page.goto(server.url + "index.html?dev&scene=UiGallery");
   await firstFrame(page);
   assert.equal(await page.locator("#cover").isVisible(), false, "the loading cover stays up after the first frame");
   assert.equal(await page.locator("#rotate").isVisible(), false, "the rotate hint shows in landscape");
@@ -83,13 +83,29 @@ test("the page plays as a phone in landscape, keeps its data and starts offline"
     assert.ok(line, `no touch logged near ${want.map(Math.round)}; the console showed:\n${log.join("\n")}`);
   }
 
+  // The gallery's button, tapped where the engine says it is, changes the status line.
+  await page.evaluate(() => window.smithyDev.run("showing Nothing pressed yet"));
+  assert.ok(await waitFor(log, (l) => l === "info: dev: showing Nothing pressed yet"), "the gallery's status line is missing");
+  await page.evaluate(() => window.smithyDev.run("where Press Button"));
+  const where = await waitFor(log, (l) => /^info: dev: Press Button at /.test(l));
+  const [bx, by] = /at (-?\d+) (-?\d+)$/.exec(where).slice(1).map(Number);
+  await page.touchscreen.tap(bx / 2, (size[1] - by) / 2);
+  const pressed = async () => {
+    await page.evaluate(() => window.smithyDev.run("showing The button was pressed"));
+    return waitFor(log, (l) => l === "info: dev: showing The button was pressed", 500);
+  };
+  let reacted = false;
+  for (let i = 0; i < 10 && !reacted; ++i) reacted = Boolean(await pressed());
+  assert.ok(reacted, `the button did not react to the tap; the console showed:\n${log.join("\n")}`);
+
   // What the game writes to its data folder is in the browser's storage after a reload.
   const stamp = `kept-${Date.now()}`;
   await page.evaluate((s) => window.smithyDev.run(`data-write browser-check.txt ${s}`), stamp);
   assert.ok(await waitFor(log, (l) => l === "info: web: data folder stored"), "the data folder was never stored");
 
+  // The gallery draws panels, pictures and text: far more than a cleared screen's one colour.
   const colours = await canvasColours(page);
-  assert.ok(colours.count >= 1 && colours.first.some((v) => v > 16), `the canvas is blank: ${JSON.stringify(colours)}`);
+  assert.ok(colours.count >= 16, `the canvas looks blank: ${JSON.stringify(colours)}`);
 
   // The service worker has every file before the network goes away.
   await page.evaluate(async () => {
@@ -104,8 +120,9 @@ test("the page plays as a phone in landscape, keeps its data and starts offline"
   assert.ok(await waitFor(log, (l) => l === `info: dev: data browser-check.txt = ${stamp}`),
             `the stored file did not survive the reload; the console showed:\n${log.join("\n")}`);
 
+  // Offline, the first scene of the list starts from the service worker's copies.
   await context.setOffline(true);
-  await page.reload();
+  await page.goto(server.url + "index.html");
   await firstFrame(page);
   await context.setOffline(false);
 

@@ -1,6 +1,5 @@
 #include "engine/platform/web/WebPlatform.h"
 
-#include <GLES2/gl2.h>
 #include <emscripten/em_js.h>
 #include <emscripten/html5.h>
 
@@ -8,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/web/WebDataFolder.h"
@@ -149,6 +149,10 @@ std::string WebPlatform::Open(const PlatformOptions&) {
     context_ = static_cast<int>(ctx);
     emscripten_webgl_make_context_current(ctx);
     opened_ = true;
+    if (auto why = renderer_.Init(); !why.empty()) {
+        Close();
+        return "cannot start the renderer on WebGL: " + why;
+    }
 
     Application::SetCanQuit(false);
     emscripten_set_touchstart_callback(kCanvas, this, EM_FALSE, OnTouch);
@@ -184,7 +188,6 @@ void WebPlatform::FitCanvas() {
     height_ = h;
     emscripten_set_canvas_element_size(kCanvas, w, h);
     Screen::SetSize(w, h);
-    glViewport(0, 0, w, h);
 }
 
 bool WebPlatform::Poll(std::vector<InputEvent>& events) {
@@ -207,15 +210,14 @@ bool WebPlatform::Poll(std::vector<InputEvent>& events) {
 double WebPlatform::Now() { return emscripten_get_now() / 1000.0; }
 
 void WebPlatform::Present() {
-    // The browser shows the frame when the animation-frame callback returns; until the renderer
-    // draws the scene, a clear in the shop's warm brown shows the canvas is alive.
-    glClearColor(0.23f, 0.15f, 0.10f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // The browser shows the frame when the animation-frame callback returns: no swap here.
+    if (Engine* engine = Engine::TryCurrent(); engine && context_ > 0) renderer_.DrawFrame(*engine, width_, height_);
 }
 
 void WebPlatform::Close() {
     if (!opened_) return;
     opened_ = false;
+    renderer_.Shutdown();
     emscripten_html5_remove_all_event_listeners();
     emscripten_webgl_destroy_context(context_);
     context_ = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Platform.h"
+#include "engine/render/GlRenderer.h"
 
 class WebPlatform : public Platform {
 public:
@@ -38,6 +39,7 @@ public:
 private:
     void FitCanvas();
 
+    GlRenderer renderer_;
     int context_ = 0;  // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE; 0 until opened
     bool opened_ = false, paused_ = false;
     float pausedScale_ = 1;
