@@ -82,6 +82,38 @@ std::string Engine::LoadSceneNow(const std::string& nameOrFile) {
 
 void Engine::LoadScene(const std::string& name) { pendingLoad_ = name; }
 
+SceneObject* Engine::InstantiatePrefab(const std::string& prefab, Transform* parent, std::string* error) {
+    auto fail = [&](std::string why) -> SceneObject* {
+        if (error) *error = std::move(why);
+        return nullptr;
+    };
+    const std::filesystem::path rel(prefab);
+    bool safe = !prefab.empty() && rel.is_relative();
+    for (const auto& part : rel)
+        if (part == "..") safe = false;
+    if (!safe) return fail("prefab '" + prefab + "': expected a path inside the scenes folder");
+    const auto file = std::filesystem::path(options_.assetRoot) / "scenes" / (prefab + ".json");
+    std::vector<SceneObject*> made;
+    const bool wasLoading = loading_;
+    loading_ = true;
+    std::string err = SceneLoader::Load(file, *scene_, made);
+    loading_ = wasLoading;
+    std::vector<SceneObject*> roots;
+    for (SceneObject* o : made)
+        if (!o->transform().parent()) roots.push_back(o);
+    hierarchyDirty_ = true;
+    if (!err.empty()) {
+        for (SceneObject* r : roots) DestroyNow(*r);
+        return fail(err);
+    }
+    if (roots.empty()) return fail(file.string() + ": the prefab has no objects");
+    if (parent)
+        for (SceneObject* r : roots) r->transform().SetParent(parent, false);
+    if (error) error->clear();
+    if (!wasLoading) ActivateLoaded(made);
+    return roots.front();
+}
+
 void Engine::UnloadScene() {
     if (!scene_) return;
     std::vector<SceneObject*> roots = scene_->roots();

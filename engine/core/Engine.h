@@ -67,6 +67,10 @@ public:
     // Copies a template object with its children and components; references inside the
     // template point at the copies.
     SceneObject* Instantiate(const SceneObject& original, Transform* parent = nullptr);
+    // Brings the objects of scenes/<prefab>.json (a path inside the scenes folder, no ".json")
+    // into the running scene under `parent`, with hooks as for a loaded scene. Returns the first
+    // root it made, or null with the reason in `error`.
+    SceneObject* InstantiatePrefab(const std::string& prefab, Transform* parent = nullptr, std::string* error = nullptr);
     void Destroy(SceneObject& o);
     void Destroy(Component& c);
     void DontDestroyOnLoad(SceneObject& o);

@@ -1,0 +1,80 @@
+#pragma once
+// Plays an animator controller on its object: parameters, the current state, its clip's keyed
+// properties and events. Advanced by the AnimationSystem at the animation step of the frame, in
+// scaled time (or unscaled with "unscaledTime", for fades over a paused game).
+//
+// Scene fields: "controller" ("animator:Fade"), "unscaledTime".
+// Bound operations: Play(state), SetTrigger(name), ResetTrigger(name), SetBool(["name", true]).
+// Unknown states and parameters log a warning and change nothing.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/ClassBinder.h"
+#include "engine/core/Component.h"
+
+// The argument of the bound SetBool: ["name", true] or {"name": "open", "value": true}.
+struct AnimatorBoolArg {
+    std::string name;
+    bool value = false;
+};
+
+template <>
+struct FieldCodec<AnimatorBoolArg> {
+    static std::string Read(const json& j, AnimatorBoolArg& v, const FieldContext&);
+    static json Write(const AnimatorBoolArg& v) { return json::array({v.name, v.value}); }
+    static void Remap(AnimatorBoolArg&, const RemapTable&) {}
+};
+
+class Animator : public Component {
+public:
+    std::shared_ptr<const AnimatorController> controller;
+    bool unscaledTime = false;
+
+    void Play(const std::string& state);
+    void SetBool(const std::string& name, bool value);
+    bool GetBool(const std::string& name) const;
+    void SetTrigger(const std::string& name);
+    void ResetTrigger(const std::string& name);
+
+    const std::string& currentState() const { return stateName_; }
+    double stateTime() const { return time_; }
+    // Played its clip to the end once (always false for a looping clip).
+    bool stateFinished() const { return finished_; }
+
+    // The AnimationSystem's step: transitions, then time, keyed values and events.
+    void Advance(double seconds);
+
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    static void Bind(ClassBinder<Animator>& b);
+
+private:
+    void SetBoolArg(AnimatorBoolArg a) { SetBool(a.name, a.value); }
+    void Enter(int stateIndex);
+    bool TryTransitions();
+    void FireEvents(double from, double to, bool inclusiveEnd);
+    void Sample();
+    void ApplyCurve(size_t index, const AnimationCurve& curve, double time);
+    void CheckEvents();
+    void EnsureParameters();
+    void WarnOnce(const std::string& text);
+    SceneObject* TargetOf(const std::string& path) const;
+    std::string Describe() const;
+
+    std::map<std::string, bool> parameters_;
+    int state_ = -1;
+    std::string stateName_;
+    double time_ = 0;
+    bool finished_ = false;
+    bool completedOnce_ = false;
+    bool started_ = false;
+    bool parametersReady_ = false;
+    int generation_ = 0;  // changes whenever a state is entered
+    std::vector<nlohmann::json> lastApplied_;
+    std::vector<std::string> warned_;
+};
