@@ -11,6 +11,8 @@
 #include "app/DevCommands.h"
 #include "engine/core/Time.h"
 #include "engine/platform/web/WebDataFolder.h"
+#include "engine/platform/web/WebHaptics.h"
+#include "engine/services/Services.h"
 
 EM_JS(void, smithy_page_first_frame, (), {
     if (window.smithyPage && window.smithyPage.firstFrame) window.smithyPage.firstFrame();
@@ -70,6 +72,7 @@ void BrowserRun::Begin(RunOptions options) {
 }
 
 void BrowserRun::StartRun() {
+    Services::ReplaceHaptics(std::make_unique<WebHaptics>());
     run_ = std::make_unique<GameRun>(options_, platform_, std::cout, std::cerr);
     run_->SetLogSink(ToConsole);
     if (!run_->Start()) {

@@ -2,7 +2,9 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "app/ScriptPlayer.h"
 #include "engine/core/Engine.h"
@@ -61,7 +63,17 @@ void DevCommands::Run(const std::string& line) {
         }
         return;
     }
+    if (verb == "time-scale") {
+        std::ostringstream text;
+        text << "dev: time scale " << Time::timeScale();
+        Log::Info(text.str());
+        return;
+    }
 #ifdef SMITHY_DEV_PREFERENCES
+    if (verb == "vibrate") {
+        Services::Haptics().Vibrate(std::atoi(rest.c_str()));
+        return;
+    }
     if (verb == "preference-set") {
         Services::Preferences().SetString(name, text);
         const std::string why = Services::Preferences().Save();

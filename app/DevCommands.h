@@ -9,6 +9,8 @@
 //   where NAME               logs "dev: NAME at X Y", the centre of the named object on screen
 //                            (screen pixels, origin bottom left), or "dev: NAME is not on screen"
 //   showing TEXT             logs "dev: showing TEXT" or "dev: not showing TEXT"
+//   vibrate MS               asks the haptics service for a buzz of MS milliseconds
+//   time-scale               logs "dev: time scale X"
 //
 // NAME is a plain file name: no folders, nothing outside the data folder.
 #include <string>

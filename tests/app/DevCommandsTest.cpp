@@ -9,6 +9,7 @@
 #include "app/ScriptPlayer.h"
 #include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 
 namespace {
 Game Developer(bool on) {
@@ -84,4 +85,16 @@ TEST(DevCommands, TellWhereObjectsAreAndWhatTextShows) {
     EXPECT_TRUE(Log::Contains("dev: showing The button was pressed"));
     DevCommands::Run("showing Nothing pressed yet");
     EXPECT_TRUE(Log::Contains("dev: not showing Nothing pressed yet"));
+}
+
+TEST(DevCommands, ReachTheTimeScaleAndTheHaptics) {
+    Game game = Developer(true);
+    DevCommands::Run("time-scale");
+    EXPECT_TRUE(Log::Contains("dev: time scale 1"));
+    Time::SetTimeScale(0);
+    DevCommands::Run("time-scale");
+    EXPECT_TRUE(Log::Contains("dev: time scale 0"));
+    Time::SetTimeScale(1);
+    DevCommands::Run("vibrate 40");
+    EXPECT_TRUE(Log::Contains("Haptics: vibrate 40 ms"));
 }

@@ -57,6 +57,11 @@ async function canvasColours(page) {
 
 test("the page plays as a phone in landscape, keeps its data and starts offline", async () => {
   const context = await browser.newContext(PHONE);
+  // Chromium has navigator.vibrate but a headless one buzzes nothing: record the calls.
+  await context.addInitScript(() => {
+    window.vibrations = [];
+    navigator.vibrate = (ms) => (window.vibrations.push(ms), true);
+  });
   const page = await context.newPage();
   const { problems, log } = watch(page);
 
@@ -98,10 +103,32 @@ test("the page plays as a phone in landscape, keeps its data and starts offline"
   for (let i = 0; i < 10 && !reacted; ++i) reacted = Boolean(await pressed());
   assert.ok(reacted, `the button did not react to the tap; the console showed:\n${log.join("\n")}`);
 
+  // The haptics service buzzes through the browser.
+  await page.evaluate(() => window.smithyDev.run("vibrate 40"));
+  assert.deepEqual(await page.evaluate(() => window.vibrations), [40]);
+
+  // A hidden page stands still (time scale 0) and picks up where it was when it shows again.
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { value: h, configurable: true });
+    Object.defineProperty(document, "visibilityState", { value: h ? "hidden" : "visible", configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+  for (const [hidden, scale] of [[true, 0], [false, 1]]) {
+    await setHidden(hidden);
+    log.length = 0;
+    await page.evaluate(() => window.smithyDev.run("time-scale"));
+    assert.ok(await waitFor(log, (l) => l === `info: dev: time scale ${scale}`), `hidden=${hidden}: ${log.join("\n")}`);
+  }
+
   // What the game writes to its data folder is in the browser's storage after a reload.
+  // So is a preference, saved the way the game saves its own.
   const stamp = `kept-${Date.now()}`;
   await page.evaluate((s) => window.smithyDev.run(`data-write browser-check.txt ${s}`), stamp);
   assert.ok(await waitFor(log, (l) => l === "info: web: data folder stored"), "the data folder was never stored");
+  log.length = 0;
+  await page.evaluate((s) => window.smithyDev.run(`preference-set BrowserCheck ${s}`), stamp);
+  assert.ok(await waitFor(log, (l) => l === "info: dev: preference BrowserCheck saved"), `the preference was not saved:\n${log.join("\n")}`);
+  assert.ok(await waitFor(log, (l) => l === "info: web: data folder stored"), "the preferences were never stored");
 
   // The gallery draws panels, pictures and text: far more than a cleared screen's one colour.
   const colours = await canvasColours(page);
@@ -119,6 +146,9 @@ test("the page plays as a phone in landscape, keeps its data and starts offline"
   await page.evaluate(() => window.smithyDev.run("data-read browser-check.txt"));
   assert.ok(await waitFor(log, (l) => l === `info: dev: data browser-check.txt = ${stamp}`),
             `the stored file did not survive the reload; the console showed:\n${log.join("\n")}`);
+  await page.evaluate(() => window.smithyDev.run("preference-get BrowserCheck"));
+  assert.ok(await waitFor(log, (l) => l === `info: dev: preference BrowserCheck = ${stamp}`),
+            `the preference did not survive the reload; the console showed:\n${log.join("\n")}`);
 
   // Offline, the first scene of the list starts from the service worker's copies.
   await context.setOffline(true);

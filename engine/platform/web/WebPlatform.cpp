@@ -10,15 +10,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/services/Services.h"
 #include "engine/platform/web/WebDataFolder.h"
 #include "engine/platform/web/WebKeys.h"
 
 // The page's audio contexts (kept by pre.js) go quiet while the page is hidden.
 EM_JS(void, smithy_audio_set_hidden, (int hidden), {
     if (Module.smithyAudio) Module.smithyAudio.setHidden(!!hidden);
-});
-EM_JS(void, smithy_vibrate, (int ms), {
-    if (navigator.vibrate) navigator.vibrate(ms);
 });
 
 namespace {
@@ -169,6 +167,7 @@ std::string WebPlatform::Open(const PlatformOptions&) {
     emscripten_set_visibilitychange_callback(this, EM_FALSE, OnVisibility);
     emscripten_set_webglcontextlost_callback(kCanvas, this, EM_FALSE,
                                              reinterpret_cast<em_webgl_context_callback>(OnContextLost));
+    Services::ScreenCapture().SetCaptureAvailable(true);
     FitCanvas();
     EmscriptenVisibilityChangeEvent v;
     if (emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS && v.hidden) SetHidden(true);
@@ -211,20 +210,32 @@ double WebPlatform::Now() { return emscripten_get_now() / 1000.0; }
 
 void WebPlatform::Present() {
     // The browser shows the frame when the animation-frame callback returns: no swap here.
-    if (Engine* engine = Engine::TryCurrent(); engine && context_ > 0) renderer_.DrawFrame(*engine, width_, height_);
+    Engine* engine = Engine::TryCurrent();
+    if (!engine || context_ <= 0) return;
+    renderer_.DrawFrame(*engine, width_, height_);
+    ServeCaptureRequests();
+}
+
+void WebPlatform::ServeCaptureRequests() {
+    ScreenCaptureService& capture = Services::ScreenCapture();
+    if (capture.pendingCount() == 0) return;
+    // Read before the browser shows the frame: afterwards the drawing buffer is cleared.
+    const Bitmap shot = renderer_.ReadPixels(width_, height_);
+    for (const ScreenCaptureRequest& r : capture.TakePending()) {
+        const std::string why = shot.Save(r.file);
+        capture.Report(r, why);
+        if (why.empty()) DataFolder::Written(r.file);
+    }
 }
 
 void WebPlatform::Close() {
     if (!opened_) return;
     opened_ = false;
+    Services::ScreenCapture().SetCaptureAvailable(false);
     renderer_.Shutdown();
     emscripten_html5_remove_all_event_listeners();
     emscripten_webgl_destroy_context(context_);
     context_ = 0;
-}
-
-void WebPlatform::Vibrate(int milliseconds) {
-    if (milliseconds > 0) smithy_vibrate(milliseconds);
 }
 
 int WebPlatform::FingerId(long identifier, bool add) {

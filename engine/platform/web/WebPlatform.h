@@ -20,8 +20,6 @@ public:
     void Close() override;
     std::string DefaultDataFolder() override { return "/data"; }
 
-    // A short buzz where the browser can (navigator.vibrate); nothing elsewhere.
-    static void Vibrate(int milliseconds);
     bool paused() const { return paused_; }
 
     // The event handlers' side; public for the C callbacks of html5.h.
@@ -38,6 +36,7 @@ public:
 
 private:
     void FitCanvas();
+    void ServeCaptureRequests();
 
     GlRenderer renderer_;
     int context_ = 0;  // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE; 0 until opened
