@@ -185,3 +185,12 @@ test("a browser without WebGL is told so", async () => {
   assert.match(await page.locator("#message").textContent(), /WebGL/);
   await context.close();
 });
+
+test("a scene that fails to load is named on the page", async () => {
+  const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
+  const page = await context.newPage();
+  await page.goto(server.url + "index.html?scene=NoSuchScene");
+  await page.waitForFunction(() => document.getElementById("cover").classList.contains("failed"), null, { timeout: 15000 });
+  assert.match(await page.locator("#message").textContent(), /NoSuchScene/);
+  await context.close();
+});
