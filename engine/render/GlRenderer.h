@@ -26,6 +26,9 @@ public:
     void DrawFrame(Engine& engine, int width, int height);
     // The current framebuffer as a picture (rows top first); call before swapping.
     Bitmap ReadPixels(int width, int height) const;
+    // Writes the frame just drawn for every queued screen capture request (call before
+    // swapping). Capture is announced available while the renderer is up.
+    void ServeCaptureRequests(int width, int height);
 
     int lastDrawCalls() const { return drawCalls_; }
     const DrawList& lastDrawList() const { return list_; }

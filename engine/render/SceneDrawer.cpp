@@ -14,6 +14,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiSystem.h"
+#if SMITHY_HAS_PHYSICS
+#include "engine/physics/ParticleSystem.h"
+#endif
 
 namespace {
 Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
@@ -62,7 +65,28 @@ void SceneDrawer::DrawWorld(Engine& engine, DrawList& out) {
     }
 }
 
-void SceneDrawer::DrawParticles(Engine&, DrawList&) {}
+#if SMITHY_HAS_PHYSICS
+void SceneDrawer::DrawParticles(Engine& engine, DrawList& out) {
+    Camera* cam = Camera::main();
+    if (!cam) return;
+    engine.ForEachObject([&](SceneObject& o) {
+        if (!o.activeInHierarchy() || o.destroyRequested()) return;
+        for (ParticleSystem* ps : o.GetComponents<ParticleSystem>()) {
+            if (!ps->isActiveAndEnabled() || ps->particles().empty()) continue;
+            const AtlasRegion& reg = ps->sprite ? atlas_.Picture(ps->sprite->file.string()) : atlas_.white();
+            for (const Particle& p : ps->particles()) {
+                const float h = p.size / 2;
+                if (h <= 0) continue;
+                const Vec2 a = cam->WorldToScreenPoint({p.position.x - h, p.position.y - h, 0});
+                const Vec2 b = cam->WorldToScreenPoint({p.position.x + h, p.position.y + h, 0});
+                out.AddRect(reg.page, {a.x, a.y, b.x - a.x, b.y - a.y}, reg.u0, reg.v0, reg.u1, reg.v1, p.color);
+            }
+        }
+    });
+}
+#else
+void SceneDrawer::DrawParticles(Engine&, DrawList&) {}  // this build has no particle layer
+#endif
 
 void SceneDrawer::DrawCanvas(Canvas& canvas, DrawList& out) {
     UiSystem::ForEachElement(canvas, [&](SceneObject& o) { DrawElement(o, out); });

@@ -167,7 +167,7 @@ void SdlPlatform::Present() {
     if (!window_ || !engine) return;
     renderer_.DrawFrame(*engine, drawW_, drawH_);
     drewFrame_ = true;
-    ServeCaptureRequests();
+    renderer_.ServeCaptureRequests(drawW_, drawH_);
     SDL_GL_SwapWindow(window_);
     // The game's requested frame rate, when vsync does not already hold it.
     const int fps = Time::targetFrameRate();
@@ -178,8 +178,6 @@ void SdlPlatform::Present() {
     }
     lastPresent_ = Now();
 }
-
-void SdlPlatform::ServeCaptureRequests() {}
 
 std::string SdlPlatform::SaveScreenshot(const std::string& file) {
     Engine* engine = Engine::TryCurrent();

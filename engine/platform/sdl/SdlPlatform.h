@@ -32,7 +32,6 @@ private:
     void UpdateSize();
     Vec2 MousePixels(int x, int y) const;
     void Translate(const SDL_Event& e, std::vector<InputEvent>& out);
-    void ServeCaptureRequests();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;

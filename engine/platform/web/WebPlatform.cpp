@@ -167,7 +167,6 @@ std::string WebPlatform::Open(const PlatformOptions&) {
     emscripten_set_visibilitychange_callback(this, EM_FALSE, OnVisibility);
     emscripten_set_webglcontextlost_callback(kCanvas, this, EM_FALSE,
                                              reinterpret_cast<em_webgl_context_callback>(OnContextLost));
-    Services::ScreenCapture().SetCaptureAvailable(true);
     FitCanvas();
     EmscriptenVisibilityChangeEvent v;
     if (emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS && v.hidden) SetHidden(true);
@@ -213,25 +212,16 @@ void WebPlatform::Present() {
     Engine* engine = Engine::TryCurrent();
     if (!engine || context_ <= 0) return;
     renderer_.DrawFrame(*engine, width_, height_);
-    ServeCaptureRequests();
-}
-
-void WebPlatform::ServeCaptureRequests() {
-    ScreenCaptureService& capture = Services::ScreenCapture();
-    if (capture.pendingCount() == 0) return;
-    // Read before the browser shows the frame: afterwards the drawing buffer is cleared.
-    const Bitmap shot = renderer_.ReadPixels(width_, height_);
-    for (const ScreenCaptureRequest& r : capture.TakePending()) {
-        const std::string why = shot.Save(r.file);
-        capture.Report(r, why);
-        if (why.empty()) DataFolder::Written(r.file);
-    }
+    // Captures are read before the browser shows the frame (its drawing buffer is cleared
+    // then), and land in the data folder, which goes to the browser's storage.
+    const bool capturing = Services::ScreenCapture().pendingCount() > 0;
+    renderer_.ServeCaptureRequests(width_, height_);
+    if (capturing) WebDataFolder::Sync();
 }
 
 void WebPlatform::Close() {
     if (!opened_) return;
     opened_ = false;
-    Services::ScreenCapture().SetCaptureAvailable(false);
     renderer_.Shutdown();
     emscripten_html5_remove_all_event_listeners();
     emscripten_webgl_destroy_context(context_);

@@ -36,7 +36,6 @@ public:
 
 private:
     void FitCanvas();
-    void ServeCaptureRequests();
 
     GlRenderer renderer_;
     int context_ = 0;  // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE; 0 until opened

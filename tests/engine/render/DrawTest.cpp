@@ -1,0 +1,191 @@
+// What a frame draws, built on the CPU (no GL): batching by atlas page, pictures, text, world
+// sprites through the camera, and placeholders for pictures that fail to load.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/Game.h"
+#include "engine/core/Camera.h"
+#include "engine/core/ContentLibrary.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/SceneDrawer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/SpriteSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextLabel.h"
+
+namespace {
+GameOptions Options() {
+    GameOptions o;
+    o.seed = 3;
+    return o;
+}
+
+class DrawTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Screen::SetSize(1920, 1080);
+        game_ = std::make_unique<Game>(Game::Headless(Options()));
+    }
+    std::string LoadEmpty() {
+        const auto file = std::filesystem::path(game_->dataDir()) / "Empty.json";
+        std::ofstream(file) << R"({"format": 1, "objects": []})";
+        return game_->Load(file.string());
+    }
+    std::shared_ptr<const Sprite> Picture(const std::string& name) {
+        std::string error;
+        return std::static_pointer_cast<const Sprite>(ContentLibrary::Instance().Find("sprite", name, error));
+    }
+    std::unique_ptr<Game> game_;
+    TextureAtlas atlas_;
+    DrawList list_;
+};
+
+TEST(DrawListTest, QuadsOnOnePageShareABatch) {
+    DrawList d;
+    const Rect r{0, 0, 10, 10};
+    d.AddRect(0, r, 0, 0, 1, 1, {1, 1, 1, 1});
+    d.AddRect(0, r, 0, 0, 1, 1, {1, 1, 1, 1});
+    d.AddRect(0, r, 0, 0, 1, 1, {1, 1, 1, 0});  // invisible: skipped
+    d.AddRect(1, r, 0, 0, 1, 1, {1, 0, 0, 1});
+    d.AddRect(0, r, 0, 0, 1, 1, {1, 1, 1, 1});
+    ASSERT_EQ(d.batches().size(), 3u);
+    EXPECT_EQ(d.batches()[0].indexCount, 12u);
+    EXPECT_EQ(d.quadCount(), 4u);
+    EXPECT_EQ(d.vertices()[8].r, 255);
+    EXPECT_EQ(d.vertices()[8].g, 0);
+    // 16-bit indices: a long run breaks into batches that each stay addressable.
+    DrawList big;
+    for (size_t i = 0; i < DrawList::kMaxQuadsPerBatch + 10; ++i) big.AddRect(0, r, 0, 0, 1, 1, {1, 1, 1, 1});
+    ASSERT_EQ(big.batches().size(), 2u);
+    EXPECT_EQ(big.batches()[1].baseVertex, DrawList::kMaxQuadsPerBatch * 4);
+    for (size_t i = 0; i < big.indices().size(); ++i) ASSERT_LT(big.indices()[i], DrawList::kMaxQuadsPerBatch * 4);
+}
+
+TEST_F(DrawTest, GallerySceneDrawsInAFewBatches) {
+    ASSERT_EQ(game_->Load("UiGallery"), "");
+    game_->Frames(2);
+    SceneDrawer drawer(atlas_);
+    drawer.Build(game_->engine(), list_);
+    EXPECT_GT(list_.quadCount(), 300u);  // panels, controls, every glyph, the world's anvils
+    EXPECT_LE(list_.batches().size(), static_cast<size_t>(atlas_.pageCount()));
+    EXPECT_EQ(drawer.clearColor(), game_->FindComponent<Camera>()->backgroundColor);
+}
+
+TEST_F(DrawTest, ManyLabelsAndImagesInterleavedStayOneBatchPerPage) {
+    ASSERT_EQ(LoadEmpty(), "");
+    Engine& e = game_->engine();
+    SceneObject& canvas = e.CreateObject("Canvas");
+    canvas.AddComponent<RectTransform>();
+    canvas.AddComponent<Canvas>();
+    for (int i = 0; i < 200; ++i) {
+        SceneObject& img = e.CreateObject("Image", &canvas.transform());
+        auto& rt = img.AddComponent<RectTransform>();
+        rt.anchoredPosition = {static_cast<float>(i % 20) * 90 - 900, static_cast<float>(i / 20) * 100 - 450};
+        rt.sizeDelta = {80, 40};
+        img.AddComponent<Image>().sprite = Picture(i % 2 ? "ui/button" : "ui/key");
+        SceneObject& label = e.CreateObject("Label", &img.transform());
+        auto& lrt = label.AddComponent<RectTransform>();
+        lrt.anchorMin = {0, 0};
+        lrt.anchorMax = {1, 1};
+        lrt.sizeDelta = {0, 0};
+        label.AddComponent<TextLabel>().SetText(i % 3 ? "Sword" : "<b>Äxte</b>");
+    }
+    game_->Frame();
+    SceneDrawer drawer(atlas_);
+    drawer.Build(e, list_);
+    EXPECT_EQ(atlas_.pageCount(), 1);
+    EXPECT_EQ(list_.batches().size(), 1u);
+    EXPECT_GE(list_.quadCount(), 200u + 200u * 4u);
+}
+
+TEST_F(DrawTest, FillAmountCutsTheImageFromTheRight) {
+    ASSERT_EQ(LoadEmpty(), "");
+    Engine& e = game_->engine();
+    SceneObject& canvas = e.CreateObject("Canvas");
+    canvas.AddComponent<RectTransform>();
+    canvas.AddComponent<Canvas>();
+    SceneObject& bar = e.CreateObject("Bar", &canvas.transform());
+    auto& rt = bar.AddComponent<RectTransform>();
+    rt.sizeDelta = {1000, 100};
+    auto& img = bar.AddComponent<Image>();
+    img.sprite = Picture("ui/button");
+    img.color = {1, 0.5f, 0, 0.5f};
+    const struct {
+        float fill;
+        float width;
+    } cases[] = {{1, 1000}, {0.25f, 250}, {0, 0}, {7, 1000}, {-1, 0}};
+    for (const auto& c : cases) {
+        img.fillAmount = c.fill;
+        SceneDrawer drawer(atlas_);
+        drawer.Build(e, list_);
+        if (c.width == 0) {
+            EXPECT_EQ(list_.quadCount(), 0u) << c.fill;
+            continue;
+        }
+        ASSERT_EQ(list_.quadCount(), 1u) << c.fill;
+        const auto& v = list_.vertices();
+        EXPECT_NEAR(v[1].x - v[0].x, c.width, 0.01) << c.fill;
+        EXPECT_EQ(v[0].a, 128);
+        const AtlasRegion& reg = atlas_.Picture(img.sprite->file.string());
+        EXPECT_NEAR(v[1].u, reg.u0 + (reg.u1 - reg.u0) * std::min(1.0f, c.fill), 1e-5) << c.fill;
+    }
+}
+
+TEST_F(DrawTest, WorldSpritesSitWhereTheCameraShowsThem) {
+    ASSERT_EQ(LoadEmpty(), "");
+    Engine& e = game_->engine();
+    SceneObject& cam = e.CreateObject("Main Camera");
+    cam.tag = "MainCamera";
+    cam.AddComponent<Camera>().orthographicSize = 5;
+    SceneObject& a = e.CreateObject("Anvil");
+    a.transform().localPosition = {2, 1, 0};
+    auto& sr = a.AddComponent<SpriteRenderer>();
+    sr.sprite = Picture("ui/anvil");
+    sr.size = {2, 1};
+    game_->Frame();
+    const auto rect = e.System<SpriteSystem>().ScreenRectOf(a);
+    ASSERT_TRUE(rect.has_value());
+    const float pxPerUnit = 1080.0f / 10;
+    EXPECT_NEAR(rect->x, 960 + 1 * pxPerUnit, 0.01);
+    EXPECT_NEAR(rect->y, 540 + 0.5f * pxPerUnit, 0.01);
+    EXPECT_NEAR(rect->w, 2 * pxPerUnit, 0.01);
+    EXPECT_NEAR(rect->h, 1 * pxPerUnit, 0.01);
+    // A sprite with no size set takes the picture's pixels over pixelsPerUnit.
+    sr.size = {};
+    sr.pixelsPerUnit = 128;
+    EXPECT_NEAR(sr.worldSize().x, 256.0f / 128, 1e-4);
+    // flipX swaps the picture's horizontal texture coordinates.
+    sr.flipX = true;
+    SceneDrawer drawer(atlas_);
+    drawer.Build(e, list_);
+    ASSERT_EQ(list_.quadCount(), 1u);
+    EXPECT_GT(list_.vertices()[0].u, list_.vertices()[1].u);
+}
+
+TEST_F(DrawTest, PictureThatFailsToLoadDrawsAPlaceholderAndNamesTheFile) {
+    const auto bad = std::filesystem::path(game_->dataDir()) / "broken.png";
+    std::ofstream(bad) << "this is not a picture";
+    Log::Clear();
+    const AtlasRegion& r = atlas_.Picture(bad.string());
+    EXPECT_GT(r.width, 0);
+    bool named = false;
+    for (const auto& entry : Log::Entries()) named = named || (entry.level == LogLevel::Error && entry.text.find("broken.png") != std::string::npos);
+    EXPECT_TRUE(named);
+    // The placeholder is the magenta checkerboard.
+    const Bitmap& page = atlas_.page(r.page);
+    const uint8_t* px = &page.pixels[(static_cast<size_t>(r.y) * TextureAtlas::kPageSize + static_cast<size_t>(r.x)) * 4];
+    EXPECT_EQ(px[0], 255);
+    EXPECT_EQ(px[1], 0);
+    EXPECT_EQ(px[2], 255);
+    // Asking again neither reloads nor logs again.
+    const size_t logged = Log::Entries().size();
+    EXPECT_EQ(&atlas_.Picture(bad.string()), &r);
+    EXPECT_EQ(Log::Entries().size(), logged);
+}
+}  // namespace
