@@ -9,6 +9,10 @@
 #include "engine/core/Time.h"
 #include "app/EngineClasses.h"
 #include "game/GameClasses.h"
+#if __has_include("engine/services/Services.h")
+#include "engine/services/Services.h"
+#define SMITHY_SERVICES_RESET 1
+#endif
 
 Game Game::Headless(GameOptions options) {
     Game g;
@@ -19,6 +23,9 @@ Game Game::Headless(GameOptions options) {
     Screen::SetSize(static_cast<int>(Screen::kReferenceWidth), static_cast<int>(Screen::kReferenceHeight));
     RegisterEngineClasses();
     RegisterGameClasses();
+#ifdef SMITHY_SERVICES_RESET
+    Services::Reset();  // each game starts with fresh services, as a new run of the program would
+#endif
     g.fps_ = std::max(1, options.fps);
     g.dataDir_ = options.dataDir.empty() ? MakeTemporaryFolder() : options.dataDir;
     std::error_code ec;

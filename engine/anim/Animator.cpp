@@ -152,6 +152,7 @@ void Animator::Enter(int stateIndex) {
     time_ = 0;
     finished_ = false;
     completedOnce_ = false;
+    fresh_ = true;
     ++generation_;
     lastApplied_.assign(s.clip.curves.size(), json());
 }
@@ -183,46 +184,41 @@ void Animator::Advance(double seconds) {
     const AnimatorState& s = controller->states[static_cast<size_t>(state_)];
     const AnimationClip& clip = s.clip;
     const double d = std::max(0.0, seconds * s.speed);
-    const double from = time_;
     const int gen = generation_;
+    // An event fires in the frame whose clip time reaches it; events at 0 when the state begins.
+    bool fromStart = fresh_;
+    fresh_ = false;
+    double from = time_;
     if (clip.loop && clip.length > 0) {
         double to = from + d;
-        if (to >= clip.length) completedOnce_ = true;
-        // Events of every lap crossed, but never more than a few laps in one (long) frame.
-        double start = from;
         for (int lap = 0; lap < 4 && to >= clip.length; ++lap) {
+            completedOnce_ = true;
             time_ = clip.length;
             Sample();
-            FireEvents(start, clip.length, true);
+            FireEvents(from, clip.length, fromStart);
             if (gen != generation_ || !isActiveAndEnabled()) return;
             to -= clip.length;
-            start = 0;
+            from = 0;
+            fromStart = true;
         }
         time_ = std::fmod(to, clip.length);
         Sample();
-        FireEvents(start, time_, false);
+        FireEvents(from, time_, fromStart);
         return;
     }
     if (finished_) return;
-    const double to = from + d;
-    if (to >= clip.length) {
-        time_ = clip.length;
-        finished_ = completedOnce_ = true;
-        Sample();
-        FireEvents(from, clip.length, true);
-    } else {
-        time_ = to;
-        Sample();
-        FireEvents(from, to, false);
-    }
+    time_ = std::min(clip.length, from + d);
+    if (time_ >= clip.length) finished_ = completedOnce_ = true;
+    Sample();
+    FireEvents(from, time_, fromStart);
 }
 
-void Animator::FireEvents(double from, double to, bool inclusiveEnd) {
+void Animator::FireEvents(double from, double to, bool includeFrom) {
     const AnimatorState& s = controller->states[static_cast<size_t>(state_)];
     const int gen = generation_;
     for (const auto& ev : s.clip.events) {
-        if (ev.time < from) continue;
-        if (ev.time > to || (ev.time == to && !inclusiveEnd)) break;
+        if (ev.time < from || (ev.time == from && !includeFrom)) continue;
+        if (ev.time > to) break;
         SceneObject* target = TargetOf(ev.path);
         if (!target) {
             Log::Warning(Describe() + ", state '" + s.name + "': event target '" + ev.path + "' is gone");

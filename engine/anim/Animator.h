@@ -57,7 +57,7 @@ private:
     void SetBoolArg(AnimatorBoolArg a) { SetBool(a.name, a.value); }
     void Enter(int stateIndex);
     bool TryTransitions();
-    void FireEvents(double from, double to, bool inclusiveEnd);
+    void FireEvents(double from, double to, bool includeFrom);
     void Sample();
     void ApplyCurve(size_t index, const AnimationCurve& curve, double time);
     void CheckEvents();
@@ -72,6 +72,7 @@ private:
     double time_ = 0;
     bool finished_ = false;
     bool completedOnce_ = false;
+    bool fresh_ = false;  // entered, not yet advanced
     bool started_ = false;
     bool parametersReady_ = false;
     int generation_ = 0;  // changes whenever a state is entered
