@@ -194,3 +194,23 @@ test("a scene that fails to load is named on the page", async () => {
   assert.match(await page.locator("#message").textContent(), /NoSuchScene/);
   await context.close();
 });
+
+test("storage the browser refuses leaves the game playing, with a warning", async () => {
+  const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
+  await context.addInitScript(() => {
+    const refuse = () => { throw new DOMException("storage refused for this test", "QuotaExceededError"); };
+    Object.defineProperty(window, "indexedDB", { value: { open: refuse, deleteDatabase: refuse }, configurable: true });
+  });
+  const page = await context.newPage();
+  const { problems, log } = watch(page);
+  await page.goto(server.url + "index.html?dev&scene=UiGallery");
+  await firstFrame(page);
+  assert.ok(await waitFor(log, (l) => /^warning: browser storage is not available/.test(l)), log.join("\n"));
+  assert.match(await page.locator("#notice").textContent(), /browser storage is not available/);
+  await page.evaluate(() => window.smithyDev.run("data-write check.txt still playing"));
+  assert.ok(await waitFor(log, (l) => l === "info: dev: data check.txt written"), log.join("\n"));
+  await page.evaluate(() => window.smithyDev.run("showing Nothing pressed yet"));
+  assert.ok(await waitFor(log, (l) => l === "info: dev: showing Nothing pressed yet"), log.join("\n"));
+  assert.deepEqual(problems, []);
+  await context.close();
+});

@@ -69,8 +69,9 @@ void WebDataFolder::Loaded(bool ok) {
     if (!S().mounting) return;
     S().mounting = false;
     S().mounted = ok;
-    if (!ok) WarnOnce("browser storage is not available: progress lasts only until the page closes");
+    // The game starts first, so the warning reaches the log wherever the run sends it.
     if (auto ready = std::move(S().ready)) ready();
+    if (!ok) WarnOnce("browser storage is not available: progress lasts only until the page closes");
 }
 
 void WebDataFolder::Sync() {

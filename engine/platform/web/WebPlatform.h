@@ -1,7 +1,7 @@
 #pragma once
 // The browser: a WebGL 1 context on the page's canvas, the page's touch, mouse and key events,
 // the canvas kept at the window's size times the device pixel ratio, and a pause while the page
-// is hidden. The frame itself is driven by the browser's animation frame (see app/BrowserRun).
+// is hidden. The program drives its frames from the browser's animation frame.
 #include <array>
 #include <string>
 #include <vector>
