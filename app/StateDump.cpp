@@ -9,8 +9,11 @@ nlohmann::json DumpState(Engine& engine) {
     engine.persistent().ForEach([&](SceneObject& o) {
         for (const auto& c : o.components()) {
             const ClassInfo* info = c->classInfo();
-            if (!info || persistent.contains(info->name) || c->destroyRequestedOrGone()) continue;
-            persistent[info->name] = info->Dump(info->cast(c.get()));
+            if (!info || c->destroyRequestedOrGone()) continue;
+            // A second component of one class (two audio sources) is "AudioSource#2".
+            std::string key = info->name;
+            for (int n = 2; persistent.contains(key); ++n) key = info->name + "#" + std::to_string(n);
+            persistent[key] = info->Dump(info->cast(c.get()));
         }
     });
     return {{"scene", engine.sceneName()},

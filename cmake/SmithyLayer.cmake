@@ -5,6 +5,14 @@ function(smithy_layer name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARGN} PRIVATE smithy_warnings)
+  smithy_pch(${name})
+endfunction()
+
+# The shared precompiled header (off where the compiler cannot take it, e.g. the web build).
+function(smithy_pch name)
+  if(SMITHY_PCH)
+    target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch.h)
+  endif()
 endfunction()
 
 # smithy_test(NAME SOURCES_DIR DEPS...): one GoogleTest executable per folder of tests.
@@ -15,6 +23,7 @@ function(smithy_test name dir)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest_main GTest::gmock smithy_warnings)
+  smithy_pch(${name})
   target_compile_definitions(${name} PRIVATE
     SMITHY_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     SMITHY_ASSET_DIR="${SMITHY_ASSET_DIR}"

@@ -1,0 +1,40 @@
+#pragma once
+// A character's tastes, replies and newspaper outcomes: content, read-only at run time.
+// The newspaper lists are indexed by outcome: 0 when the character bought a kind it loves,
+// 1 when it bought anything else.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/ClassBinder.h"
+#include "engine/core/Sprite.h"
+#include "game/content/ItemData.h"
+
+class CustomerData {
+public:
+    static constexpr const char* kContentKind = "customer";
+
+    // Item responses
+    std::vector<std::shared_ptr<const ItemData>> preferredItems;
+    std::vector<std::shared_ptr<const ItemData>> rejectedItems;
+    std::vector<std::string> happyText;
+    std::vector<std::string> acceptText;
+    std::vector<std::string> disappointText;
+    std::vector<std::string> rejectText;
+    // Haggling responses
+    std::vector<std::string> tooExpensive;
+    std::vector<std::string> highPrice;
+    std::vector<std::string> midPrice;
+    std::vector<std::string> lowPrice;
+    // Newspaper outcomes
+    std::vector<std::shared_ptr<const Sprite>> storyGraphics;
+    std::vector<std::string> headlines;
+    std::vector<std::string> storyText;
+
+    static void Bind(ClassBinder<CustomerData>& b);
+    std::string Validate() const;
+
+    // Whether some item kind of the content is neither loved nor refused: then a sale can give
+    // outcome 1 and the newspaper lists need a second entry.
+    bool CanBuyOtherKinds() const;
+};

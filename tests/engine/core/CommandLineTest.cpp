@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "CoreFixtures.h"
+#include "app/CommandLine.h"
+#include "app/Runner.h"
+#include "engine/core/JsonFile.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
+
+namespace {
+struct Result {
+    int status;
+    std::string out, err;
+};
+
+std::string Slurp(const std::filesystem::path& p) {
+    std::string s;
+    ReadTextFile(p, s);
+    return s;
+}
+
+// Runs the real program, as a player's script or a check would.
+Result Smithy(const std::string& args) {
+    TempAssets tmp;
+    const auto out = tmp.root() / "out.txt", err = tmp.root() / "err.txt";
+    const std::string cmd = std::string(SMITHY_BINARY_DIR) + "/app/smithy " + args + " > " + out.string() + " 2> " + err.string() + " < /dev/null";
+    const int raw = std::system(cmd.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+}
+
+TEST(CommandLineParse, OptionsAndTheirErrors) {
+    auto ok = ParseCommandLine({"--headless", "--scene", "Shop Scene", "--seconds", "2.5", "--fps", "30", "--seed", "7",
+                                "--input", "s.txt", "--dump-state", "d.json", "--dump-ui", "u.json", "--data-dir", "/tmp/x"});
+    ASSERT_EQ(ok.error, "");
+    EXPECT_TRUE(ok.options.headless);
+    EXPECT_EQ(ok.options.scene, "Shop Scene");
+    EXPECT_DOUBLE_EQ(*ok.options.seconds, 2.5);
+    EXPECT_EQ(ok.options.fps, 30);
+    EXPECT_EQ(*ok.options.seed, 7u);
+    EXPECT_EQ(ok.options.dumpUi, "u.json");
+    const std::pair<std::vector<std::string>, const char*> bad[] = {
+        {{"--fps", "0"}, "--fps"},        {{"--fps", "abc"}, "--fps"},   {{"--seconds", "-1"}, "--seconds"},
+        {{"--seconds", "nan"}, "--seconds"}, {{"--seed", "-3"}, "--seed"}, {{"--scene"}, "--scene needs a value"},
+        {{"--frobnicate"}, "unknown option '--frobnicate'"},
+    };
+    for (const auto& [args, why] : bad) {
+        auto r = ParseCommandLine(args);
+        EXPECT_NE(r.error.find(why), std::string::npos) << args[0] << " -> " << r.error;
+    }
+}
+
+TEST(CommandLineProgram, HelpVersionAndBadOptions) {
+    auto help = Smithy("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--headless --scene NAME"), std::string::npos);
+    auto version = Smithy("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_NE(version.out.find("smithy"), std::string::npos);
+    auto bad = Smithy("--nope");
+    EXPECT_EQ(bad.status, 64);
+    EXPECT_NE(bad.err.find("usage:"), std::string::npos);
+}
+
+TEST(CommandLineProgram, ListScenesPrintsEachSceneWithItsNames) {
+    auto r = Smithy("--list-scenes");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("ShopScene TestScene Testscene\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("NewspaperScene Newspaper Scene\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("ForgingScene\n"), std::string::npos) << r.out;
+}
+
+TEST(CommandLineProgram, EveryListedSceneRunsHeadless) {
+    auto list = Smithy("--list-scenes");
+    std::istringstream lines(list.out);
+    std::string line;
+    int scenes = 0;
+    while (std::getline(lines, line)) {
+        const std::string name = line.substr(0, line.find(' '));
+        auto r = Smithy("--headless --scene " + name + " --seconds 0.5");
+        EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+        ++scenes;
+    }
+    EXPECT_GE(scenes, 6);
+}
+
+TEST(CommandLineProgram, AssetErrorsExitWithStatusTwoNamingTheFile) {
+    TempAssets a;
+    a.Scene("Good", "[]");
+    a.Write("scenes/Broken.json", R"({"format": 1, "objects": [{"id": 1, "name": "A")");
+    a.Write("scenes/scenes.json", R"({"scenes": [{"file": "Good.json", "names": ["Good"]}, {"file": "Broken.json", "names": ["Broken"]}]})");
+    auto truncated = Smithy("--headless --assets " + a.str() + " --scene Broken --seconds 0.1");
+    EXPECT_EQ(truncated.status, 2);
+    EXPECT_EQ(truncated.err.rfind("error: ", 0), 0u) << truncated.err;
+    EXPECT_NE(truncated.err.find("Broken.json"), std::string::npos) << truncated.err;
+    auto unknown = Smithy("--headless --assets " + a.str() + " --scene Nowhere --seconds 0.1");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("Nowhere"), std::string::npos);
+    a.Write("scenes/scenes.json", "{");
+    auto list = Smithy("--headless --assets " + a.str() + " --seconds 0.1");
+    EXPECT_EQ(list.status, 2);
+    EXPECT_NE(list.err.find("scenes.json"), std::string::npos);
+}
+
+TEST(CommandLineProgram, BadScriptLinesExitWithStatus64AndTheLineNumber) {
+    TempAssets a;
+    a.Scene("S", "[]");
+    a.Write("s.txt", "0 press Space\n0.5 explode\n");
+    auto r = Smithy("--headless --assets " + a.str() + " --scene S --input " + (a.root() / "s.txt").string());
+    EXPECT_EQ(r.status, 64);
+    EXPECT_NE(r.err.find("s.txt:2: unknown event 'explode'"), std::string::npos) << r.err;
+}
+
+TEST(CommandLineProgram, ATapOnNothingWarnsAndGoesOn) {
+    TempAssets a;
+    a.Scene("S", "[]");
+    a.Write("s.txt", "0.1 tap-object Ghost\n0.2 tap-text Nobody Here\n");
+    auto r = Smithy("--headless --assets " + a.str() + " --scene S --seconds 0.5 --input " + (a.root() / "s.txt").string() +
+                    " --dump-state " + (a.root() / "d.json").string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("warning: input line 1: tap-object found no object 'Ghost' on screen"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("warning: input line 2: tap-text found nothing on screen showing 'Nobody Here'"), std::string::npos);
+    nlohmann::json d;
+    ASSERT_EQ(ReadJsonFile(a.root() / "d.json", d), "");
+    EXPECT_EQ(d["scene"], "S");
+    EXPECT_EQ(d["frames"], 30);
+    EXPECT_EQ(d["timeScale"], 1.0);
+}
+
+// In-process, with a persistent test component and a script, through the same runner.
+TEST(CommandLineRun, ScriptDrivesTheGameAndTheDumpShowsPersistentState) {
+    RegisterCoreTestClasses();
+    Keeper::instance = nullptr;
+    TempAssets a;
+    a.Scene("S", R"([{"id": 1, "name": "Keep", "components": [{"type": "Keeper", "fields": {"value": 3}}, {"type": "Probe"}]}])");
+    a.Write("s.txt", "0.2 press Space\n");
+    const std::string dump = (a.root() / "d.json").string();
+    auto parsed = ParseCommandLine({"--headless", "--assets", a.str(), "--scene", "S", "--seconds", "1", "--fps", "20", "--seed", "4",
+                                    "--input", (a.root() / "s.txt").string(), "--dump-state", dump});
+    ASSERT_EQ(parsed.error, "");
+    HeadlessPlatform platform;
+    std::ostringstream out, err;
+    EXPECT_EQ(RunGame(parsed.options, platform, out, err), 0) << err.str();
+    nlohmann::json d;
+    ASSERT_EQ(ReadJsonFile(dump, d), "");
+    EXPECT_EQ(d["frames"], 20);
+    EXPECT_EQ(d["persistent"]["Keeper"]["value"], 3);
+    EXPECT_EQ(d["persistent"]["Probe"]["frames"], 20);
+}
+}  // namespace

@@ -1,0 +1,76 @@
+#pragma once
+// Small fixture assets and probe components for the engine core's tests.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/Game.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+
+// A throwaway asset root: scenes/scenes.json plus whatever files a test writes.
+class TempAssets {
+public:
+    TempAssets();
+    ~TempAssets();
+    void Write(const std::string& relative, const std::string& contents) const;
+    // Writes scenes/<name>.json and lists it in scenes.json under `names` (default: its name).
+    void Scene(const std::string& name, const std::string& objectsJson, std::vector<std::string> aliases = {});
+    const std::filesystem::path& root() const { return root_; }
+    std::string str() const { return root_.string(); }
+
+private:
+    void WriteList() const;
+    std::filesystem::path root_;
+    std::vector<std::pair<std::string, std::vector<std::string>>> scenes_;
+};
+
+// Everything probes saw, in order: "Name.Hook".
+std::vector<std::string>& ProbeLog();
+
+// Records its hooks; settings show the binding table at work.
+class Probe : public Component {
+public:
+    std::string label = "probe";
+    int count = 0;
+    float speed = 1.5f;
+    bool flag = false;
+    std::vector<int> numbers;
+    Ref<SceneObject> other;
+    Ref<Probe> otherProbe;
+    int frames = 0;        // play state
+    static int calls;      // class-wide
+
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
+    void OnDestroy() override;
+    void Bump() { ++count; }
+    void Add(int n) { count += n; }
+    void Rename(std::string s) { label = std::move(s); }
+    static void Bind(ClassBinder<Probe>& b);
+};
+
+// Has only a creation hook: the engine must never call its frame hook.
+class Quiet : public Component {
+public:
+    void OnCreate() override;
+};
+
+// The singleton pattern: the first one keeps itself across loads; later copies remove
+// their whole object (or, with `componentOnly`, just themselves).
+class Keeper : public Component {
+public:
+    static Keeper* instance;
+    bool componentOnly = false;
+    int value = 0;
+    void OnCreate() override;
+    void OnDestroy() override;
+    static void Bind(ClassBinder<Keeper>& b);
+};
+
+void RegisterCoreTestClasses();

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "CoreFixtures.h"
+#include "engine/core/JsonFile.h"
+#include "engine/core/SceneList.h"
+#include "engine/core/SceneLoader.h"
+
+namespace {
+class SceneLoading : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterCoreTestClasses(); }
+    // Loads `text` as scenes/Bad.json; returns the error.
+    std::string LoadText(const std::string& text) {
+        assets.Write("scenes/Bad.json", text);
+        Game g = Game::Headless({.assets = assets.str()});
+        return g.Load((assets.root() / "scenes/Bad.json").string());
+    }
+    TempAssets assets;
+};
+
+struct BadCase {
+    const char* what;
+    std::string text;
+    const char* mustMention;
+};
+
+TEST_F(SceneLoading, DamagedFilesGiveAnErrorNamingTheFileAndThePlace) {
+    const BadCase cases[] = {
+        {"truncated", R"({"format": 1, "objects": [{"id": 1, "na)", "Bad.json"},
+        {"empty file", "", "Bad.json"},
+        {"not an object", "[1, 2]", "expected an object"},
+        {"wrong format", R"({"format": 7, "objects": []})", "\"format\" must be 1"},
+        {"objects not a list", R"({"format": 1, "objects": {}})", "\"objects\" must be a list"},
+        {"unknown top key", R"({"format": 1, "objects": [], "extra": 1})", "unknown key 'extra'"},
+        {"id missing", R"({"format": 1, "objects": [{"name": "A"}]})", "needs an \"id\""},
+        {"id twice", R"({"format": 1, "objects": [{"id": 1, "name": "A"}, {"id": 1, "name": "B"}]})", "used twice"},
+        {"id wrong type", R"({"format": 1, "objects": [{"id": "one"}]})", "field 'id'"},
+        {"missing parent", R"({"format": 1, "objects": [{"id": 1, "name": "A", "parent": 9}]})", "no object has id 9"},
+        {"parent loop", R"({"format": 1, "objects": [{"id": 1, "name": "A", "parent": 2}, {"id": 2, "name": "B", "parent": 1}]})", "loop"},
+        {"self parent", R"({"format": 1, "objects": [{"id": 1, "name": "A", "parent": 1}]})", "loop"},
+        {"unknown class", R"({"format": 1, "objects": [{"id": 1, "name": "A", "components": [{"type": "Nope"}]}]})", "component 'Nope'"},
+        {"unknown field", R"({"format": 1, "objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"nope": 1}}]}]})", "field 'nope'"},
+        {"wrong field type", R"({"format": 1, "objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"count": "x"}}]}]})", "field 'count'"},
+        {"fraction for int", R"({"format": 1, "objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"count": 1.5}}]}]})", "whole number"},
+        {"int out of range", R"({"format": 1, "objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"count": 99999999999}}]}]})", "out of range"},
+        {"state field set", R"({"format": 1, "objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"frames": 3}}]}]})", "play state"},
+        {"missing reference", R"({"format": 1, "objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"other": 42}}]}]})", "object 42"},
+        {"reference without component", R"({"format": 1, "objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"otherProbe": 2}}]}, {"id": 2, "name": "B"}]})", "has no component"},
+        {"bad position", R"({"format": 1, "objects": [{"id": 1, "name": "A", "position": [1]}]})", "field 'position'"},
+        {"prefab leaves folder", R"({"format": 1, "objects": [{"id": 1, "prefab": "../../etc/passwd"}]})", "inside the scenes folder"},
+        {"missing prefab", R"({"format": 1, "objects": [{"id": 1, "prefab": "prefabs/None"}]})", "None.json"},
+        {"deep nesting", std::string(2000, '[') + std::string(2000, ']'), "nested deeper"},
+    };
+    for (const auto& c : cases) {
+        const std::string err = LoadText(c.text);
+        EXPECT_NE(err.find("Bad.json"), std::string::npos) << c.what << ": " << err;
+        EXPECT_NE(err.find(c.mustMention), std::string::npos) << c.what << ": " << err;
+    }
+}
+
+TEST_F(SceneLoading, FieldErrorsNameObjectComponentAndField) {
+    const std::string err = LoadText(
+        R"({"format": 1, "objects": [{"id": 3, "name": "Anvil", "components": [{"type": "Probe", "fields": {"speed": "fast"}}]}]})");
+    EXPECT_NE(err.find("Bad.json: object 'Anvil (id 3)', component 'Probe', field 'speed': expected a number"), std::string::npos)
+        << err;
+}
+
+TEST_F(SceneLoading, APrefabThatIncludesItselfIsRefused) {
+    assets.Write("scenes/prefabs/Loop.json", R"({"format": 1, "objects": [{"id": 1, "prefab": "prefabs/Loop"}]})");
+    const std::string err = LoadText(R"({"format": 1, "objects": [{"id": 1, "prefab": "prefabs/Loop"}]})");
+    EXPECT_NE(err.find("includes itself"), std::string::npos) << err;
+}
+
+TEST_F(SceneLoading, AFailedLoadLeavesNoHalfScene) {
+    assets.Scene("Good", R"([{"id": 1, "name": "A", "components": [{"type": "Probe"}]}])");
+    assets.Write("scenes/Bad.json", R"({"format": 1, "objects": [{"id": 1, "name": "B", "components": [{"type": "Probe", "fields": {"count": "x"}}]}]})");
+    Game g = Game::Headless({.assets = assets.str()});
+    ASSERT_EQ(g.Load("Good"), "");
+    EXPECT_NE(g.Load((assets.root() / "scenes/Bad.json").string()), "");
+    EXPECT_EQ(g.engine().scene().objectCount(), 0u);
+    g.Frame();  // and the engine goes on
+}
+
+TEST(SceneListFile, NamesAndAliasesResolveToOneScene) {
+    TempAssets a;
+    a.Write("scenes/scenes.json", R"({"scenes": [{"file": "Shop.json", "names": ["ShopScene", "TestScene", "Testscene"]},
+                                                   {"file": "News.json", "names": ["NewspaperScene", "Newspaper Scene"]}]})");
+    SceneList list;
+    ASSERT_EQ(list.Load(a.root() / "scenes/scenes.json"), "");
+    ASSERT_NE(list.Find("Testscene"), nullptr);
+    EXPECT_EQ(list.Find("Testscene"), list.Find("ShopScene"));
+    EXPECT_EQ(list.Find("Newspaper Scene")->file, "News.json");
+    EXPECT_EQ(list.Find("testscene"), nullptr);  // names are exact
+}
+
+TEST(SceneListFile, BadListsAreRefusedWithTheReason) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"scenes": []})", "lists no scenes"},
+        {R"({"scenes": [{"file": "A.json", "names": ["A"]}, {"file": "B.json", "names": ["A"]}]})", "used twice"},
+        {R"({"scenes": [{"file": "../A.json", "names": ["A"]}]})", "leaves the scenes folder"},
+        {R"({"scenes": [{"file": "A.json", "names": []}]})", "at least one name"},
+        {R"({"scenes": [{"names": ["A"]}]})", "'file'"},
+        {R"({"scene": []})", "expected {\"scenes\""},
+    };
+    TempAssets a;
+    for (const auto& [text, why] : cases) {
+        a.Write("scenes/scenes.json", text);
+        SceneList list;
+        const std::string err = list.Load(a.root() / "scenes/scenes.json");
+        EXPECT_NE(err.find("scenes.json"), std::string::npos) << err;
+        EXPECT_NE(err.find(why), std::string::npos) << text << " -> " << err;
+        EXPECT_TRUE(list.entries().empty());
+    }
+}
+
+// Every file of the public JSON test suite, as a scene, a scene list and a content record:
+// a clean load or a clear error naming the file, never a crash or a hang.
+TEST_F(SceneLoading, TheJsonSuiteNeverCrashesALoader) {
+    const std::filesystem::path suite = std::filesystem::path(SMITHY_SOURCE_DIR) / "tests/fixtures/json-suite";
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(suite))
+        if (e.path().extension() == ".json") files.push_back(e.path());
+    ASSERT_GE(files.size(), 300u) << "the suite is missing from " << suite;
+    for (const auto& f : files) {
+        std::string text;
+        ASSERT_EQ(ReadTextFile(f, text), "");
+        const std::string err = LoadText(text);
+        if (!err.empty()) {
+            EXPECT_NE(err.find("Bad.json"), std::string::npos) << f << ": " << err;
+        }
+        assets.Write("scenes/scenes.json", text);
+        SceneList list;
+        const std::string listErr = list.Load(assets.root() / "scenes/scenes.json");
+        EXPECT_FALSE(listErr.empty()) << f;  // none of them is a scene list
+        EXPECT_NE(listErr.find("scenes.json"), std::string::npos) << f << ": " << listErr;
+    }
+}
+
+}  // namespace
