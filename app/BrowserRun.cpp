@@ -17,6 +17,10 @@
 EM_JS(void, smithy_page_first_frame, (), {
     if (window.smithyPage && window.smithyPage.firstFrame) window.smithyPage.firstFrame();
 });
+// Moments of the start-up, kept by the page for the load bench (window.smithyMarks).
+EM_JS(void, smithy_page_mark, (const char* name), {
+    if (window.smithyPage && window.smithyPage.mark) window.smithyPage.mark(UTF8ToString(name));
+});
 EM_JS(void, smithy_page_stopped, (int status), {
     if (window.smithyPage && window.smithyPage.stopped) window.smithyPage.stopped(status);
 });
@@ -66,12 +70,16 @@ void BrowserRun::Begin(RunOptions options) {
     options.dumpUi.clear();
     options.screenshot.clear();
     options.dataDir.clear();
+    smithy_page_mark("main");
+    // The stored folder loads in the browser's background while the platform is made.
+    WebDataFolder::Mount(WebPlatform::kDataFolder, [] {
+        if (Current()) Current()->StartRun();
+    });
     Current() = std::make_unique<BrowserRun>(std::move(options));
-    BrowserRun* self = Current().get();
-    WebDataFolder::Mount(self->platform_.DefaultDataFolder(), [self] { self->StartRun(); });
 }
 
 void BrowserRun::StartRun() {
+    smithy_page_mark("data folder loaded");
     Services::ReplaceHaptics(std::make_unique<WebHaptics>());
     run_ = std::make_unique<GameRun>(options_, platform_, std::cout, std::cerr);
     run_->SetLogSink(ToConsole);
@@ -79,6 +87,7 @@ void BrowserRun::StartRun() {
         smithy_page_stopped(run_->Finish());
         return;
     }
+    smithy_page_mark("first scene loaded");
     if (Application::developerMode()) smithy_dev_install(devCommand_.data(), static_cast<int>(devCommand_.size()));
     emscripten_request_animation_frame_loop(OnAnimationFrame, this);
 }

@@ -27,6 +27,7 @@ async function firstFrames(out, runs) {
   const server = await serve(out);
   const browser = await launch();
   const times = [];
+  const marks = [];
   try {
     for (let i = 0; i < runs; ++i) {
       const context = await browser.newContext(PHONE);
@@ -34,13 +35,16 @@ async function firstFrames(out, runs) {
       await page.goto(server.url + "index.html");
       await page.waitForFunction(() => window.smithyFirstFrameMs > 0, null, { timeout: 30000 });
       times.push(await page.evaluate(() => window.smithyFirstFrameMs));
+      marks.push(await page.evaluate(() => window.smithyMarks || {}));
       await context.close();
     }
   } finally {
     await browser.close();
     await server.close();
   }
-  return times.sort((a, b) => a - b);
+  // The start-up's moments of the median run, for finding where the time goes.
+  const order = times.map((t, i) => [t, i]).sort((a, b) => a[0] - b[0]);
+  return { times: order.map(([t]) => t), marks: marks[order[Math.floor(order.length / 2)][1]] };
 }
 
 (async () => {
@@ -51,9 +55,10 @@ async function firstFrames(out, runs) {
   for (const r of s.rows) console.log(`${r.file.padEnd(22)}${kb(r.raw)}  ${kb(r.gzip)}  ${kb(r.brotli)}`);
   console.log(`${"code (js + wasm)".padEnd(22)}${kb(s.code.raw)}  ${kb(s.code.gzip)}  ${kb(s.code.brotli)}`);
   console.log(`${"first load (all)".padEnd(22)}${kb(s.total.raw)}  ${kb(s.total.gzip)}  ${kb(s.total.brotli)}`);
-  const t = await firstFrames(out, Number(runsArg) || 7);
+  const { times: t, marks } = await firstFrames(out, Number(runsArg) || 7);
   const median = t[Math.floor(t.length / 2)];
   console.log(`first frame ms over ${t.length} cold loads: median ${median.toFixed(0)}, min ${t[0].toFixed(0)}, max ${t[t.length - 1].toFixed(0)}`);
+  console.log("median run: " + Object.entries(marks).sort((a, b) => a[1] - b[1]).map(([k, v]) => `${k} ${v.toFixed(0)}`).join(", "));
   const verdict = (ok) => (ok ? "within goal" : "OVER GOAL");
   console.log(`bench-result web_code_brotli_kb=${(s.code.brotli / 1024).toFixed(1)} (${verdict(s.code.brotli <= GOALS.codeBrotli)}, goal 300)` +
               ` web_total_brotli_kb=${(s.total.brotli / 1024).toFixed(1)} (${verdict(s.total.brotli <= GOALS.totalBrotli)}, goal 1536)` +

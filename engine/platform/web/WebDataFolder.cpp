@@ -18,13 +18,19 @@ EM_JS(void, smithy_data_mount, (const char* path), {
         FS.mount(IDBFS, {}, dir);
     } catch (e) {
         console.warn("browser storage unavailable: " + e);
-        _smithy_data_loaded(0);
+        setTimeout(function() { _smithy_data_loaded(0); }, 0);  // always after Mount returns
         return;
     }
+    var mark = window.smithyPage && window.smithyPage.mark ? window.smithyPage.mark : function() {};
+    mark("storage opening");
+    var inside = true;  // a refusal may answer at once, before Mount has returned
     FS.syncfs(true, function(err) {
+        mark("storage read");
         if (err) console.warn("browser storage could not be read: " + err);
-        _smithy_data_loaded(err ? 0 : 1);
+        var done = function() { _smithy_data_loaded(err ? 0 : 1); };
+        if (inside) setTimeout(done, 0); else done();
     });
+    inside = false;
 });
 
 EM_JS(void, smithy_data_sync, (), {

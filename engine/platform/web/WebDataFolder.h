@@ -9,7 +9,7 @@
 class WebDataFolder {
 public:
     // Mounts the stored folder at `path` and loads what an earlier visit left there; `ready`
-    // runs once that is done, or failed with a warning.
+    // runs once that is done, or failed with a warning, always after Mount has returned.
     static void Mount(const std::string& path, std::function<void()> ready);
     // Copies the folder out to the browser's storage; a write during a copy gets another copy.
     static void Sync();

@@ -18,7 +18,8 @@ public:
     void Present() override;
     bool draws() const override { return context_ > 0; }
     void Close() override;
-    std::string DefaultDataFolder() override { return "/data"; }
+    static constexpr const char* kDataFolder = "/data";  // kept in the browser's storage
+    std::string DefaultDataFolder() override { return kDataFolder; }
 
     bool paused() const { return paused_; }
 
