@@ -88,6 +88,20 @@ test("the page plays as a phone in landscape, keeps its data and starts offline"
     assert.ok(line, `no touch logged near ${want.map(Math.round)}; the console showed:\n${log.join("\n")}`);
   }
 
+  // Two fingers at once are two touches with their own ids; lifted, their ids are free again.
+  const cdp = await context.newCDPSession(page);
+  log.length = 0;
+  const two = [{ x: 200, y: 100, id: 11 }, { x: 600, y: 300, id: 12 }];
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [two[0]] });
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: two });
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: 400, y: 200, id: 13 }] });
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  for (const id of [0, 1]) assert.ok(await waitFor(log, (l) => l.startsWith(`info: web: touch ${id} down at `)), `finger ${id}:\n${log.join("\n")}`);
+  await waitFor(log, (l) => false, 300);
+  assert.equal(log.filter((l) => l.startsWith("info: web: touch 0 down at ")).length, 2, log.join("\n"));
+  assert.equal(log.filter((l) => /^info: web: touch [2-9]/.test(l)).length, 0, log.join("\n"));
+
   // The gallery's button, tapped where the engine says it is, changes the status line.
   await page.evaluate(() => window.smithyDev.run("showing Nothing pressed yet"));
   assert.ok(await waitFor(log, (l) => l === "info: dev: showing Nothing pressed yet"), "the gallery's status line is missing");
