@@ -32,6 +32,8 @@ std::string UsageText() {
          [--screenshot FILE]              at the end, write the last drawn frame as a PNG
          [--bench-frames N]               run N frames at the fixed step and report frame times
          [--dev]                          developer keys on in a window
+  smithy --play-sound NAME [--seconds T]  play clip:NAME (assets/audio/NAME.json) and exit when it ends;
+                                          a loop repeats for T seconds; with --headless, silently
   smithy --list-scenes | --help | --version
 )";
 }
@@ -64,6 +66,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--dump-state") { if (need(i, a, v)) o.dumpState = v; }
         else if (a == "--dump-ui") { if (need(i, a, v)) o.dumpUi = v; }
         else if (a == "--screenshot") { if (need(i, a, v)) o.screenshot = v; }
+        else if (a == "--play-sound") { if (need(i, a, v)) o.playSound = v; }
         else if (a == "--seconds") {
             double s = 0;
             if (need(i, a, v) && (!ParseNumber(v, s) || !std::isfinite(s) || s < 0 || s > 1e7)) r.error = "--seconds needs a number of seconds from 0 to 10000000";

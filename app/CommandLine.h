@@ -18,6 +18,7 @@ struct RunOptions {
     std::string dumpUi;
     std::string screenshot;
     std::optional<long long> benchFrames;
+    std::string playSound;             // a clip to play through the sound device, then exit
     bool dev = false;
     bool listScenes = false, help = false, version = false;
 

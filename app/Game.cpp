@@ -5,6 +5,7 @@
 
 #include "app/Runner.h"
 #include "app/StateDump.h"
+#include "engine/audio/AudioBackend.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "app/EngineClasses.h"
@@ -20,6 +21,7 @@ Game Game::Headless(GameOptions options) {
     Random::Seed(options.seed);
     Application::SetDeveloperMode(options.developer);
     Application::ClearQuit();
+    AudioBackend::SetPreferred(AudioBackend::Kind::Null);  // tests check what plays, silently
     Screen::SetSize(static_cast<int>(Screen::kReferenceWidth), static_cast<int>(Screen::kReferenceHeight));
     RegisterEngineClasses();
     RegisterGameClasses();

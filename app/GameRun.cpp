@@ -10,7 +10,9 @@
 #include "app/EngineClasses.h"
 #include "app/InputScript.h"
 #include "app/Runner.h"
+#include "app/SoundPlayer.h"
 #include "app/StateDump.h"
+#include "engine/audio/AudioBackend.h"
 #include "engine/core/ContentLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Platform.h"
@@ -61,6 +63,8 @@ bool GameRun::Start() {
     Random::Seed(o_.seed ? *o_.seed
                          : (o_.virtualTime() ? 0 : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
     Application::SetDeveloperMode(o_.headless || o_.dev);
+    // Headless runs never touch a sound device; a device that will not open falls back by itself.
+    AudioBackend::SetPreferred(o_.headless ? AudioBackend::Kind::Null : AudioBackend::Kind::Device);
     Application::ClearQuit();
 
     RegisterEngineClasses();
@@ -84,6 +88,10 @@ bool GameRun::Start() {
     }
 
     for (const auto& e : ContentLibrary::Instance().LoadEverything()) return Fail(e, ExitCode::AssetError);
+    if (!o_.playSound.empty()) {
+        status_ = PlaySoundAndExit(o_, *engine_, err_);
+        return false;
+    }
 
     std::string dataDir = o_.dataDir;
     if (dataDir.empty()) dataDir = o_.headless ? MakeTemporaryFolder() : platform_.DefaultDataFolder();

@@ -25,7 +25,9 @@ int main(int argc, char** argv) {
     return ExitCode::Ok;
 #endif
     std::unique_ptr<Platform> platform;
-    if (parsed.options.headless || parsed.options.help || parsed.options.version || parsed.options.listScenes) {
+    // Playing one sound needs no window.
+    if (parsed.options.headless || parsed.options.help || parsed.options.version || parsed.options.listScenes ||
+        !parsed.options.playSound.empty()) {
         platform = std::make_unique<HeadlessPlatform>();
     } else {
 #if SMITHY_HAS_WINDOW

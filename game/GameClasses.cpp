@@ -9,6 +9,7 @@
 #include "game/content/ItemData.h"
 #include "game/inventory/CraftedItem.h"
 #include "game/inventory/InventorySystem.h"
+#include "game/presentation/AudioManager.h"
 #include "game/shop/ShopManager.h"
 
 void RegisterGameClasses() {
@@ -26,4 +27,5 @@ void RegisterGameClasses() {
 
     classes.Register<InventorySystem>("InventorySystem");
     classes.Register<ShopManager>("ShopManager");
+    classes.Register<AudioManager>("AudioManager");
 }

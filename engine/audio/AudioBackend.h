@@ -1,0 +1,35 @@
+#pragma once
+// Where sound goes: a real device (OpenAL, desktop and web) or nowhere (the null back end, for
+// headless runs and machines without a sound card), which still keeps time so that "is playing"
+// holds for a clip's length.
+//
+// The program chooses: headless runs and tests ask for Null, a window run for Device
+// (app/Runner.cpp). Null is the default, so an engine made in a test never touches a device.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class AudioClip;
+
+class AudioBackend {
+public:
+    enum class Kind { Null, Device };
+    static void SetPreferred(Kind kind);
+    static Kind preferred();
+    // A back end of `kind`. A device that does not open gives the null back end and one warning
+    // (once per run), never a failure.
+    static std::unique_ptr<AudioBackend> Open(Kind kind);
+
+    using Voice = uint32_t;  // 0 is no voice
+    virtual ~AudioBackend() = default;
+    virtual const char* name() const = 0;
+    // A hint that `clip` will be played: a device back end may synthesize it ahead.
+    virtual void Prepare(const std::shared_ptr<const AudioClip>&) {}
+    // Starts `clip` from its beginning at `gain` (linear); 0 when it cannot.
+    virtual Voice Start(const std::shared_ptr<const AudioClip>& clip, bool loop, float gain) = 0;
+    virtual void Stop(Voice voice) = 0;
+    virtual void SetGain(Voice voice, float gain) = 0;
+    virtual bool IsPlaying(Voice voice) const = 0;
+    // Seconds into the clip; 0 for a voice that is not playing.
+    virtual double Position(Voice voice) const = 0;
+};

@@ -1,0 +1,49 @@
+#pragma once
+// A sound, written "clip:NAME" in scenes: assets/audio/NAME.json, a recipe for our synthesizer
+// (see AudioRecipe.h). Loading reads and checks the recipe only; the samples are made on first
+// use (or ahead, on a worker, by a back end that needs them), so start-up does not wait for sound.
+// The null back end needs only the length, which the recipe gives without synthesizing.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioRecipe.h"
+
+class AudioClip {
+public:
+    static constexpr const char* kContentKind = "clip";
+
+    // From a recipe file; null and a message naming the file and field when it is damaged.
+    static std::shared_ptr<AudioClip> LoadRecipeFile(const std::filesystem::path& file, const std::string& name, std::string& error);
+    static std::shared_ptr<AudioClip> FromRecipe(AudioRecipe recipe, std::string name);
+    // Samples made in code (tests, tools): mono, -1..1.
+    static std::shared_ptr<AudioClip> FromSamples(const std::vector<float>& samples, int sampleRate, std::string name);
+
+    const std::string& name() const { return name_; }
+    int sampleRate() const { return sampleRate_; }
+    size_t sampleCount() const { return sampleCount_; }
+    double length() const { return sampleRate_ > 0 ? static_cast<double>(sampleCount_) / sampleRate_ : 0.0; }
+    // Whether the recipe was made to loop without a click.
+    bool loopable() const { return loopable_; }
+
+    // 16-bit mono samples, synthesized on the first call. Safe to call from several threads.
+    const std::vector<int16_t>& Samples() const;
+    bool synthesized() const;
+
+private:
+    std::string name_;
+    int sampleRate_ = 22050;
+    size_t sampleCount_ = 0;
+    bool loopable_ = false;
+    AudioRecipe recipe_;
+    mutable std::once_flag once_;
+    mutable std::vector<int16_t> samples_;
+    mutable bool ready_ = false;
+    mutable std::mutex readyMutex_;
+};
+
+// Registers the "clip" content kind (assets/audio/*.json).
+void RegisterAudioContent();

@@ -1,0 +1,328 @@
+// [SECTION] reading helpers   typed fields with a path for every error
+// [SECTION] voices            the VOICE objects of layers and instruments
+// [SECTION] recipe            the top level, layers with repeats, tracks of notes
+#include "engine/audio/AudioRecipe.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <map>
+
+#include "engine/audio/NoteSequence.h"
+#include "engine/core/FieldCodec.h"
+
+using json = nlohmann::json;
+
+size_t AudioRecipe::sampleCount() const { return static_cast<size_t>(std::llround(duration * sampleRate)); }
+
+// [SECTION] reading helpers
+
+namespace {
+std::string Join(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
+
+std::string FieldError(const std::string& path, const std::string& what) { return "field '" + path + "': " + what; }
+
+std::string CheckKeys(const json& o, const std::string& path, std::initializer_list<const char*> allowed) {
+    if (!o.is_object()) return FieldError(path.empty() ? "(top)" : path, "expected an object, found " + JsonTypeName(o));
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        if (it.key() == "comment") continue;
+        if (std::none_of(allowed.begin(), allowed.end(), [&](const char* k) { return it.key() == k; }))
+            return FieldError(Join(path, it.key()), "unknown field");
+    }
+    return {};
+}
+
+std::string Describe(double lo, double hi) {
+    auto fmt = [](double v) {
+        std::string s = std::to_string(v);
+        s.erase(s.find_last_not_of('0') + 1);
+        if (!s.empty() && s.back() == '.') s.pop_back();
+        return s;
+    };
+    return "a number from " + fmt(lo) + " to " + fmt(hi);
+}
+
+// Reads o[key] into out when present; leaves the default otherwise.
+std::string Number(const json& o, const char* key, const std::string& path, double& out, double lo, double hi) {
+    if (!o.contains(key)) return {};
+    const json& v = o[key];
+    if (!v.is_number()) return FieldError(Join(path, key), "expected " + Describe(lo, hi) + ", found " + JsonTypeName(v));
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || d < lo || d > hi) return FieldError(Join(path, key), "expected " + Describe(lo, hi) + ", found " + v.dump());
+    out = d;
+    return {};
+}
+
+std::string Whole(const json& o, const char* key, const std::string& path, long long& out, long long lo, long long hi) {
+    if (!o.contains(key)) return {};
+    const json& v = o[key];
+    const std::string range = "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
+    if (!v.is_number_integer() && !v.is_number_unsigned()) return FieldError(Join(path, key), "expected " + range + ", found " + JsonTypeName(v));
+    if (v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(hi))
+        return FieldError(Join(path, key), "expected " + range + ", found " + v.dump());
+    const long long n = v.is_number_unsigned() ? static_cast<long long>(v.get<unsigned long long>()) : v.get<long long>();
+    if (n < lo || n > hi) return FieldError(Join(path, key), "expected " + range + ", found " + v.dump());
+    out = n;
+    return {};
+}
+
+std::string Text(const json& o, const char* key, const std::string& path, std::string& out) {
+    if (!o.contains(key)) return {};
+    if (!o[key].is_string()) return FieldError(Join(path, key), "expected a text, found " + JsonTypeName(o[key]));
+    out = o[key].get<std::string>();
+    return {};
+}
+
+std::string Flag(const json& o, const char* key, const std::string& path, bool& out) {
+    if (!o.contains(key)) return {};
+    if (!o[key].is_boolean()) return FieldError(Join(path, key), "expected true or false, found " + JsonTypeName(o[key]));
+    out = o[key].get<bool>();
+    return {};
+}
+
+#define SMITHY_TRY(expr)                    \
+    do {                                    \
+        if (std::string e_ = (expr); !e_.empty()) return e_; \
+    } while (0)
+
+// A small deterministic generator for jitter; the synthesizer has its own per voice.
+struct Jitter {
+    uint32_t state;
+    double Next() {  // -1..1
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<double>(state) / 2147483648.0 - 1.0;
+    }
+};
+
+uint32_t Mix(uint32_t a, uint32_t b) {
+    uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u + (a << 6) + (a >> 2));
+    return h ? h : 1;
+}
+
+// [SECTION] voices
+
+std::string ReadModulation(const json& o, const char* key, const std::string& path, AudioModulation& m, double maxDepth) {
+    if (!o.contains(key)) return {};
+    const std::string at = Join(path, key);
+    SMITHY_TRY(CheckKeys(o[key], at, {"rate", "depth"}));
+    SMITHY_TRY(Number(o[key], "rate", at, m.rate, 0, 1000));
+    SMITHY_TRY(Number(o[key], "depth", at, m.depth, 0, maxDepth));
+    return {};
+}
+
+std::string ReadVoice(const json& o, const std::string& path, int sampleRate, AudioVoiceSpec& v,
+                      std::initializer_list<const char*> extraKeys) {
+    std::vector<const char*> keys = {"wave", "freq", "freqEnd", "sweep", "gain", "partials", "attack", "decay",
+                                     "sustain", "release", "filter", "tremolo", "vibrato", "flutter"};
+    keys.insert(keys.end(), extraKeys.begin(), extraKeys.end());
+    if (!o.is_object()) return FieldError(path, "expected an object, found " + JsonTypeName(o));
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        if (it.key() == "comment") continue;
+        if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return it.key() == k; }))
+            return FieldError(Join(path, it.key()), "unknown field");
+    }
+    std::string wave = "sine";
+    SMITHY_TRY(Text(o, "wave", path, wave));
+    static const std::map<std::string, AudioVoiceSpec::Wave> kWaves = {{"sine", AudioVoiceSpec::Wave::Sine},
+                                                                      {"triangle", AudioVoiceSpec::Wave::Triangle},
+                                                                      {"square", AudioVoiceSpec::Wave::Square},
+                                                                      {"saw", AudioVoiceSpec::Wave::Saw},
+                                                                      {"noise", AudioVoiceSpec::Wave::Noise}};
+    auto w = kWaves.find(wave);
+    if (w == kWaves.end()) return FieldError(Join(path, "wave"), "expected one of sine, triangle, square, saw, noise, found \"" + wave.substr(0, 32) + "\"");
+    v.wave = w->second;
+    const double nyquist = sampleRate / 2.0;
+    SMITHY_TRY(Number(o, "freq", path, v.freq, 1, nyquist));
+    SMITHY_TRY(Number(o, "freqEnd", path, v.freqEnd, 1, nyquist));
+    SMITHY_TRY(Number(o, "sweep", path, v.sweep, 0.001, AudioRecipe::kMaxDuration));
+    SMITHY_TRY(Number(o, "gain", path, v.gain, 0, 10));
+    SMITHY_TRY(Number(o, "attack", path, v.attack, 0, 60));
+    SMITHY_TRY(Number(o, "decay", path, v.decay, 0, 120));
+    SMITHY_TRY(Number(o, "sustain", path, v.sustain, 0, 1));
+    SMITHY_TRY(Number(o, "release", path, v.release, 0, 60));
+    if (o.contains("partials")) {
+        const std::string at = Join(path, "partials");
+        const json& list = o["partials"];
+        if (!list.is_array() || list.empty() || list.size() > AudioRecipe::kMaxPartials)
+            return FieldError(at, "expected a list of 1 to " + std::to_string(AudioRecipe::kMaxPartials) + " partials");
+        v.partials.clear();
+        for (size_t i = 0; i < list.size(); ++i) {
+            const std::string pi = at + "[" + std::to_string(i) + "]";
+            SMITHY_TRY(CheckKeys(list[i], pi, {"ratio", "gain", "decay"}));
+            AudioPartial p;
+            SMITHY_TRY(Number(list[i], "ratio", pi, p.ratio, 0.01, 64));
+            SMITHY_TRY(Number(list[i], "gain", pi, p.gain, 0, 10));
+            SMITHY_TRY(Number(list[i], "decay", pi, p.decay, 0, 120));
+            v.partials.push_back(p);
+        }
+    }
+    if (o.contains("filter")) {
+        const std::string at = Join(path, "filter");
+        const json& f = o["filter"];
+        SMITHY_TRY(CheckKeys(f, at, {"type", "freq", "freqEnd", "q"}));
+        std::string type;
+        if (!f.contains("type")) return FieldError(Join(at, "type"), "missing (lowpass, highpass or bandpass)");
+        SMITHY_TRY(Text(f, "type", at, type));
+        if (type == "lowpass") v.filter.type = AudioFilter::Type::Lowpass;
+        else if (type == "highpass") v.filter.type = AudioFilter::Type::Highpass;
+        else if (type == "bandpass") v.filter.type = AudioFilter::Type::Bandpass;
+        else return FieldError(Join(at, "type"), "expected lowpass, highpass or bandpass, found \"" + type.substr(0, 32) + "\"");
+        SMITHY_TRY(Number(f, "freq", at, v.filter.freq, 10, nyquist));
+        SMITHY_TRY(Number(f, "freqEnd", at, v.filter.freqEnd, 10, nyquist));
+        SMITHY_TRY(Number(f, "q", at, v.filter.q, 0.1, 30));
+    }
+    SMITHY_TRY(ReadModulation(o, "tremolo", path, v.tremolo, 1));
+    SMITHY_TRY(ReadModulation(o, "vibrato", path, v.vibrato, 1200));
+    SMITHY_TRY(ReadModulation(o, "flutter", path, v.flutter, 1));
+    return {};
+}
+
+// [SECTION] recipe
+
+std::string ReadLayer(const json& o, const std::string& path, AudioRecipe& r) {
+    AudioVoiceSpec spec;
+    SMITHY_TRY(ReadVoice(o, path, r.sampleRate, spec, {"start", "length", "repeat"}));
+    double start = 0, length = -1;
+    SMITHY_TRY(Number(o, "start", path, start, 0, AudioRecipe::kMaxDuration));
+    SMITHY_TRY(Number(o, "length", path, length, 0, AudioRecipe::kMaxDuration));
+    long long count = 1;
+    double interval = 0, jitter = 0, pitchJitter = 0, gainJitter = 0;
+    if (o.contains("repeat")) {
+        const std::string at = Join(path, "repeat");
+        SMITHY_TRY(CheckKeys(o["repeat"], at, {"count", "interval", "jitter", "pitchJitter", "gainJitter"}));
+        SMITHY_TRY(Whole(o["repeat"], "count", at, count, 1, AudioRecipe::kMaxRepeat));
+        SMITHY_TRY(Number(o["repeat"], "interval", at, interval, 0, AudioRecipe::kMaxDuration));
+        SMITHY_TRY(Number(o["repeat"], "jitter", at, jitter, 0, 10));
+        SMITHY_TRY(Number(o["repeat"], "pitchJitter", at, pitchJitter, 0, 0.9));
+        SMITHY_TRY(Number(o["repeat"], "gainJitter", at, gainJitter, 0, 1));
+    }
+    if (start >= r.duration) return FieldError(Join(path, "start"), "starts at or after the clip's end (" + std::to_string(r.duration) + " s)");
+    const size_t specIndex = r.specs.size();
+    r.specs.push_back(spec);
+    Jitter rng{Mix(r.seed, static_cast<uint32_t>(specIndex) + 1)};
+    for (long long k = 0; k < count; ++k) {
+        AudioVoiceEvent e;
+        e.spec = specIndex;
+        e.start = std::max(0.0, start + static_cast<double>(k) * interval + (k ? jitter * rng.Next() : 0.0));
+        if (e.start >= r.duration) return FieldError(Join(path, "repeat"), "repeat " + std::to_string(k + 1) + " starts after the clip's end");
+        const double pitch = 1 + pitchJitter * rng.Next();
+        e.freq = spec.freq * pitch;
+        e.freqEnd = spec.freqEnd > 0 ? spec.freqEnd * pitch : -1;
+        e.gain = 1 - gainJitter * (0.5 + 0.5 * rng.Next());
+        e.gate = length >= 0 ? length : r.duration - e.start;
+        e.seed = Mix(r.seed, static_cast<uint32_t>(r.events.size()) + 101);
+        if (r.events.size() >= AudioRecipe::kMaxEvents) return FieldError(path, "more than " + std::to_string(AudioRecipe::kMaxEvents) + " voices in the recipe");
+        r.events.push_back(e);
+    }
+    return {};
+}
+
+std::string ReadTrack(const json& o, const std::string& path, double tempo, const std::map<std::string, size_t>& instruments,
+                      AudioRecipe& r) {
+    SMITHY_TRY(CheckKeys(o, path, {"instrument", "notes", "repeat", "start", "gain", "legato", "transpose"}));
+    std::string instrument, notes;
+    if (!o.contains("instrument")) return FieldError(Join(path, "instrument"), "missing");
+    SMITHY_TRY(Text(o, "instrument", path, instrument));
+    auto inst = instruments.find(instrument);
+    if (inst == instruments.end()) return FieldError(Join(path, "instrument"), "no instrument named \"" + instrument.substr(0, 32) + "\"");
+    if (!o.contains("notes")) return FieldError(Join(path, "notes"), "missing");
+    SMITHY_TRY(Text(o, "notes", path, notes));
+    long long repeat = 1;
+    double start = 0, gain = 1, legato = 0.9, transpose = 0;
+    SMITHY_TRY(Whole(o, "repeat", path, repeat, 1, 256));
+    SMITHY_TRY(Number(o, "start", path, start, 0, 100000));
+    SMITHY_TRY(Number(o, "gain", path, gain, 0, 10));
+    SMITHY_TRY(Number(o, "legato", path, legato, 0.05, 1));
+    SMITHY_TRY(Number(o, "transpose", path, transpose, -48, 48));
+    std::vector<Note> parsed;
+    if (auto why = NoteSequence::Parse(notes, parsed); !why.empty()) return FieldError(Join(path, "notes"), why);
+    const AudioVoiceSpec& spec = r.specs[inst->second];
+    const double secondsPerBeat = 60.0 / tempo;
+    const double shift = std::pow(2.0, transpose / 12.0);
+    const double nyquist = r.sampleRate / 2.0;
+    double beat = start;
+    for (long long k = 0; k < repeat; ++k) {
+        for (const Note& n : parsed) {
+            for (double hz : n.freqs) {
+                AudioVoiceEvent e;
+                e.spec = inst->second;
+                e.start = beat * secondsPerBeat;
+                e.gate = n.beats * secondsPerBeat * legato;
+                e.freq = hz > 0 ? hz * shift : spec.freq;
+                if (e.freq >= nyquist) return FieldError(Join(path, "notes"), "a pitch of " + std::to_string(e.freq) + " Hz is above what the sample rate holds");
+                e.freqEnd = spec.freqEnd > 0 ? spec.freqEnd * (e.freq / spec.freq) : -1;
+                e.gain = gain * n.velocity;
+                e.seed = Mix(r.seed, static_cast<uint32_t>(r.events.size()) + 101);
+                if (e.start >= r.duration - 1e-9)
+                    return FieldError(Join(path, "notes"), "notes run past the clip's end at beat " + std::to_string(r.duration / secondsPerBeat));
+                if (r.events.size() >= AudioRecipe::kMaxEvents)
+                    return FieldError(path, "more than " + std::to_string(AudioRecipe::kMaxEvents) + " voices in the recipe");
+                r.events.push_back(e);
+            }
+            beat += n.beats;
+        }
+    }
+    if (beat * secondsPerBeat > r.duration + 1e-6)
+        return FieldError(Join(path, "notes"), "notes run to beat " + std::to_string(beat) + ", past the clip's end at beat " +
+                                                   std::to_string(r.duration / secondsPerBeat));
+    return {};
+}
+}  // namespace
+
+std::string AudioRecipe::Parse(const json& doc, AudioRecipe& out) {
+    AudioRecipe r;
+    SMITHY_TRY(CheckKeys(doc, "", {"sampleRate", "duration", "tempo", "beats", "loop", "level", "seed", "layers", "instruments", "tracks"}));
+    long long rate = r.sampleRate, seed = r.seed;
+    SMITHY_TRY(Whole(doc, "sampleRate", "", rate, kMinSampleRate, kMaxSampleRate));
+    r.sampleRate = static_cast<int>(rate);
+    SMITHY_TRY(Whole(doc, "seed", "", seed, 0, 0xFFFFFFFFll));
+    r.seed = static_cast<uint32_t>(seed) ? static_cast<uint32_t>(seed) : 1u;
+    SMITHY_TRY(Flag(doc, "loop", "", r.loop));
+    SMITHY_TRY(Number(doc, "level", "", r.level, 0, 1));
+    double tempo = 0, beats = 0;
+    SMITHY_TRY(Number(doc, "tempo", "", tempo, 20, 400));
+    SMITHY_TRY(Number(doc, "beats", "", beats, 0.25, 4096));
+    if (doc.contains("duration")) {
+        if (doc.contains("beats")) return FieldError("duration", "give either \"duration\" or \"tempo\" with \"beats\", not both");
+        SMITHY_TRY(Number(doc, "duration", "", r.duration, 0.01, kMaxDuration));
+    } else if (doc.contains("tempo") && doc.contains("beats")) {
+        r.duration = beats * 60.0 / tempo;
+        if (r.duration > kMaxDuration) return FieldError("beats", "the clip would last longer than " + std::to_string(static_cast<int>(kMaxDuration)) + " s");
+    } else {
+        return FieldError("duration", "missing (give \"duration\" in seconds, or \"tempo\" and \"beats\")");
+    }
+    if (doc.contains("layers")) {
+        if (!doc["layers"].is_array()) return FieldError("layers", "expected a list, found " + JsonTypeName(doc["layers"]));
+        for (size_t i = 0; i < doc["layers"].size(); ++i) SMITHY_TRY(ReadLayer(doc["layers"][i], "layers[" + std::to_string(i) + "]", r));
+    }
+    std::map<std::string, size_t> instruments;
+    if (doc.contains("instruments")) {
+        const json& list = doc["instruments"];
+        if (!list.is_object()) return FieldError("instruments", "expected an object of named voices, found " + JsonTypeName(list));
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            if (it.key() == "comment") continue;
+            AudioVoiceSpec spec;
+            SMITHY_TRY(ReadVoice(it.value(), "instruments." + it.key(), r.sampleRate, spec, {}));
+            instruments[it.key()] = r.specs.size();
+            r.specs.push_back(spec);
+        }
+    }
+    if (doc.contains("tracks")) {
+        const json& list = doc["tracks"];
+        if (!list.is_array()) return FieldError("tracks", "expected a list, found " + JsonTypeName(list));
+        if (!list.empty() && tempo <= 0) return FieldError("tempo", "tracks of notes need a \"tempo\" in beats per minute");
+        for (size_t i = 0; i < list.size(); ++i) SMITHY_TRY(ReadTrack(list[i], "tracks[" + std::to_string(i) + "]", tempo, instruments, r));
+    }
+    // Rendering cost: every voice's samples times its partials.
+    double work = 0;
+    for (const auto& e : r.events) {
+        const AudioVoiceSpec& s = r.specs[e.spec];
+        const double seconds = std::min(e.gate + s.release, r.duration * (r.loop ? 2 : 1));
+        work += seconds * r.sampleRate * static_cast<double>(s.partials.size());
+    }
+    if (work > kMaxWork) return FieldError("layers", "the recipe is too heavy to synthesize (too many long voices)");
+    out = std::move(r);
+    return {};
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The engine's sound: the back end, the live mixers, every voice that sources started, and a
+// record of what started playing (for tests, and for anyone asking what is audible).
+// Made on first use by Engine::System<AudioSystem>(); the back end is AudioBackend::preferred().
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Ref.h"
+
+class AudioClip;
+class AudioMixer;
+class AudioSource;
+
+// One start of a clip, as it was asked for.
+struct AudioPlayRecord {
+    double time = 0;         // engine unscaled seconds
+    std::string clip;        // "Anvil", or "" for a clip made in code without a name
+    std::string object;      // the source's object
+    std::string group;       // its mixer group
+    float gain = 0;          // linear, with the source volume and mixer applied
+    bool loop = false;
+    bool oneShot = false;    // PlayOneShot, layered on the source
+};
+
+class AudioSystem : public EngineSystem {
+public:
+    AudioSystem();
+    ~AudioSystem() override;
+
+    AudioBackend& backend() { return *backend_; }
+    const char* backendName() const { return backend_->name(); }
+
+    // --- Mixers ----------------------------------------------------------------------------
+    void AddMixer(AudioMixer& mixer);
+    void RemoveMixer(AudioMixer& mixer);
+    AudioMixer* mixer() const;  // the first live one, or null
+
+    // --- Voices, for AudioSource --------------------------------------------------------------
+    AudioBackend::Voice Start(AudioSource& source, const std::shared_ptr<const AudioClip>& clip, bool loop, float volumeScale,
+                              bool oneShot);
+    void Stop(AudioBackend::Voice voice);
+    bool IsPlaying(AudioBackend::Voice voice) const { return voice && backend_->IsPlaying(voice); }
+    double Position(AudioBackend::Voice voice) const { return voice ? backend_->Position(voice) : 0.0; }
+    float CurrentGain(AudioBackend::Voice voice) const;  // linear; 0 for a voice that is gone
+    // Gains follow the mixer and the sources' volumes; called when either changes and each frame.
+    void RefreshGains();
+
+    // --- What played ---------------------------------------------------------------------------
+    const std::vector<AudioPlayRecord>& played() const { return played_; }
+    void ClearPlayed() { played_.clear(); }
+    // Starts since `index` of clip `clip` (all clips when empty).
+    int CountPlayed(const std::string& clip, size_t index = 0) const;
+
+    void RunStage(FrameStage stage) override;
+
+private:
+    float GainFor(const AudioSource& source, float volumeScale) const;
+    struct Live {
+        AudioBackend::Voice voice = 0;
+        Ref<AudioSource> source;
+        float volumeScale = 1;
+        float gain = 0;
+    };
+    std::unique_ptr<AudioBackend> backend_;
+    std::vector<Ref<AudioMixer>> mixers_;
+    std::vector<Live> live_;
+    std::vector<AudioPlayRecord> played_;
+    static constexpr size_t kRecordLimit = 4096;
+};

@@ -1,0 +1,237 @@
+// [SECTION] building blocks   sine table, band-limited edges, biquad filter, noise
+// [SECTION] one voice         envelope, oscillators, modulation, filter, placed in the output
+// [SECTION] the clip          every voice, then the level
+#include "engine/audio/Synthesizer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+constexpr double kTwoPi = 6.283185307179586;
+
+// [SECTION] building blocks
+
+// A table with linear interpolation is accurate to about -140 dB and far cheaper than std::sin.
+class SineTable {
+public:
+    static constexpr int kSize = 4096;
+    SineTable() {
+        for (int i = 0; i <= kSize; ++i) table_[static_cast<size_t>(i)] = static_cast<float>(std::sin(kTwoPi * i / kSize));
+    }
+    float operator()(double phase) const {  // phase in [0, 1)
+        const double x = phase * kSize;
+        const int i = static_cast<int>(x);
+        const float f = static_cast<float>(x - i);
+        return table_[static_cast<size_t>(i)] + f * (table_[static_cast<size_t>(i) + 1] - table_[static_cast<size_t>(i)]);
+    }
+
+private:
+    std::array<float, kSize + 1> table_{};
+};
+
+const SineTable& Sine() {
+    static const SineTable table;
+    return table;
+}
+
+// Smooths the jump of a square or saw wave over one sample, which keeps aliasing down.
+double PolyBlep(double t, double dt) {
+    if (t < dt) {
+        t /= dt;
+        return t + t - t * t - 1.0;
+    }
+    if (t > 1.0 - dt) {
+        t = (t - 1.0) / dt;
+        return t * t + t + t + 1.0;
+    }
+    return 0.0;
+}
+
+class Biquad {
+public:
+    void Set(AudioFilter::Type type, double freq, double q, double sampleRate) {
+        freq = std::clamp(freq, 10.0, sampleRate * 0.45);
+        const double w = kTwoPi * freq / sampleRate;
+        const double cw = std::cos(w), alpha = std::sin(w) / (2.0 * q);
+        double b0 = 0, b1 = 0, b2 = 0;
+        switch (type) {
+            case AudioFilter::Type::Lowpass: b0 = (1 - cw) / 2, b1 = 1 - cw, b2 = (1 - cw) / 2; break;
+            case AudioFilter::Type::Highpass: b0 = (1 + cw) / 2, b1 = -(1 + cw), b2 = (1 + cw) / 2; break;
+            case AudioFilter::Type::Bandpass: b0 = alpha, b1 = 0, b2 = -alpha; break;
+            case AudioFilter::Type::None: b0 = 1; break;
+        }
+        const double a0 = 1 + alpha;
+        b0_ = b0 / a0, b1_ = b1 / a0, b2_ = b2 / a0;
+        a1_ = -2 * cw / a0, a2_ = (1 - alpha) / a0;
+    }
+    double operator()(double x) {
+        const double y = b0_ * x + b1_ * x1_ + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
+        x2_ = x1_, x1_ = x, y2_ = y1_, y1_ = y;
+        return y;
+    }
+
+private:
+    double b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;
+    double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
+};
+
+struct Noise {
+    uint32_t state;
+    double Next() {  // -1..1
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<double>(state) / 2147483648.0 - 1.0;
+    }
+};
+
+// Falls 60 dB in `seconds`: the per-sample factor.
+double DecayFactor(double seconds, double sampleRate) {
+    return seconds > 0 ? std::exp(-6.907755278982137 / (seconds * sampleRate)) : 1.0;
+}
+
+// [SECTION] one voice
+
+void RenderVoice(const AudioRecipe& recipe, const AudioVoiceEvent& e, std::vector<float>& out) {
+    const AudioVoiceSpec& s = recipe.specs[e.spec];
+    const double sr = recipe.sampleRate;
+    const long long n = static_cast<long long>(out.size());
+    if (n == 0) return;
+    const long long start = std::llround(e.start * sr);
+    const long long attack = std::max<long long>(1, std::llround(std::max(s.attack, 0.001) * sr));
+    const long long gate = std::max<long long>(1, std::llround(e.gate * sr));
+    const long long release = std::max<long long>(1, std::llround(std::max(s.release, 0.002) * sr));
+    long long total = gate + release;
+    // A voice that dies away on its own ends once it is 90 dB down.
+    double longestDecay = 0;
+    bool allDecay = s.sustain <= 0;
+    for (const auto& p : s.partials) {
+        const double d = p.decay >= 0 ? p.decay : s.decay;
+        if (d <= 0) allDecay = false;
+        longestDecay = std::max(longestDecay, d);
+    }
+    if (allDecay && longestDecay > 0) total = std::min(total, attack + std::llround(longestDecay * 1.5 * sr));
+    if (recipe.loop) total = std::min(total, 2 * n);
+    else total = std::min(total, n - start);
+    if (total <= 0) return;
+
+    struct PartialState {
+        double ratio, gain, phase = 0, level = 1, factor;
+    };
+    std::vector<PartialState> partials;
+    for (const auto& p : s.partials)
+        partials.push_back({p.ratio, p.gain, 0, 1, DecayFactor(p.decay >= 0 ? p.decay : s.decay, sr)});
+
+    const long long sweepLen = s.sweep > 0 ? std::max<long long>(1, std::llround(s.sweep * sr)) : total;
+    const double f0 = e.freq, f1 = e.freqEnd > 0 ? e.freqEnd : e.freq;
+    const bool pitchSweep = f1 != f0;
+    const double logPitch = std::log(f1 / f0);
+    const bool filtered = s.filter.type != AudioFilter::Type::None;
+    const double c0 = s.filter.freq, c1 = s.filter.freqEnd > 0 ? s.filter.freqEnd : s.filter.freq;
+    const double logCut = std::log(c1 / c0);
+    Biquad filter;
+    if (filtered) filter.Set(s.filter.type, c0, s.filter.q, sr);
+    Noise noise{e.seed};
+    Noise flutterRng{e.seed ^ 0x5bd1e995u};
+    double flutterTarget = 1, flutterLevel = 1;
+    const long long flutterStep = s.flutter.rate > 0 ? std::max<long long>(1, std::llround(sr / s.flutter.rate)) : 0;
+    const double flutterSmooth = s.flutter.rate > 0 ? 1.0 - std::exp(-kTwoPi * s.flutter.rate * 2 / sr) : 0;
+    const auto& sine = Sine();
+    const double sustain = s.sustain;
+    const double gain = s.gain * e.gain;
+    const double nyquist = sr * 0.48;
+
+    // Blocks of 16 samples: pitch, filter and the slow modulations change once a block, and
+    // each partial runs through the block on its own, which keeps the inner loops tight.
+    constexpr long long kBlock = 16;
+    double freq = f0, tremoloGain = 1;
+    double block[kBlock];
+    for (long long b = 0; b < total; b += kBlock) {
+        const int len = static_cast<int>(std::min(kBlock, total - b));
+        {
+            const double t = static_cast<double>(b) / sr;
+            const double sweepPos = std::min(1.0, static_cast<double>(b) / static_cast<double>(sweepLen));
+            freq = pitchSweep ? f0 * std::exp(logPitch * sweepPos) : f0;
+            if (s.vibrato.rate > 0) freq *= std::exp2(s.vibrato.depth / 1200.0 * sine(std::fmod(s.vibrato.rate * t, 1.0)));
+            if (filtered && c1 != c0) filter.Set(s.filter.type, c0 * std::exp(logCut * sweepPos), s.filter.q, sr);
+            if (s.tremolo.rate > 0) tremoloGain = 1.0 - s.tremolo.depth * (0.5 - 0.5 * sine(std::fmod(s.tremolo.rate * t + 0.25, 1.0)));
+        }
+        std::fill(block, block + len, 0.0);
+        const int decayFrom = static_cast<int>(std::clamp<long long>(attack - b, 0, len));  // levels fall once the attack is over
+        if (s.wave == AudioVoiceSpec::Wave::Noise) {
+            PartialState& p = partials.front();
+            for (int k = 0; k < len; ++k) {
+                block[k] = noise.Next() * (sustain + (1 - sustain) * p.level);
+                if (k >= decayFrom) p.level *= p.factor;
+            }
+        } else {
+            for (PartialState& p : partials) {
+                const double f = freq * p.ratio;
+                const double dt = f / sr;
+                if (f >= nyquist) {  // above it a partial would fold back as noise
+                    for (int k = decayFrom; k < len; ++k) p.level *= p.factor;
+                    continue;
+                }
+                auto run = [&](auto wave) {
+                    for (int k = 0; k < len; ++k) {
+                        block[k] += wave(p.phase) * p.gain * (sustain + (1 - sustain) * p.level);
+                        if (k >= decayFrom) p.level *= p.factor;
+                        p.phase += dt;
+                        if (p.phase >= 1.0) p.phase -= 1.0;
+                    }
+                };
+                switch (s.wave) {
+                    case AudioVoiceSpec::Wave::Sine: run([&](double ph) { return static_cast<double>(sine(ph)); }); break;
+                    case AudioVoiceSpec::Wave::Triangle: run([](double ph) { return 4.0 * std::fabs(ph - 0.5) - 1.0; }); break;
+                    case AudioVoiceSpec::Wave::Saw: run([dt](double ph) { return 2.0 * ph - 1.0 - PolyBlep(ph, dt); }); break;
+                    case AudioVoiceSpec::Wave::Square:
+                        run([dt](double ph) {
+                            const double half = ph < 0.5 ? ph + 0.5 : ph - 0.5;
+                            return (ph < 0.5 ? 1.0 : -1.0) + PolyBlep(ph, dt) - PolyBlep(half, dt);
+                        });
+                        break;
+                    case AudioVoiceSpec::Wave::Noise: break;
+                }
+            }
+        }
+        for (int k = 0; k < len; ++k) {
+            const long long i = b + k;
+            double x = block[k];
+            if (filtered) x = filter(x);
+            x *= tremoloGain;
+            if (flutterStep) {
+                if (i % flutterStep == 0) flutterTarget = 1.0 - s.flutter.depth * (0.5 + 0.5 * flutterRng.Next());
+                flutterLevel += (flutterTarget - flutterLevel) * flutterSmooth;
+                x *= flutterLevel;
+            }
+            double env = i < attack ? static_cast<double>(i) / static_cast<double>(attack) : 1.0;
+            if (i >= gate) env *= std::max(0.0, 1.0 - static_cast<double>(i - gate) / static_cast<double>(release));
+            // start < n and total <= 2n, so a loop wraps at most twice; no division per sample.
+            long long at = start + i;
+            while (at >= n) at -= n;
+            out[static_cast<size_t>(at)] += static_cast<float>(x * env * gain);
+        }
+    }
+}
+}  // namespace
+
+// [SECTION] the clip
+
+std::vector<float> Synthesizer::Render(const AudioRecipe& recipe) {
+    std::vector<float> out(recipe.sampleCount(), 0.0f);
+    for (const auto& e : recipe.events) RenderVoice(recipe, e, out);
+    if (out.empty()) return out;
+    // A one-shot ends at silence even if a voice was still sounding.
+    if (!recipe.loop) {
+        const size_t fade = std::min(out.size(), static_cast<size_t>(recipe.sampleRate / 200));
+        for (size_t k = 0; k < fade; ++k) out[out.size() - 1 - k] *= static_cast<float>(k) / static_cast<float>(fade);
+    }
+    float peak = 0;
+    for (float v : out) peak = std::max(peak, std::fabs(v));
+    if (peak > 1e-9f) {
+        const float scale = static_cast<float>(recipe.level) / peak;
+        for (float& v : out) v *= scale;
+    }
+    return out;
+}

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioRecipe.h"
+#include "engine/audio/NoteSequence.h"
+#include "engine/audio/Synthesizer.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+fs::path TempFolder() {
+    fs::path dir = fs::temp_directory_path() / ("smithy-recipes-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    return dir;
+}
+
+TEST(AudioRecipe, DamagedRecipesGiveAClearErrorNamingTheFileAndField) {
+    struct Case {
+        const char* text;
+        const char* error;  // expected in the message, after the file name
+    };
+    const Case cases[] = {
+        {"", "Damaged.json"},
+        {"{\"duration\": 1,", "Damaged.json"},
+        {"[1, 2]", "field '(top)': expected an object, found a list"},
+        {"{}", "field 'duration': missing"},
+        {"{\"duration\": \"long\"}", "field 'duration': expected a number from 0.01 to 120, found a text"},
+        {"{\"duration\": 1e9}", "field 'duration': expected a number from 0.01 to 120"},
+        {"{\"duration\": 1, \"beats\": 4, \"tempo\": 90}", "field 'duration': give either"},
+        {"{\"tempo\": 30, \"beats\": 4000}", "field 'beats': the clip would last longer than 120 s"},
+        {"{\"duration\": 1, \"sampleRate\": 2}", "field 'sampleRate': expected a whole number from 8000 to 48000"},
+        {"{\"duration\": 1, \"volume\": 1}", "field 'volume': unknown field"},
+        {"{\"duration\": 1, \"layers\": {}}", "field 'layers': expected a list, found an object"},
+        {"{\"duration\": 1, \"layers\": [3]}", "field 'layers[0]': expected an object, found a whole number"},
+        {"{\"duration\": 1, \"layers\": [{\"wave\": \"cello\"}]}", "field 'layers[0].wave': expected one of sine"},
+        {"{\"duration\": 1, \"layers\": [{\"freq\": 20000}]}", "field 'layers[0].freq': expected a number from 1 to 11025"},
+        {"{\"duration\": 1, \"layers\": [{}, {\"decay\": -1}]}", "field 'layers[1].decay': expected a number from 0 to 120"},
+        {"{\"duration\": 1, \"layers\": [{\"filter\": {\"type\": \"notch\"}}]}", "field 'layers[0].filter.type': expected lowpass"},
+        {"{\"duration\": 1, \"layers\": [{\"filter\": {\"type\": \"lowpass\", \"freq\": 9e99}}]}", "field 'layers[0].filter.freq'"},
+        {"{\"duration\": 1, \"layers\": [{\"filter\": {\"freq\": 500}}]}", "field 'layers[0].filter.type': missing"},
+        {"{\"duration\": 1, \"layers\": [{\"partials\": []}]}", "field 'layers[0].partials': expected a list of 1 to 16"},
+        {"{\"duration\": 1, \"layers\": [{\"partials\": [{\"ratio\": 0}]}]}", "field 'layers[0].partials[0].ratio'"},
+        {"{\"duration\": 1, \"layers\": [{\"tremolo\": {\"rate\": 5, \"depth\": 2}}]}", "field 'layers[0].tremolo.depth'"},
+        {"{\"duration\": 1, \"layers\": [{\"start\": 2}]}", "field 'layers[0].start': starts at or after the clip's end"},
+        {"{\"duration\": 1, \"layers\": [{\"repeat\": {\"count\": 1000}}]}", "field 'layers[0].repeat.count'"},
+        {"{\"duration\": 1, \"layers\": [{\"repeat\": {\"count\": 5, \"interval\": 0.3}}]}", "field 'layers[0].repeat': repeat 5 starts after"},
+        {"{\"duration\": 1, \"tracks\": [{\"instrument\": \"a\", \"notes\": \"C4\"}]}", "field 'tempo': tracks of notes need"},
+        {"{\"tempo\": 60, \"beats\": 4, \"tracks\": [{\"instrument\": \"a\", \"notes\": \"C4\"}]}", "field 'tracks[0].instrument': no instrument named \"a\""},
+        {"{\"tempo\": 60, \"beats\": 4, \"instruments\": {\"a\": {}}, \"tracks\": [{\"instrument\": \"a\"}]}", "field 'tracks[0].notes': missing"},
+        {"{\"tempo\": 60, \"beats\": 4, \"instruments\": {\"a\": {}}, \"tracks\": [{\"instrument\": \"a\", \"notes\": \"C4 H2\"}]}",
+         "field 'tracks[0].notes': note 2 'H2': 'H2' is not a pitch"},
+        {"{\"tempo\": 60, \"beats\": 4, \"instruments\": {\"a\": {}}, \"tracks\": [{\"instrument\": \"a\", \"notes\": \"C4:3 D4:2\"}]}",
+         "field 'tracks[0].notes': notes run"},
+        {"{\"tempo\": 60, \"beats\": 4, \"instruments\": {\"a\": {\"wave\": 1}}}", "field 'instruments.a.wave': expected a text"},
+        {"{\"duration\": 120, \"layers\": [{\"partials\": [{}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}], \"repeat\": {\"count\": 64}}]}",
+         "too heavy to synthesize"},
+    };
+    const fs::path dir = TempFolder();
+    const fs::path file = dir / "Damaged.json";
+    for (const Case& c : cases) {
+        std::ofstream(file, std::ios::trunc) << c.text;
+        std::string error;
+        auto clip = AudioClip::LoadRecipeFile(file, "Damaged", error);
+        EXPECT_FALSE(clip) << c.text;
+        EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << "recipe: " << c.text << "\nerror: " << error;
+    }
+    fs::remove_all(dir);
+}
+
+TEST(AudioRecipe, EveryJsonSuiteFileGivesARecipeOrAnErrorNamingIt) {
+    // The repository's copy of the public suite; a machine with the shared copy can use that.
+    fs::path suite = fs::path(SMITHY_SOURCE_DIR) / "tests" / "fixtures" / "json-suite";
+    std::error_code ec;
+    if (!fs::is_directory(suite, ec)) suite = "/work/shared/testdata/json-suite";
+    ASSERT_TRUE(fs::is_directory(suite, ec)) << "no JSON suite at " << suite;
+    int files = 0, errors = 0;
+    for (const auto& entry : fs::directory_iterator(suite)) {
+        if (entry.path().extension() != ".json") continue;
+        ++files;
+        std::string error;
+        auto clip = AudioClip::LoadRecipeFile(entry.path(), entry.path().stem().string(), error);
+        if (clip) {
+            EXPECT_EQ(clip->Samples().size(), clip->sampleCount());  // renders, and quickly
+        } else {
+            ++errors;
+            EXPECT_NE(error.find(entry.path().string()), std::string::npos) << error;
+        }
+    }
+    EXPECT_GT(files, 300);
+    EXPECT_EQ(errors, files);  // none of them is a recipe: each has no duration
+}
+
+TEST(NoteSequence, ReadsPitchesLengthsChordsRestsAndVelocities) {
+    std::vector<Note> notes;
+    ASSERT_EQ(NoteSequence::Parse("A4 C#5:0.5 | - Bb3+D4:2@0.5 x:0.25 r:3", notes), "");
+    ASSERT_EQ(notes.size(), 6u);
+    EXPECT_NEAR(notes[0].freqs.at(0), 440.0, 1e-9);
+    EXPECT_EQ(notes[0].beats, 1.0);
+    EXPECT_NEAR(notes[1].freqs.at(0), 554.365, 1e-3);
+    EXPECT_EQ(notes[1].beats, 0.5);
+    EXPECT_TRUE(notes[2].freqs.empty());
+    ASSERT_EQ(notes[3].freqs.size(), 2u);
+    EXPECT_NEAR(notes[3].freqs[0], 233.082, 1e-3);
+    EXPECT_NEAR(notes[3].freqs[1], 293.665, 1e-3);
+    EXPECT_EQ(notes[3].velocity, 0.5);
+    EXPECT_EQ(notes[4].freqs.at(0), 0.0);  // the instrument's own pitch
+    EXPECT_TRUE(notes[5].freqs.empty());
+    EXPECT_EQ(notes[5].beats, 3.0);
+
+    const char* bad[] = {"C", "C4:", "C4:0", "C4:-1", "C4+", "C10", "Cb", "C4@9", "C4:1e400", "c4", "C4:nan"};
+    for (const char* text : bad) EXPECT_NE(NoteSequence::Parse(text, notes), "") << text;
+}
+
+TEST(Synthesizer, LoopsWrapTheirTailsRoundSoTheSeamIsSmooth) {
+    // One long note over the seam: in a loop its tail sounds at the start, in a one-shot it is cut.
+    nlohmann::json doc = {{"duration", 1.0},
+                          {"layers", {{{"freq", 100}, {"start", 0.5}, {"length", 0.5}, {"release", 0.3}, {"attack", 0.01}}}}};
+    AudioRecipe once, looped;
+    ASSERT_EQ(AudioRecipe::Parse(doc, once), "");
+    doc["loop"] = true;
+    ASSERT_EQ(AudioRecipe::Parse(doc, looped), "");
+    const auto a = Synthesizer::Render(once), b = Synthesizer::Render(looped);
+    ASSERT_EQ(a.size(), 22050u);
+    ASSERT_EQ(b.size(), 22050u);
+    float headA = 0, headB = 0;
+    for (size_t i = 0; i < 2000; ++i) headA = std::max(headA, std::fabs(a[i])), headB = std::max(headB, std::fabs(b[i]));
+    EXPECT_EQ(headA, 0.0f);
+    EXPECT_GT(headB, 0.3f);
+    EXPECT_LT(std::fabs(b.back() - b.front()), 0.05f);
+    EXPECT_LT(std::fabs(a.back()), 1e-3f);  // a one-shot ends at silence
+}
+
+TEST(Synthesizer, TheSameRecipeGivesTheSameSamples) {
+    const nlohmann::json doc = {{"duration", 0.5},
+                                {"seed", 9},
+                                {"layers",
+                                 {{{"wave", "noise"}, {"filter", {{"type", "bandpass"}, {"freq", 2000}}}, {"flutter", {{"rate", 30}, {"depth", 0.8}}}},
+                                  {{"wave", "saw"}, {"freq", 220}, {"freqEnd", 110}, {"repeat", {{"count", 3}, {"interval", 0.1}, {"jitter", 0.05}}}}}}};
+    AudioRecipe r;
+    ASSERT_EQ(AudioRecipe::Parse(doc, r), "");
+    EXPECT_EQ(r.events.size(), 4u);
+    EXPECT_EQ(Synthesizer::Render(r), Synthesizer::Render(r));
+}
+
+}  // namespace
