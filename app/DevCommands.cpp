@@ -11,6 +11,13 @@
 #include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#if __has_include("engine/audio/AudioSystem.h")
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/ContentLibrary.h"
+#define SMITHY_DEV_SOUND 1
+#endif
 #if __has_include("engine/services/Services.h")
 #include "engine/services/Services.h"
 #define SMITHY_DEV_PREFERENCES 1
@@ -69,6 +76,22 @@ void DevCommands::Run(const std::string& line) {
         Log::Info(text.str());
         return;
     }
+#ifdef SMITHY_DEV_SOUND
+    if (verb == "sound") {
+        Engine* engine = Engine::TryCurrent();
+        std::string why = "no engine is running";
+        auto found = engine ? ContentLibrary::Instance().Find(AudioClip::kContentKind, rest, why) : nullptr;
+        if (!found) {
+            Log::Warning("dev: " + why);
+            return;
+        }
+        AudioSource& source = engine->CreateObject("Dev Sound " + rest).AddComponent<AudioSource>();
+        source.clip = std::static_pointer_cast<const AudioClip>(found);
+        source.Play();
+        Log::Info("dev: playing " + rest + " through " + engine->System<AudioSystem>().backendName());
+        return;
+    }
+#endif
 #ifdef SMITHY_DEV_PREFERENCES
     if (verb == "vibrate") {
         Services::Haptics().Vibrate(std::atoi(rest.c_str()));

@@ -11,6 +11,7 @@
 //   showing TEXT             logs "dev: showing TEXT" or "dev: not showing TEXT"
 //   vibrate MS               asks the haptics service for a buzz of MS milliseconds
 //   time-scale               logs "dev: time scale X"
+//   sound NAME               plays clip:NAME once; logs "dev: playing NAME through BACK END"
 //
 // NAME is a plain file name: no folders, nothing outside the data folder.
 #include <string>

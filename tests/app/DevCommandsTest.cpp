@@ -7,6 +7,7 @@
 
 #include "app/Game.h"
 #include "app/ScriptPlayer.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -97,4 +98,16 @@ TEST(DevCommands, ReachTheTimeScaleAndTheHaptics) {
     Time::SetTimeScale(1);
     DevCommands::Run("vibrate 40");
     EXPECT_TRUE(Log::Contains("Haptics: vibrate 40 ms"));
+}
+
+TEST(DevCommands, PlayAClipByName) {
+    Game game = Developer(true);
+    ASSERT_EQ(game.Load("MainMenu"), "");
+    DevCommands::Run("sound Anvil");
+    EXPECT_TRUE(Log::Contains("dev: playing Anvil through null"));
+    EXPECT_EQ(game.engine().System<AudioSystem>().CountPlayed("Anvil"), 1);
+    DevCommands::Run("sound NoSuchClip");
+    ASSERT_FALSE(Log::Entries().empty());
+    EXPECT_EQ(Log::Entries().back().level, LogLevel::Warning);
+    EXPECT_NE(Log::Entries().back().text.find("NoSuchClip"), std::string::npos) << Log::Entries().back().text;
 }

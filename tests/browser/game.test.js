@@ -121,7 +121,22 @@ test("the page plays as a phone in landscape, keeps its data and starts offline"
   await page.evaluate(() => window.smithyDev.run("vibrate 40"));
   assert.deepEqual(await page.evaluate(() => window.vibrations), [40]);
 
-  // A hidden page stands still (time scale 0) and picks up where it was when it shows again.
+  // Sound goes through emscripten's OpenAL into an audio context, which the taps above let run.
+  await page.evaluate(() => window.smithyDev.run("sound Click"));
+  assert.ok(await waitFor(log, (l) => l === "info: dev: playing Click through openal"), log.join("\n"));
+  await page.touchscreen.tap(300, 300);
+  const audioStates = () => page.evaluate(() => window.Module.smithyAudio.contexts.map((c) => c.state));
+  const audioBecomes = async (state) => {
+    for (let i = 0; i < 40; ++i) {
+      const states = await audioStates();
+      if (states.length > 0 && states.every((s) => s === state)) return states;
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    return audioStates();
+  };
+  assert.deepEqual(await audioBecomes("running"), ["running"]);
+
+  // A hidden page stands still (time scale 0) and silent, and picks up where it was when it shows again.
   const setHidden = (hidden) => page.evaluate((h) => {
     Object.defineProperty(document, "hidden", { value: h, configurable: true });
     Object.defineProperty(document, "visibilityState", { value: h ? "hidden" : "visible", configurable: true });
@@ -132,6 +147,7 @@ test("the page plays as a phone in landscape, keeps its data and starts offline"
     log.length = 0;
     await page.evaluate(() => window.smithyDev.run("time-scale"));
     assert.ok(await waitFor(log, (l) => l === `info: dev: time scale ${scale}`), `hidden=${hidden}: ${log.join("\n")}`);
+    assert.deepEqual(await audioBecomes(hidden ? "suspended" : "running"), [hidden ? "suspended" : "running"]);
   }
 
   // What the game writes to its data folder is in the browser's storage after a reload.
