@@ -88,6 +88,12 @@ test("the page plays as a phone in landscape, keeps its data and starts offline"
     assert.ok(line, `no touch logged near ${want.map(Math.round)}; the console showed:\n${log.join("\n")}`);
   }
 
+  // Keys arrive by their place on the keyboard, as the game names them.
+  for (const [code, name] of [["KeyP", "P"], ["Space", "Space"], ["Escape", "Escape"], ["Digit7", "7"]]) {
+    await page.keyboard.press(code);
+    assert.ok(await waitFor(log, (l) => l === `info: web: key ${name} down`), `${code}:\n${log.join("\n")}`);
+  }
+
   // Two fingers at once are two touches with their own ids; lifted, their ids are free again.
   const cdp = await context.newCDPSession(page);
   log.length = 0;

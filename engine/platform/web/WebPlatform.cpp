@@ -21,7 +21,7 @@ EM_JS(void, smithy_audio_set_hidden, (int hidden), {
 
 namespace {
 constexpr const char* kCanvas = "#canvas";
-// Software WebGL on a phone-sized screen at 3x would draw 8 million pixels a frame; this many
+// A big window at a high pixel ratio would fill 8 million pixels a frame; this many
 // is sharp enough on any phone and keeps the frame cheap.
 constexpr double kMaxPixels = 2560.0 * 1440.0;
 
@@ -189,19 +189,25 @@ void WebPlatform::FitCanvas() {
 
 bool WebPlatform::Poll(std::vector<InputEvent>& events) {
     FitCanvas();
-    // Developer runs say where presses landed in the reference layout: the browser test checks
-    // the whole way from the page's touch to the engine's coordinates.
-    if (Application::developerMode())
-        for (const InputEvent& e : queue_)
-            if (e.type == InputEvent::Type::TouchDown || e.type == InputEvent::Type::MouseDown) {
-                const Vec2 r = Screen::ScreenToReference(e.position);
-                Log::Info(std::string(e.type == InputEvent::Type::TouchDown ? "web: touch " : "web: mouse ") +
-                          std::to_string(e.type == InputEvent::Type::TouchDown ? e.id : e.button) + " down at " +
-                          std::to_string(std::lround(r.x)) + " " + std::to_string(std::lround(r.y)));
-            }
+    if (Application::developerMode()) LogPresses();
     events.insert(events.end(), std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
     queue_.clear();
     return true;
+}
+
+void WebPlatform::LogPresses() const {
+    // Developer runs say which keys went down and where presses landed in the reference layout:
+    // the browser test checks the whole way from the page's events to the engine's.
+    for (const InputEvent& e : queue_) {
+        if (e.type == InputEvent::Type::KeyDown) {
+            Log::Info("web: key " + std::string(KeyName(e.key)) + " down");
+        } else if (e.type == InputEvent::Type::TouchDown || e.type == InputEvent::Type::MouseDown) {
+            const Vec2 r = Screen::ScreenToReference(e.position);
+            const bool touch = e.type == InputEvent::Type::TouchDown;
+            Log::Info(std::string(touch ? "web: touch " : "web: mouse ") + std::to_string(touch ? e.id : e.button) + " down at " +
+                      std::to_string(std::lround(r.x)) + " " + std::to_string(std::lround(r.y)));
+        }
+    }
 }
 
 double WebPlatform::Now() { return emscripten_get_now() / 1000.0; }

@@ -37,6 +37,7 @@ public:
 
 private:
     void FitCanvas();
+    void LogPresses() const;
 
     GlRenderer renderer_;
     int context_ = 0;  // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE; 0 until opened
