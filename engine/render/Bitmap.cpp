@@ -18,6 +18,10 @@ std::string Bitmap::Load(const std::filesystem::path& file, Bitmap& out) {
     std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (data.empty() || data.size() > (256u << 20)) return file.string() + ": empty or oversized picture";
     int w = 0, h = 0, n = 0;
+    // Checked before decoding: a damaged header must not make us allocate gigabytes.
+    if (!stbi_info_from_memory(data.data(), static_cast<int>(data.size()), &w, &h, &n))
+        return file.string() + ": not a PNG I can read (" + std::string(stbi_failure_reason()) + ")";
+    if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return file.string() + ": picture size out of range";
     unsigned char* px = stbi_load_from_memory(data.data(), static_cast<int>(data.size()), &w, &h, &n, 4);
     if (!px) return file.string() + ": not a PNG I can read (" + std::string(stbi_failure_reason()) + ")";
     if (w <= 0 || h <= 0 || w > 8192 || h > 8192) {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 namespace {
-uint8_t Byte(float c) { return static_cast<uint8_t>(std::lround(Clamp01(std::isfinite(c) ? c : 0) * 255.0f)); }
+uint8_t Byte(float c) { return static_cast<uint8_t>(Clamp01(std::isfinite(c) ? c : 0) * 255.0f + 0.5f); }
 }  // namespace
 
 void DrawList::Clear() {
@@ -23,10 +23,18 @@ void DrawList::AddQuad(int page, const Vec2 (&c)[4], const Vec2 (&uv)[4], Color 
     }
     const auto base = static_cast<uint16_t>(vertices_.size() - batchBaseVertex_);
     const uint8_t r = Byte(color.r), g = Byte(color.g), b = Byte(color.b), a = Byte(color.a);
-    for (int i = 0; i < 4; ++i) vertices_.push_back(Vertex{c[i].x, c[i].y, uv[i].x, uv[i].y, r, g, b, a});
-    const uint16_t idx[6] = {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2),
-                             base, static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 3)};
-    indices_.insert(indices_.end(), idx, idx + 6);
+    const size_t v = vertices_.size();
+    vertices_.resize(v + 4);
+    for (size_t i = 0; i < 4; ++i) vertices_[v + i] = Vertex{c[i].x, c[i].y, uv[i].x, uv[i].y, r, g, b, a};
+    const size_t n = indices_.size();
+    indices_.resize(n + 6);
+    uint16_t* idx = &indices_[n];
+    idx[0] = base;
+    idx[1] = static_cast<uint16_t>(base + 1);
+    idx[2] = static_cast<uint16_t>(base + 2);
+    idx[3] = base;
+    idx[4] = static_cast<uint16_t>(base + 2);
+    idx[5] = static_cast<uint16_t>(base + 3);
     batches_.back().indexCount += 6;
 }
 

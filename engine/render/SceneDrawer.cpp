@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Camera.h"
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/render/SpriteRenderer.h"
@@ -32,15 +33,27 @@ void SceneDrawer::Build(Engine& engine, DrawList& out) {
     out.Clear();
     Camera* cam = Camera::main();
     clearColor_ = cam ? cam->backgroundColor : Color{0.12f, 0.10f, 0.09f, 1};
-    DrawWorld(engine, out);
-    DrawParticles(engine, out);
+    DrawWorld(engine, cam, out);
+    DrawParticles(engine, cam, out);
     if (auto* ui = engine.FindSystem<UiSystem>())
         for (Canvas* c : ui->CanvasesInDrawOrder()) DrawCanvas(*c, out);
 }
 
-void SceneDrawer::DrawWorld(Engine& engine, DrawList& out) {
+SceneDrawer::Part SceneDrawer::PartOf(const Component& c) {
+    auto classify = [](const Component& comp) {
+        if (auto* g = dynamic_cast<const Graphic*>(&comp)) return g->kind() == Graphic::Kind::Picture ? Part::Picture : Part::Text;
+        if (dynamic_cast<const InputField*>(&comp)) return Part::Caret;
+        return Part::Other;
+    };
+    const ClassInfo* info = c.classInfo();
+    if (!info) return classify(c);
+    auto it = parts_.find(info);
+    if (it == parts_.end()) it = parts_.emplace(info, classify(c)).first;
+    return it->second;
+}
+
+void SceneDrawer::DrawWorld(Engine& engine, Camera* cam, DrawList& out) {
     auto* sprites = engine.FindSystem<SpriteSystem>();
-    Camera* cam = Camera::main();
     if (!sprites || !cam) return;
     for (SpriteRenderer* r : sprites->InDrawOrder()) {
         const AtlasRegion& reg = r->sprite ? atlas_.Picture(r->sprite->file.string()) : atlas_.white();
@@ -66,12 +79,15 @@ void SceneDrawer::DrawWorld(Engine& engine, DrawList& out) {
 }
 
 #if SMITHY_HAS_PHYSICS
-void SceneDrawer::DrawParticles(Engine& engine, DrawList& out) {
-    Camera* cam = Camera::main();
-    if (!cam) return;
+void SceneDrawer::DrawParticles(Engine& engine, Camera* cam, DrawList& out) {
+    const ClassInfo* particleClass = ClassRegistry::Instance().FindByType<ParticleSystem>();
+    if (!cam || !particleClass) return;
     engine.ForEachObject([&](SceneObject& o) {
         if (!o.activeInHierarchy() || o.destroyRequested()) return;
-        for (ParticleSystem* ps : o.GetComponents<ParticleSystem>()) {
+        for (const auto& comp : o.components()) {
+            // Matched by class record: a cast for every component of every object would cost more than the drawing.
+            if (comp->classInfo() != particleClass) continue;
+            auto* ps = static_cast<const ParticleSystem*>(comp.get());
             if (!ps->isActiveAndEnabled() || ps->particles().empty()) continue;
             const AtlasRegion& reg = ps->sprite ? atlas_.Picture(ps->sprite->file.string()) : atlas_.white();
             for (const Particle& p : ps->particles()) {
@@ -85,28 +101,34 @@ void SceneDrawer::DrawParticles(Engine& engine, DrawList& out) {
     });
 }
 #else
-void SceneDrawer::DrawParticles(Engine&, DrawList&) {}  // this build has no particle layer
+void SceneDrawer::DrawParticles(Engine&, Camera*, DrawList&) {}  // this build has no particle layer
 #endif
 
 void SceneDrawer::DrawCanvas(Canvas& canvas, DrawList& out) {
-    UiSystem::ForEachElement(canvas, [&](SceneObject& o) { DrawElement(o, out); });
+    UiSystem::ForEachElementWithRect(canvas, [&](SceneObject& o, RectTransform* rt, const Rect& r) {
+        if (rt) DrawElement(o, r, out);
+    });
 }
 
-void SceneDrawer::DrawElement(SceneObject& o, DrawList& out) {
-    auto* rt = o.GetComponent<RectTransform>();
-    if (!rt) return;
+namespace {
+Rect ToScreen(const Rect& ref) {
+    const float s = Screen::ReferenceScale();
+    const Vec2 a = Screen::ReferenceToScreen({ref.x, ref.y});
+    return {a.x, a.y, ref.w * s, ref.h * s};
+}
+}  // namespace
+
+void SceneDrawer::DrawElement(SceneObject& o, const Rect& reference, DrawList& out) {
     for (const auto& c : o.components()) {
-        if (!c->isActiveAndEnabled()) continue;
-        if (auto* img = dynamic_cast<const Image*>(c.get())) {
+        const Part part = PartOf(*c);
+        if (part == Part::Other || !c->isActiveAndEnabled()) continue;
+        if (part == Part::Picture) {
+            auto* img = static_cast<const Image*>(static_cast<const Graphic*>(c.get()));
             const AtlasRegion& reg = img->sprite ? atlas_.Picture(img->sprite->file.string()) : atlas_.white();
-            Rect r = rt->ScreenRect();
-            const float fill = Clamp01(img->fillAmount);
-            if (fill <= 0) continue;
-            r.w *= fill;
-            out.AddRect(reg.page, r, reg.u0, reg.v0, Lerp(reg.u0, reg.u1, fill), reg.v1, img->drawColor());
-        } else if (auto* label = dynamic_cast<const TextLabel*>(c.get())) {
-            DrawLabel(*label, out);
-        } else if (auto* field = dynamic_cast<const InputField*>(c.get()); field && field->caretVisible()) {
+            DrawPicture(*img, reg, ToScreen(reference), out);
+        } else if (part == Part::Text) {
+            DrawLabel(*static_cast<const TextLabel*>(static_cast<const Graphic*>(c.get())), reference, out);
+        } else if (auto* field = static_cast<const InputField*>(c.get()); field->caretVisible()) {
             // The caret: a bar after the last character of the field's label (or at its start).
             const TextLabel* l = field->textComponent.get();
             if (!l) l = o.GetComponentInChildren<TextLabel>();
@@ -130,18 +152,64 @@ void SceneDrawer::DrawElement(SceneObject& o, DrawList& out) {
     }
 }
 
+void SceneDrawer::DrawPicture(const Image& img, const AtlasRegion& reg, const Rect& box, DrawList& out) {
+    Rect r = box;
+    if (img.preserveAspect && img.sprite && reg.width > 0 && reg.height > 0 && r.w > 0 && r.h > 0) {
+        const float aspect = static_cast<float>(reg.width) / static_cast<float>(reg.height);
+        if (r.w / r.h > aspect) {
+            const float w = r.h * aspect;
+            r = {r.x + (r.w - w) / 2, r.y, w, r.h};
+        } else {
+            const float h = r.w / aspect;
+            r = {r.x, r.y + (r.h - h) / 2, r.w, h};
+        }
+    }
+    const float fill = Clamp01(img.fillAmount);
+    if (fill <= 0 || r.w <= 0 || r.h <= 0) return;
+    const Color color = img.drawColor();
+    const bool sliced = img.slice > 0 && img.sprite && reg.width > 0 && reg.height > 0;
+    if (!sliced) {
+        out.AddRect(reg.page, {r.x, r.y, r.w * fill, r.h}, reg.u0, reg.v0, Lerp(reg.u0, reg.u1, fill), reg.v1, color);
+        return;
+    }
+    // Column and row edges on screen and in the picture; borders shrink when the box is smaller.
+    const float px = std::min(img.slice, std::min(static_cast<float>(reg.width), static_cast<float>(reg.height)) / 2);
+    const float scale = std::max(0.0f, img.sliceScale) * Screen::ReferenceScale();
+    const float bw = std::min(px * scale, r.w / 2), bh = std::min(px * scale, r.h / 2);
+    const float du = (reg.u1 - reg.u0) * px / static_cast<float>(reg.width);
+    const float dv = (reg.v1 - reg.v0) * px / static_cast<float>(reg.height);
+    const float xs[4] = {r.x, r.x + bw, r.x + r.w - bw, r.x + r.w};
+    const float us[4] = {reg.u0, reg.u0 + du, reg.u1 - du, reg.u1};
+    const float ys[4] = {r.y, r.y + bh, r.y + r.h - bh, r.y + r.h};
+    const float vs[4] = {reg.v1, reg.v1 - dv, reg.v0 + dv, reg.v0};  // v runs top down
+    const float cut = r.x + r.w * fill;
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            float x0 = xs[col], x1 = xs[col + 1], u0 = us[col], u1 = us[col + 1];
+            if (x0 >= cut || x1 <= x0) continue;
+            if (x1 > cut) {  // the fill ends inside this column
+                u1 = Lerp(u0, u1, (cut - x0) / (x1 - x0));
+                x1 = cut;
+            }
+            const float y0 = ys[row], y1 = ys[row + 1];
+            if (y1 <= y0) continue;
+            out.AddRect(reg.page, {x0, y0, x1 - x0, y1 - y0}, u0, vs[row + 1], u1, vs[row], color);
+        }
+    }
+}
+
 const AtlasRegion& SceneDrawer::FontRegion(bool bold) {
     const Font& f = Font::Get(bold);
     if (f.atlasFile.empty()) return atlas_.white();  // the stand-in font draws boxes
     return atlas_.Picture(f.atlasFile);
 }
 
-void SceneDrawer::DrawLabel(const TextLabel& label, DrawList& out) {
-    auto* rt = label.gameObject().GetComponent<RectTransform>();
+void SceneDrawer::DrawLabel(const TextLabel& label, const Rect& reference, DrawList& out) {
+    auto* rt = RectTransform::Of(label.gameObject());
     if (!rt) return;
     const TextLayout& lay = label.layout();
     if (lay.glyphs.empty()) return;
-    const Rect r = rt->ScreenRect();
+    const Rect r = ToScreen(reference);
     const Vec2 sz = rt->size();
     const float kx = sz.x > 0 ? r.w / sz.x : Screen::ReferenceScale();
     const float ky = sz.y > 0 ? r.h / sz.y : Screen::ReferenceScale();

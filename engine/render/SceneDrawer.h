@@ -2,14 +2,21 @@
 // Turns what the engine shows into a DrawList: the world's pictures through the main camera
 // (and particles), then the canvases in draw order. CPU only, so it runs and is measured
 // headless; the GL renderer only uploads pages and issues the batches.
+#include <unordered_map>
+
 #include "engine/core/Math.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/TextureAtlas.h"
 
 class Engine;
 class Canvas;
+class Camera;
+class Component;
+struct ClassInfo;
 class SceneObject;
 class TextLabel;
+class Image;
+class RectTransform;
 
 class SceneDrawer {
 public:
@@ -24,12 +31,17 @@ public:
     static Rect Viewport();
 
 private:
-    void DrawWorld(Engine& engine, DrawList& out);
-    void DrawParticles(Engine& engine, DrawList& out);
+    enum class Part { Picture, Text, Caret, Other };
+    // What a component draws as, looked up by its class (one cast per class, not per frame).
+    Part PartOf(const Component& c);
+    void DrawWorld(Engine& engine, Camera* cam, DrawList& out);
+    void DrawParticles(Engine& engine, Camera* cam, DrawList& out);
     void DrawCanvas(Canvas& canvas, DrawList& out);
-    void DrawElement(SceneObject& o, DrawList& out);
-    void DrawLabel(const TextLabel& label, DrawList& out);
+    void DrawElement(SceneObject& o, const Rect& reference, DrawList& out);
+    void DrawPicture(const Image& img, const AtlasRegion& reg, const Rect& screen, DrawList& out);
+    void DrawLabel(const TextLabel& label, const Rect& reference, DrawList& out);
     const AtlasRegion& FontRegion(bool bold);
     TextureAtlas& atlas_;
+    std::unordered_map<const ClassInfo*, Part> parts_;
     Color clearColor_{0.12f, 0.10f, 0.09f, 1};
 };

@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 
 namespace {
-constexpr int kPad = 2;  // pixels between pictures, filled from their edges, so filtering never bleeds
+constexpr int kPad = 4;  // pixels between pictures, filled from their edges, so filtering (and the first mip levels) never bleed
 }
 
 TextureAtlas::TextureAtlas() { white_ = Add("#white", Bitmap::Solid(4, 4, 255, 255, 255, 255)); }
@@ -55,8 +55,18 @@ AtlasRegion TextureAtlas::Pack(const Bitmap& src) {
         sy = std::clamp(sy, 0, b->height - 1);
         return &b->pixels[(static_cast<size_t>(sy) * static_cast<size_t>(b->width) + static_cast<size_t>(sx)) * 4];
     };
+    // Stored premultiplied, so filtering between a picture and its transparent surroundings
+    // never darkens the edge.
     for (int py = -kPad; py < b->height + kPad; ++py)
-        for (int px = -kPad; px < b->width + kPad; ++px) std::memcpy(at(x + px, y + py), src_at(px, py), 4);
+        for (int px = -kPad; px < b->width + kPad; ++px) {
+            const uint8_t* s = src_at(px, py);
+            uint8_t* d = at(x + px, y + py);
+            const unsigned a = s[3];
+            d[0] = static_cast<uint8_t>((s[0] * a + 127) / 255);
+            d[1] = static_cast<uint8_t>((s[1] * a + 127) / 255);
+            d[2] = static_cast<uint8_t>((s[2] * a + 127) / 255);
+            d[3] = static_cast<uint8_t>(a);
+        }
     ++p.version;
     AtlasRegion r;
     r.page = static_cast<int>(pi);

@@ -1,7 +1,7 @@
 #pragma once
 // Every picture the renderer draws, packed into a few large pages (pictures, glyph atlases and
 // a white patch for plain rectangles), so a frame needs one draw call per page it touches.
-// CPU only: the GL renderer uploads pages that changed.
+// Pages hold premultiplied colour. CPU only: the GL renderer uploads pages that changed.
 #include <map>
 #include <memory>
 #include <string>

@@ -12,6 +12,10 @@
 
 class Button : public Component {
 public:
+    Button() = default;
+    Button(const Button& o)
+        : Component(o), onClick(o.onClick), interactable(o.interactable), pressedTint(o.pressedTint), disabledTint(o.disabledTint) {}
+
     std::vector<BoundCall> onClick;
     bool interactable = true;
     Color pressedTint{0.78f, 0.74f, 0.70f, 1};

@@ -70,22 +70,41 @@ std::shared_ptr<Font> Font::Load(const std::string& file, std::string& error) {
     return f;
 }
 
+namespace {
+struct LastFonts {
+    std::string root;
+    const Font* faces[2] = {nullptr, nullptr};
+};
+LastFonts& Last() {
+    static LastFonts l;
+    return l;
+}
+}  // namespace
+
 const Font& Font::Get(bool bold) {
     Engine* e = Engine::TryCurrent();
-    const std::string root = e ? e->assetRoot() : std::string("assets");
+    static const std::string kNoEngine = "assets";
+    const std::string& root = e ? e->assetRoot() : kNoEngine;
+    // Asked for every glyph run of every label each frame: answer from the last one found.
+    LastFonts& last = Last();
+    if (last.root == root && last.faces[bold ? 1 : 0]) return *last.faces[bold ? 1 : 0];
+    if (last.root != root) last = LastFonts{root, {nullptr, nullptr}};
     const std::string file = (std::filesystem::path(root) / "fonts" / (bold ? "DejaVuSans-Bold.json" : "DejaVuSans.json")).string();
     auto& cache = Cache();
-    if (auto it = cache.find(file); it != cache.end()) return *it->second;
-    std::string error;
-    auto f = Load(file, error);
-    if (!f) {
-        Log::Error("font " + error + "; text uses a plain stand-in");
-        f = StandIn();
+    auto it = cache.find(file);
+    if (it == cache.end()) {
+        std::string error;
+        auto f = Load(file, error);
+        if (!f) {
+            Log::Error("font " + error + "; text uses a plain stand-in");
+            f = StandIn();
+        }
+        it = cache.emplace(file, f).first;
     }
-    return *cache.emplace(file, f).first->second;
+    last.faces[bold ? 1 : 0] = it->second.get();
+    return *it->second;
 }
 
-void Font::ResetCache() { Cache().clear(); }
 
 const Glyph& Font::Find(char32_t cp) const {
     auto it = glyphs_.find(cp);

@@ -20,7 +20,6 @@ public:
     static const Font& Get(bool bold);
     // For tests and tools: reads one metrics file; the error is "" when it loaded.
     static std::shared_ptr<Font> Load(const std::string& metricsFile, std::string& error);
-    static void ResetCache();
 
     // Everything at the baked pixel size; scale by size / bakedSize.
     float bakedSize = 48;

@@ -8,6 +8,10 @@ class RectTransform;
 
 class Graphic : public Component {
 public:
+    // What the renderer draws for it, known without casting to each kind in turn.
+    enum class Kind { Picture, Text };
+    virtual Kind kind() const = 0;
+
     Color color{1, 1, 1, 1};
     bool raycastTarget = true;
 

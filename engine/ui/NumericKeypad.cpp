@@ -54,6 +54,7 @@ NumericKeypad* NumericKeypad::Open(Canvas& canvas, InputField& field) {
     Place(root, {0.5f, 0}, {0.5f, 0}, {0, 24}, {w, h});
     auto& bg = root.AddComponent<Image>();
     bg.sprite = Picture("ui/panel");
+    bg.slice = 48;
     bg.color = kPanel;  // takes hits, so presses between keys stay on the pad
     auto& pad = root.AddComponent<NumericKeypad>();
     pad.field_ = &field;
@@ -74,6 +75,7 @@ NumericKeypad* NumericKeypad::Open(Canvas& canvas, InputField& field) {
               {kKey, kKey});
         auto& img = k.AddComponent<Image>();
         img.sprite = Picture("ui/key");
+        img.slice = 32;
         img.color = key == "OK" ? kOk : kKeyColor;
         auto& b = k.AddComponent<Button>();
         Ref<NumericKeypad> self(&pad);

@@ -1,5 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
+#include <typeinfo>
+
 #include "engine/core/Input.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
@@ -9,7 +11,7 @@ constexpr Rect kReference{0, 0, Screen::kReferenceWidth, Screen::kReferenceHeigh
 
 const RectTransform* ParentRect(const RectTransform& rt) {
     for (Transform* p = rt.gameObject().transform().parent(); p; p = p->parent()) {
-        if (auto* r = p->gameObject().GetComponent<RectTransform>()) return r;
+        if (auto* r = RectTransform::Of(p->gameObject())) return r;
         if (p->gameObject().GetComponent<Canvas>()) return nullptr;
     }
     return nullptr;
@@ -27,7 +29,9 @@ Rect RectTransform::UnscaledRect(Rect parent) const {
     const Vec2 sz{b.x - a.x + sizeDelta.x, b.y - a.y + sizeDelta.y};
     // The anchor reference point is where the pivot would sit on the anchors' span.
     const Vec2 anchorPoint{Lerp(a.x, b.x, pivot.x), Lerp(a.y, b.y, pivot.y)};
-    const Vec2 pivotPos = anchorPoint + anchoredPosition;
+    // The object's local position adds on, so clips that key "position" move UI elements too.
+    const Vec3 lp = gameObject().transform().localPosition;
+    const Vec2 pivotPos = anchorPoint + anchoredPosition + Vec2{lp.x, lp.y};
     return {pivotPos.x - sz.x * pivot.x, pivotPos.y - sz.y * pivot.y, sz.x, sz.y};
 }
 
@@ -40,6 +44,29 @@ Vec2 RectTransform::cumulativeScale() const {
         s = {s.x * ps.x, s.y * ps.y};
     }
     return s;
+}
+
+RectTransform* RectTransform::Of(const SceneObject& o) {
+    for (const auto& c : o.components())
+        if (typeid(*c) == typeid(RectTransform) && !c->destroyRequestedOrGone()) return static_cast<RectTransform*>(c.get());
+    return nullptr;
+}
+
+Rect RectTransform::RectWithin(Rect P, Vec2 sp, Vec2& scale) const {
+    if (IsCanvasRoot(*this)) {
+        scale = {1, 1};
+        return kReference;
+    }
+    const Vec2 own = OwnScale(*this);
+    scale = {sp.x * own.x, sp.y * own.y};
+    if (sp.x == 0 || sp.y == 0) return {P.x, P.y, 0, 0};
+    const Rect local = UnscaledRect({0, 0, P.w / sp.x, P.h / sp.y});
+    const Vec2 pv{local.x + local.w * pivot.x, local.y + local.h * pivot.y};
+    const Rect scaled{pv.x - local.w * own.x * pivot.x, pv.y - local.h * own.y * pivot.y, local.w * own.x, local.h * own.y};
+    Rect out{P.x + scaled.x * sp.x, P.y + scaled.y * sp.y, scaled.w * sp.x, scaled.h * sp.y};
+    if (out.w < 0) { out.x += out.w; out.w = -out.w; }
+    if (out.h < 0) { out.y += out.h; out.h = -out.h; }
+    return out;
 }
 
 Rect RectTransform::ReferenceRect() const {

@@ -3,14 +3,15 @@
 // is the 1920 x 1080 reference layout). Anchors are fractions of the parent; with both anchors
 // equal the element has a fixed size (sizeDelta) at that point, with them apart it stretches.
 // Positions are in reference units, origin bottom left; the object's local scale scales the
-// rectangle about its pivot, children included.
+// rectangle about its pivot, children included. The object's local position (x, y) adds to
+// anchoredPosition, in the same units; its rotation is not used for UI.
 #include "engine/core/ClassBinder.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
 class Canvas;
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
 public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
@@ -34,6 +35,13 @@ public:
     Vec2 cumulativeScale() const;
     // The canvas this element draws on, or null when it is not under one.
     Canvas* canvas() const;
+
+    // The rectangle given the parent's (reference rectangle and cumulative scale), for walks
+    // that go down the tree once instead of up it for every element. `scale` gets this
+    // element's cumulative scale.
+    Rect RectWithin(Rect parent, Vec2 parentScale, Vec2& scale) const;
+    // The object's RectTransform, found faster than GetComponent (asked many times a frame).
+    static RectTransform* Of(const SceneObject& o);
 
     static void Bind(ClassBinder<RectTransform>& b);
 

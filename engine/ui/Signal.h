@@ -1,6 +1,7 @@
 #pragma once
 // A list of listeners that a class raises. Connect returns an id for Disconnect; a listener
-// may disconnect itself (or others) while the signal is being raised.
+// may disconnect itself (or others) while the signal is being raised. A copy starts empty:
+// listeners added in code belong to the object they were added to, not to its copies.
 #include <functional>
 #include <utility>
 #include <vector>
@@ -9,6 +10,10 @@ template <class... Args>
 class Signal {
 public:
     using Listener = std::function<void(Args...)>;
+
+    Signal() = default;
+    Signal(const Signal&) {}
+    Signal& operator=(const Signal&) { return *this; }
 
     int Connect(Listener fn) {
         listeners_.push_back({++lastId_, std::move(fn)});

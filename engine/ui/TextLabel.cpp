@@ -18,13 +18,12 @@ TextLabel::TextLabel(const TextLabel& other)
       bold(other.bold),
       seenText_(other.text) {}
 
-bool TextLabel::LayoutKey::operator==(const LayoutKey& o) const {
-    const auto& a = style;
-    const auto& b = o.style;
-    return valid == o.valid && text == o.text && box == o.box && a.fontSize == b.fontSize && a.alignment == b.alignment &&
-           a.wrap == b.wrap && a.autoSize == b.autoSize && a.fontSizeMin == b.fontSizeMin && a.fontSizeMax == b.fontSizeMax &&
-           a.bold == b.bold && a.color == b.color;
+namespace {
+bool SameStyle(const TextStyle& a, const TextStyle& b) {
+    return a.fontSize == b.fontSize && a.alignment == b.alignment && a.wrap == b.wrap && a.autoSize == b.autoSize &&
+           a.fontSizeMin == b.fontSizeMin && a.fontSizeMax == b.fontSizeMax && a.bold == b.bold && a.color == b.color;
 }
+}  // namespace
 
 Signal<TextLabel&>& TextLabel::textChanged() {
     static Signal<TextLabel&> s;
@@ -47,16 +46,15 @@ void TextLabel::OnCreate() { seenText_ = text; }
 void TextLabel::OnFrame() { NoticeChange(); }
 
 const TextLayout& TextLabel::layout() const {
-    LayoutKey k;
-    k.text = text;
-    k.style = TextStyle{fontSize, alignment, wrap, autoSize, fontSizeMin, fontSizeMax, bold, color};
-    if (auto* rt = gameObject().GetComponent<RectTransform>()) k.box = rt->size();
-    else k.box = {1e6f, 1e6f};
-    k.valid = true;
-    if (!(k == key_)) {
-        layout_ = LayOutText(k.text, k.style, k.box);
-        key_ = std::move(k);
-    }
+    const TextStyle style{fontSize, alignment, wrap, autoSize, fontSizeMin, fontSizeMax, bold, color};
+    Vec2 box{1e6f, 1e6f};
+    if (auto* rt = RectTransform::Of(gameObject())) box = rt->size();
+    if (key_.valid && key_.text == text && key_.box == box && SameStyle(key_.style, style)) return layout_;
+    layout_ = LayOutText(text, style, box);
+    key_.text = text;
+    key_.style = style;
+    key_.box = box;
+    key_.valid = true;
     return layout_;
 }
 

@@ -4,6 +4,8 @@
 // the largest size from fontSizeMax down to fontSizeMin that fits. Tags are not characters:
 // characterCount() counts the laid-out characters (line breaks included), and
 // maxVisibleCharacters (-1: all) shows only the first ones, as a typewriter effect does.
+// Labels take no pointer hits unless raycastTarget is set, so a button's caption never hides
+// the button.
 #include <string>
 #include <vector>
 
@@ -43,6 +45,7 @@ public:
     // The font size used after auto-size.
     float shownFontSize() const { return layout().fontSize; }
 
+    Kind kind() const override { return Kind::Text; }
     void OnCreate() override;
     void OnFrame() override;  // notices text set behind its back (scenes, animations)
 
@@ -54,7 +57,6 @@ private:
         TextStyle style;
         Vec2 box;
         bool valid = false;
-        bool operator==(const LayoutKey&) const;
     };
     void NoticeChange();
     std::string seenText_;

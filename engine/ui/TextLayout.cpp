@@ -70,7 +70,21 @@ bool ParseHexColor(const std::u32string& v, Color& out) {
         if (c > 127) return false;
         s += static_cast<char>(c);
     }
-    if (!s.empty() && s[0] == '#') s.erase(0, 1);
+    if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front()) s = s.substr(1, s.size() - 2);
+    // The common colour names, as rich-text authors expect them.
+    static const struct {
+        const char* name;
+        Color color;
+    } kNames[] = {{"black", {0, 0, 0, 1}},      {"white", {1, 1, 1, 1}},          {"red", {1, 0, 0, 1}},
+                  {"green", {0, 0.5f, 0, 1}},   {"blue", {0, 0, 1, 1}},           {"yellow", {1, 0.92f, 0.016f, 1}},
+                  {"orange", {1, 0.5f, 0, 1}},  {"purple", {0.63f, 0.13f, 0.94f, 1}}};
+    for (const auto& n : kNames)
+        if (s == n.name) {
+            out = n.color;
+            return true;
+        }
+    if (s.empty() || s[0] != '#') return false;
+    s.erase(0, 1);
     if (s.size() != 6 && s.size() != 8) return false;
     for (char c : s)
         if (!std::isxdigit(static_cast<unsigned char>(c))) return false;

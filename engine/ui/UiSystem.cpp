@@ -103,19 +103,37 @@ void UiSystem::ForEachElement(Canvas& canvas, const std::function<void(SceneObje
     walk(canvas.gameObject());
 }
 
+namespace {
+void Walk(SceneObject& o, Rect parent, Vec2 parentScale, const UiSystem::ElementVisitor& fn) {
+    if (!Visible(o)) return;
+    RectTransform* rt = RectTransform::Of(o);
+    Vec2 scale = parentScale;
+    const Rect r = rt ? rt->RectWithin(parent, parentScale, scale) : parent;
+    fn(o, rt, r);
+    const std::vector<Transform*> kids = o.transform().children();
+    for (Transform* t : kids) Walk(t->gameObject(), r, scale, fn);
+}
+}  // namespace
+
+void UiSystem::ForEachElementWithRect(Canvas& canvas, const ElementVisitor& fn) {
+    Walk(canvas.gameObject(), {0, 0, Screen::kReferenceWidth, Screen::kReferenceHeight}, {1, 1}, fn);
+}
+
 SceneObject* UiSystem::HitTest(Vec2 screen) const {
     return HitTestExcluding(screen, nullptr);
 }
 
 SceneObject* UiSystem::HitTestExcluding(Vec2 screen, const SceneObject* excluded) const {
+    // Nothing is drawn in the letterbox bars, so nothing there takes hits.
+    const Vec2 ref = Screen::ScreenToReference(screen);
+    if (ref.x < 0 || ref.y < 0 || ref.x > Screen::kReferenceWidth || ref.y > Screen::kReferenceHeight) return nullptr;
     auto canvases = CanvasesInDrawOrder();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         SceneObject* top = nullptr;
-        ForEachElement(**it, [&](SceneObject& o) {
+        ForEachElementWithRect(**it, [&](SceneObject& o, RectTransform* rt, const Rect& r) {
+            if (!rt || !r.Contains(ref)) return;
             if (excluded && o.transform().IsChildOf(excluded->transform())) return;
-            if (!TakesHits(o)) return;
-            auto* rt = o.GetComponent<RectTransform>();
-            if (rt && rt->ContainsScreenPoint(screen)) top = &o;  // later in draw order is on top
+            if (TakesHits(o)) top = &o;  // later in draw order is on top
         });
         if (top) return top;
     }
@@ -126,6 +144,12 @@ bool UiSystem::IsPointerOverUi(int pointerId) const {
     for (const Touch& t : Input::State().touches())
         if (t.fingerId == pointerId) return HitTest(t.position) != nullptr;
     return false;
+}
+
+bool UiSystem::IsScreenPointOverUi(Vec2 screen) {
+    Engine* e = Engine::TryCurrent();
+    UiSystem* ui = e ? e->FindSystem<UiSystem>() : nullptr;
+    return ui && ui->HitTest(screen) != nullptr;
 }
 
 void UiSystem::RunStage(FrameStage stage) {
@@ -258,6 +282,7 @@ void UiSystem::DumpUi(nlohmann::json& out) {
             auto* rt = o.GetComponent<RectTransform>();
             if (!rt) return;
             const Rect r = rt->ReferenceRect();
+            if (r.x > Screen::kReferenceWidth || r.y > Screen::kReferenceHeight || r.x + r.w < 0 || r.y + r.h < 0) return;  // off screen
             bool interactable = false;
             if (auto* b = o.GetComponent<Button>()) interactable = b->interactable && b->isActiveAndEnabled();
             if (auto* s = o.GetComponent<Slider>()) interactable = s->interactable && s->isActiveAndEnabled();

@@ -30,6 +30,10 @@ public:
     std::vector<Canvas*> CanvasesInDrawOrder() const;
     // Visits every active element of a canvas in draw order (back to front).
     static void ForEachElement(Canvas& canvas, const std::function<void(SceneObject&)>& fn);
+    // The same with each element's RectTransform (null for plain grouping objects) and its
+    // reference rectangle, worked out once on the way down.
+    using ElementVisitor = std::function<void(SceneObject&, RectTransform*, const Rect& reference)>;
+    static void ForEachElementWithRect(Canvas& canvas, const ElementVisitor& fn);
     // The topmost active element under a screen point that takes hits, or null.
     SceneObject* HitTest(Vec2 screen) const;
     // The same, looking through `excluded` and its children (what is being dragged).
@@ -38,6 +42,9 @@ public:
     // belongs to the world ignores such presses.
     bool IsPointerOverUi(int pointerId) const;
     bool PointerOverUi(Vec2 screen) const { return HitTest(screen) != nullptr; }
+    // For game input that belongs to the world: whether a screen point is on an element that
+    // takes hits, in the current engine (false when there is no UI at all).
+    static bool IsScreenPointOverUi(Vec2 screen);
     long long NextEnableOrder() { return ++enableCounter_; }
 
 private:

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     for (;;) {
         gray.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
         stbtt_pack_context pc;
-        if (!stbtt_PackBegin(&pc, gray.data(), w, h, 0, 2, nullptr)) return 1;
+        if (!stbtt_PackBegin(&pc, gray.data(), w, h, 0, 4, nullptr)) return 1;  // room for mip levels
         const int ok = stbtt_PackFontRanges(&pc, ttf.data(), 0, ranges.data(), static_cast<int>(ranges.size()));
         stbtt_PackEnd(&pc);
         if (ok) break;

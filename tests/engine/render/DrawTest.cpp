@@ -137,6 +137,53 @@ TEST_F(DrawTest, FillAmountCutsTheImageFromTheRight) {
     }
 }
 
+TEST_F(DrawTest, NineSlicedPictureKeepsItsCornersAndFillsFromTheLeft) {
+    ASSERT_EQ(LoadEmpty(), "");
+    Engine& e = game_->engine();
+    SceneObject& canvas = e.CreateObject("Canvas");
+    canvas.AddComponent<RectTransform>();
+    canvas.AddComponent<Canvas>();
+    SceneObject& o = e.CreateObject("Wide Button", &canvas.transform());
+    o.AddComponent<RectTransform>().sizeDelta = {1200, 100};
+    auto& img = o.AddComponent<Image>();
+    img.sprite = Picture("ui/button");
+    img.slice = 40;
+    SceneDrawer drawer(atlas_);
+    drawer.Build(e, list_);
+    ASSERT_EQ(list_.quadCount(), 9u);
+    const auto& v = list_.vertices();
+    EXPECT_NEAR(v[1].x - v[0].x, 40, 0.01);   // the bottom-left corner keeps its size
+    EXPECT_NEAR(v[3].y - v[0].y, 40, 0.01);
+    EXPECT_NEAR(v[5].x - v[4].x, 1120, 0.01); // the bottom edge stretches
+    const AtlasRegion& reg = atlas_.Picture(img.sprite->file.string());
+    EXPECT_NEAR(v[1].u - v[0].u, (reg.u1 - reg.u0) * 40 / static_cast<float>(reg.width), 1e-5);
+    img.fillAmount = 0.5f;
+    drawer.Build(e, list_);
+    EXPECT_EQ(list_.quadCount(), 6u);  // the right column and the cut middle are gone or cut
+    float right = 0;
+    for (const auto& vert : list_.vertices()) right = std::max(right, vert.x);
+    EXPECT_NEAR(right, 360 + 600, 0.01);
+    // Kept proportions: the 3:1 button in a square box is centred at full width.
+    img.slice = 0;
+    img.fillAmount = 1;
+    img.preserveAspect = true;
+    o.GetComponent<RectTransform>()->sizeDelta = {300, 300};
+    drawer.Build(e, list_);
+    ASSERT_EQ(list_.quadCount(), 1u);
+    EXPECT_NEAR(list_.vertices()[1].x - list_.vertices()[0].x, 300, 0.01);
+    EXPECT_NEAR(list_.vertices()[3].y - list_.vertices()[0].y, 100, 0.01);
+    EXPECT_NEAR(list_.vertices()[0].y, 540 - 50, 0.01);
+    img.slice = 40;
+    img.preserveAspect = false;
+    // A box smaller than two borders shrinks the borders instead of folding over.
+    o.GetComponent<RectTransform>()->sizeDelta = {50, 30};
+    drawer.Build(e, list_);
+    for (const auto& vert : list_.vertices()) {
+        EXPECT_GE(vert.x, 935 - 0.01);
+        EXPECT_LE(vert.x, 985 + 0.01);
+    }
+}
+
 TEST_F(DrawTest, WorldSpritesSitWhereTheCameraShowsThem) {
     ASSERT_EQ(LoadEmpty(), "");
     Engine& e = game_->engine();
@@ -169,23 +216,32 @@ TEST_F(DrawTest, WorldSpritesSitWhereTheCameraShowsThem) {
 }
 
 TEST_F(DrawTest, PictureThatFailsToLoadDrawsAPlaceholderAndNamesTheFile) {
-    const auto bad = std::filesystem::path(game_->dataDir()) / "broken.png";
-    std::ofstream(bad) << "this is not a picture";
-    Log::Clear();
-    const AtlasRegion& r = atlas_.Picture(bad.string());
-    EXPECT_GT(r.width, 0);
-    bool named = false;
-    for (const auto& entry : Log::Entries()) named = named || (entry.level == LogLevel::Error && entry.text.find("broken.png") != std::string::npos);
-    EXPECT_TRUE(named);
-    // The placeholder is the magenta checkerboard.
-    const Bitmap& page = atlas_.page(r.page);
-    const uint8_t* px = &page.pixels[(static_cast<size_t>(r.y) * TextureAtlas::kPageSize + static_cast<size_t>(r.x)) * 4];
-    EXPECT_EQ(px[0], 255);
-    EXPECT_EQ(px[1], 0);
-    EXPECT_EQ(px[2], 255);
-    // Asking again neither reloads nor logs again.
-    const size_t logged = Log::Entries().size();
-    EXPECT_EQ(&atlas_.Picture(bad.string()), &r);
-    EXPECT_EQ(Log::Entries().size(), logged);
+    // A PNG header that claims 100000 x 100000 pixels: refused before any decoding.
+    std::string huge("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x06\0\0\0\0\0\0\0", 33);
+    const struct {
+        const char* file;
+        std::string bytes;
+    } cases[] = {{"broken.png", "this is not a picture"}, {"huge.png", huge}, {"empty.png", ""}, {"missing.png", "-"}};
+    for (const auto& c : cases) {
+        const auto bad = std::filesystem::path(game_->dataDir()) / c.file;
+        if (c.bytes != "-") std::ofstream(bad, std::ios::binary) << c.bytes;
+        Log::Clear();
+        const AtlasRegion& r = atlas_.Picture(bad.string());
+        EXPECT_GT(r.width, 0) << c.file;
+        EXPECT_LE(r.width, 64) << c.file;
+        bool named = false;
+        for (const auto& entry : Log::Entries()) named = named || (entry.level == LogLevel::Error && entry.text.find(c.file) != std::string::npos);
+        EXPECT_TRUE(named) << c.file;
+        // The placeholder is the magenta checkerboard.
+        const Bitmap& page = atlas_.page(r.page);
+        const uint8_t* px = &page.pixels[(static_cast<size_t>(r.y) * TextureAtlas::kPageSize + static_cast<size_t>(r.x)) * 4];
+        EXPECT_EQ(px[0], 255) << c.file;
+        EXPECT_EQ(px[1], 0) << c.file;
+        EXPECT_EQ(px[2], 255) << c.file;
+        // Asking again neither reloads nor logs again.
+        const size_t logged = Log::Entries().size();
+        EXPECT_EQ(&atlas_.Picture(bad.string()), &r);
+        EXPECT_EQ(Log::Entries().size(), logged);
+    }
 }
 }  // namespace

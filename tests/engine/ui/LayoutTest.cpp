@@ -76,6 +76,18 @@ TEST_F(LayoutTest, TopmostElementThatTakesHitsIsHitAtEveryWindowSize) {
     }
 }
 
+TEST_F(LayoutTest, LocalPositionAddsToAnchoredPositionAndOffScreenElementsAreNotDumped) {
+    SceneObject& corner = *game().Find("Corner");
+    corner.transform().localPosition = {-100, -50, 0};  // what a clip keying "position" does
+    const Rect r = RectOf("Corner");
+    EXPECT_NEAR(r.x, 1510, 0.01);
+    EXPECT_NEAR(r.y, 820, 0.01);
+    EXPECT_TRUE(UiSystem::IsScreenPointOverUi(Screen::ReferenceToScreen({1600, 900})));
+    EXPECT_FALSE(UiSystem::IsScreenPointOverUi(Screen::ReferenceToScreen({50, 50})));
+    corner.transform().localPosition = {5000, 0, 0};
+    for (const auto& e : game().Ui()) EXPECT_NE(e["name"], "Corner");
+}
+
 TEST_F(LayoutTest, SettingAReferencePositionMovesThePivotThere) {
     auto* rt = game().Find("Inner")->GetComponent<RectTransform>();
     rt->SetReferencePosition({900, 500});

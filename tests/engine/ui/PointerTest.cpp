@@ -155,6 +155,22 @@ TEST_F(PointerTest, DisabledOrHiddenButtonTakesNoClick) {
     }
 }
 
+TEST_F(PointerTest, ACopiedButtonKeepsItsSettingsButNotTheOriginalsCodeListeners) {
+    SceneObject& o = MakeElement("Button", *canvas_, {0, 400}, {300, 100});
+    auto& b = o.AddComponent<Button>();
+    b.interactable = false;
+    int originalClicks = 0;
+    b.AddListener([&] { ++originalClicks; });
+    SceneObject* copy = engine().Instantiate(o, &canvas_->transform());
+    ASSERT_NE(copy, nullptr);
+    auto* cb = copy->GetComponent<Button>();
+    EXPECT_FALSE(cb->interactable);
+    cb->Click();
+    EXPECT_EQ(originalClicks, 0);
+    b.Click();
+    EXPECT_EQ(originalClicks, 1);
+}
+
 TEST_F(PointerTest, PressedButtonShowsThePressedLookUntilRelease) {
     SceneObject& o = MakeElement("Button", *canvas_, {0, 400}, {300, 100});
     o.AddComponent<Button>();

@@ -36,7 +36,10 @@ TEST_F(TextLabelTest, TagsAreNotCharacters) {
         {"Größe", 5, "Größe", 2, "ö"},
         {"a < b", 5, "a < b", 2, "<"},
         {"<unknown>x", 10, "<unknown>x", 0, "<"},
-        {"<color=red>x", 12, "<color=red>x", 11, "x"},  // not a colour we read: stays text
+        {"<color=red>x</color>", 1, "x", 0, "x"},
+        {"<color=\"#00FF00\">x", 1, "x", 0, "x"},
+        {"<color=rouge>x", 14, "<color=rouge>x", 13, "x"},  // not a colour we read: stays text
+        {"<color=FF0000>x", 15, "<color=FF0000>x", 0, "<"},
         {"<b>unclosed", 8, "unclosed", 7, "d"},
         {"", 0, "", 0, ""},
     };
