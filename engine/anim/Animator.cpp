@@ -240,9 +240,10 @@ void Animator::ApplyCurve(size_t index, const AnimationCurve& curve, double time
     json value = curve.ValueAt(time);
     if (index < lastApplied_.size() && lastApplied_[index] == value) return;
     if (index < lastApplied_.size()) lastApplied_[index] = value;
-    const std::string where = Describe() + ", state '" + stateName_ + "', curve " + std::to_string(index);
+    // Built only when something is wrong: this runs for every curve every frame.
+    const auto where = [&] { return Describe() + ", state '" + stateName_ + "', curve " + std::to_string(index); };
     SceneObject* target = TargetOf(curve.path);
-    if (!target) return WarnOnce(where + ": no child '" + curve.path + "'");
+    if (!target) return WarnOnce(where() + ": no child '" + curve.path + "'");
     if (!curve.property.empty()) {
         Transform& t = target->transform();
         if (curve.property == "active") {
@@ -261,10 +262,10 @@ void Animator::ApplyCurve(size_t index, const AnimationCurve& curve, double time
         return;
     }
     Component* c = target->GetComponent(std::string_view(curve.component));
-    if (!c || !c->classInfo()) return WarnOnce(where + ": '" + target->name + "' has no " + curve.component);
+    if (!c || !c->classInfo()) return WarnOnce(where() + ": '" + target->name + "' has no " + curve.component);
     const FieldInfo* f = c->classInfo()->FindField(curve.field);
     if (!f || f->kind != FieldInfo::Kind::Setting)
-        return WarnOnce(where + ": " + curve.component + " has no field '" + curve.field + "'");
+        return WarnOnce(where() + ": " + curve.component + " has no field '" + curve.field + "'");
     FieldContext ctx;
     ctx.file = controller->file;
     ctx.object = target->name;
@@ -275,12 +276,12 @@ void Animator::ApplyCurve(size_t index, const AnimationCurve& curve, double time
         if (current.is_string()) {  // colours are written "#RRGGBBAA"
             Color col;
             if (!FieldCodec<Color>::Read(current, col, ctx).empty())
-                return WarnOnce(where + ": field '" + curve.field + "' has no channels");
+                return WarnOnce(where() + ": field '" + curve.field + "' has no channels");
             current = json::array({col.r, col.g, col.b, col.a});
         }
         const size_t ch = static_cast<size_t>(ChannelIndex(curve.channel));
         if (!current.is_array() || ch >= current.size())
-            return WarnOnce(where + ": field '" + curve.field + "' has no channel '" + curve.channel + "'");
+            return WarnOnce(where() + ": field '" + curve.field + "' has no channel '" + curve.channel + "'");
         current[ch] = value;
         value = std::move(current);
     }

@@ -92,11 +92,12 @@ SceneObject* Engine::InstantiatePrefab(const std::string& prefab, Transform* par
     for (const auto& part : rel)
         if (part == "..") safe = false;
     if (!safe) return fail("prefab '" + prefab + "': expected a path inside the scenes folder");
-    const auto file = std::filesystem::path(options_.assetRoot) / "scenes" / (prefab + ".json");
+    const auto scenesRoot = std::filesystem::path(options_.assetRoot) / "scenes";
+    const auto file = scenesRoot / (prefab + ".json");
     std::vector<SceneObject*> made;
     const bool wasLoading = loading_;
     loading_ = true;
-    std::string err = SceneLoader::Load(file, *scene_, made);
+    std::string err = SceneLoader::Load(file, scenesRoot, *scene_, made);
     loading_ = wasLoading;
     std::vector<SceneObject*> roots;
     for (SceneObject* o : made)

@@ -190,7 +190,12 @@ std::string Loader::LoadFile(const std::filesystem::path& file, std::vector<Scen
 }  // namespace
 
 std::string SceneLoader::Load(const std::filesystem::path& file, Scene& scene, std::vector<SceneObject*>& made) {
-    Loader loader{scene, made, file.parent_path(), {}};
+    return Load(file, file.parent_path(), scene, made);
+}
+
+std::string SceneLoader::Load(const std::filesystem::path& file, const std::filesystem::path& scenesRoot, Scene& scene,
+                              std::vector<SceneObject*>& made) {
+    Loader loader{scene, made, scenesRoot, {}};
     std::vector<SceneObject*> roots;
     return loader.LoadFile(file, roots);
 }

@@ -22,4 +22,8 @@ public:
     // Builds the objects and sets their fields; runs no hooks. "" when fine; on an error the
     // objects made so far stay in `scene` for the caller to throw away.
     static std::string Load(const std::filesystem::path& file, Scene& scene, std::vector<SceneObject*>& made);
+    // The same for a file below the scenes folder (a prefab): prefab entries inside it are found
+    // from `scenesRoot`, as in a scene.
+    static std::string Load(const std::filesystem::path& file, const std::filesystem::path& scenesRoot, Scene& scene,
+                            std::vector<SceneObject*>& made);
 };

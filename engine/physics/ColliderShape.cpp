@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
@@ -49,4 +50,34 @@ void ColliderShape::Bounds(Vec2& min, Vec2& max) const {
     if (kind == Kind::Box) ext = {Projection(*this, {1, 0}), Projection(*this, {0, 1})};
     min = center - ext;
     max = center + ext;
+}
+
+float ColliderShape::RayDistance(Vec2 origin, Vec2 dir) const {
+    if (Contains(origin)) return 0;
+    const Vec2 d = origin - center;
+    if (kind == Kind::Circle) {
+        // |d + t dir|^2 = r^2 with |dir| = 1
+        const float b = Dot(d, dir), c = Dot(d, d) - radius * radius;
+        const float disc = b * b - c;
+        if (disc < 0) return -1;
+        const float t = -b - std::sqrt(disc);
+        return t >= 0 ? t : -1;
+    }
+    // Slabs along the box's own axes.
+    float tMin = 0, tMax = 3.4e38f;
+    const Vec2 axes[2] = {axisX, axisY};
+    const float halves[2] = {half.x, half.y};
+    for (int i = 0; i < 2; ++i) {
+        const float o = Dot(d, axes[i]), v = Dot(dir, axes[i]);
+        if (std::fabs(v) < 1e-12f) {
+            if (std::fabs(o) > halves[i]) return -1;
+            continue;
+        }
+        float t1 = (-halves[i] - o) / v, t2 = (halves[i] - o) / v;
+        if (t1 > t2) std::swap(t1, t2);
+        tMin = std::max(tMin, t1);
+        tMax = std::min(tMax, t2);
+        if (tMin > tMax) return -1;
+    }
+    return tMin;
 }

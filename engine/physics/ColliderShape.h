@@ -11,6 +11,9 @@ struct ColliderShape {
 
     bool Contains(Vec2 p) const;
     bool Overlaps(const ColliderShape& o) const;
+    // Where a ray from `origin` along unit `dir` first meets the shape: the distance along the
+    // ray (0 when it starts inside), or a negative value when it misses.
+    float RayDistance(Vec2 origin, Vec2 dir) const;
     // World-aligned bounds: min and max corners.
     void Bounds(Vec2& min, Vec2& max) const;
 };

@@ -13,6 +13,7 @@ Color Mix(const Color& a, const Color& b, float t) {
 }  // namespace
 
 void ParticleSystem::Play() {
+    if (playing_) return;  // callers may ask every frame; emission carries on undisturbed
     playing_ = true;
     playTime_ = 0;
     emitted_ = 0;

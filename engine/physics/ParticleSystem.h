@@ -43,7 +43,7 @@ public:
     float gravity = 0;
     int maxParticles = 1000;
 
-    void Play();
+    void Play();   // starts emitting; nothing while already playing
     void Stop();   // stops emitting; live particles play out
     void Clear();  // removes live particles
     void Emit(int count);

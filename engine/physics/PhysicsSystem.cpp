@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider2D.h"
 
@@ -57,8 +58,9 @@ void PhysicsSystem::UpdateContacts() {
     for (Collider2D* c : colliders_) {
         if (!c->isActiveAndEnabled()) continue;
         Vec2 lo, hi;
-        c->WorldShape().Bounds(lo, hi);
-        scratch_.push_back({c, {lo.x, lo.y, hi.x, hi.y}});
+        const ColliderShape shape = c->WorldShape();
+        shape.Bounds(lo, hi);
+        scratch_.push_back({c, {lo.x, lo.y, hi.x, hi.y}, shape});
     }
     std::sort(scratch_.begin(), scratch_.end(), [](const Entry& a, const Entry& b) { return a.bounds.minX < b.bounds.minX; });
     found_.clear();
@@ -69,7 +71,7 @@ void PhysicsSystem::UpdateContacts() {
             if (!a.collider->isTrigger && !b.collider->isTrigger) continue;
             if (b.bounds.minY > a.bounds.maxY || b.bounds.maxY < a.bounds.minY) continue;
             if (&a.collider->gameObject() == &b.collider->gameObject()) continue;
-            if (!a.collider->WorldShape().Overlaps(b.collider->WorldShape())) continue;
+            if (!a.shape.Overlaps(b.shape)) continue;
             const uint32_t ia = ids_[a.collider], ib = ids_[b.collider];
             Collider2D* first = ia < ib ? a.collider : b.collider;
             Collider2D* second = ia < ib ? b.collider : a.collider;
@@ -110,16 +112,39 @@ std::vector<Collider2D*> PhysicsSystem::OverlapPointAll(Vec2 world) const {
     std::vector<Collider2D*> hits;
     for (Collider2D* c : colliders_)
         if (c->isActiveAndEnabled() && c->OverlapPoint(world)) hits.push_back(c);
-    if (hits.size() < 2) return hits;
+    SortTopmostFirst(hits);
+    return hits;
+}
+
+std::vector<Collider2D*> PhysicsSystem::Colliders() const {
+    std::vector<Collider2D*> all;
+    for (Collider2D* c : colliders_)
+        if (c->isActiveAndEnabled()) all.push_back(c);
+    SortTopmostFirst(all);
+    return all;
+}
+
+void PhysicsSystem::SortTopmostFirst(std::vector<Collider2D*>& hits) {
+    if (hits.size() < 2) return;
     std::unordered_map<const SceneObject*, int> order;
     if (Engine* e = Engine::TryCurrent()) {
         int n = 0;
         e->ForEachObject([&](SceneObject& o) { order[&o] = n++; });
     }
+    // The picture's sorting order decides first, as in drawing. The renderer belongs to a higher
+    // layer, so its field is read through the binding table.
+    std::unordered_map<const Collider2D*, int> layer;
+    for (Collider2D* c : hits) {
+        int v = 0;
+        if (Component* r = c->gameObject().GetComponent(std::string_view("SpriteRenderer")); r && r->classInfo())
+            if (const FieldInfo* f = r->classInfo()->FindField("sortingOrder"))
+                if (const json j = f->write(r); j.is_number_integer()) v = j.get<int>();
+        layer[c] = v;
+    }
     std::stable_sort(hits.begin(), hits.end(), [&](Collider2D* a, Collider2D* b) {
+        if (layer[a] != layer[b]) return layer[a] > layer[b];
         const float za = a->transform().position().z, zb = b->transform().position().z;
         if (za != zb) return za < zb;
         return order[&a->gameObject()] > order[&b->gameObject()];
     });
-    return hits;
 }

@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
+#include "engine/physics/ColliderShape.h"
 
 class Collider2D;
 
@@ -23,9 +24,12 @@ public:
 
     // Works out contacts now (the frame's physics step calls this).
     void UpdateContacts();
-    // Every enabled collider containing `world`, topmost first (nearest the camera: lowest z,
-    // then the later in the hierarchy).
+    // Every enabled collider containing `world`, topmost first, in the order pictures are drawn:
+    // the higher sortingOrder of the object's SpriteRenderer (0 without one), then the lower z,
+    // then the later in the hierarchy.
     std::vector<Collider2D*> OverlapPointAll(Vec2 world) const;
+    // Every enabled collider, topmost first.
+    std::vector<Collider2D*> Colliders() const;
     size_t colliderCount() const { return colliders_.size(); }
     size_t contactCount() const { return contacts_.size(); }
 
@@ -38,8 +42,10 @@ private:
     struct Entry {
         Collider2D* collider;
         ColliderShapeBounds bounds;
+        ColliderShape shape;
     };
     static void Notify(Collider2D& self, Collider2D& other, bool enter);
+    static void SortTopmostFirst(std::vector<Collider2D*>& hits);
     bool Registered(const Collider2D* c) const { return ids_.count(c) != 0; }
     // Colliders are removed in OnDisable, which runs before any is deleted, so these stay valid.
     std::vector<Collider2D*> colliders_;  // in the order they were enabled

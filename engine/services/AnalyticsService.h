@@ -19,6 +19,16 @@ public:
     // Asynchronous: Ready or Failed in a later frame.
     virtual void Initialize(const std::string& environment) = 0;
     virtual State state() const = 0;
+    // "NotStarted", "Initializing", "Ready" or "Failed", for log lines.
+    static const char* StateName(State s) {
+        switch (s) {
+            case State::NotStarted: return "NotStarted";
+            case State::Initializing: return "Initializing";
+            case State::Ready: return "Ready";
+            case State::Failed: break;
+        }
+        return "Failed";
+    }
     virtual const std::string& error() const = 0;  // why it failed
     virtual void StartDataCollection() = 0;
     virtual void StopDataCollection() = 0;

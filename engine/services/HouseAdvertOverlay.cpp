@@ -62,9 +62,13 @@ void HouseAdvertOverlay::ShowCount() {
     const int n = static_cast<int>(std::ceil(std::max(0.0f, remaining_)));
     if (n == shown_ || !countdownText) return;
     shown_ = n;
-    Component* label = countdownText->GetComponent(std::string_view("TextLabel"));
-    const FieldInfo* f = label && label->classInfo() ? label->classInfo()->FindField("text") : nullptr;
-    if (!f) return;
+    Component* label = countdownText->GetComponent(std::string_view(labelClass));
+    const FieldInfo* f = label && label->classInfo() ? label->classInfo()->FindField(labelField) : nullptr;
+    if (!f) {
+        Log::Warning("HouseAdvertOverlay: '" + countdownText->name + "' has no " + labelClass + "." + labelField);
+        countdownText = nullptr;  // once is enough
+        return;
+    }
     std::string text = countdownFormat;
     if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, std::to_string(n));
     FieldContext ctx;
@@ -75,6 +79,8 @@ void HouseAdvertOverlay::Bind(ClassBinder<HouseAdvertOverlay>& b) {
     b.Field("seconds", &HouseAdvertOverlay::seconds);
     b.Field("countdownText", &HouseAdvertOverlay::countdownText);
     b.Field("countdownFormat", &HouseAdvertOverlay::countdownFormat);
+    b.Field("labelClass", &HouseAdvertOverlay::labelClass);
+    b.Field("labelField", &HouseAdvertOverlay::labelField);
     b.State("remaining", &HouseAdvertOverlay::remaining_);
     b.Method("Close", &HouseAdvertOverlay::Close);
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The house advert's behaviour, on the root of its prefab. Counts "seconds" down in real time
 // (adverts show over a paused game), writes the remaining whole seconds into the "text" field
-// of the "TextLabel" on "countdownText", and ends the advert when the time is up (completed)
+// ("labelField") of the label component ("labelClass", a TextLabel) on "countdownText", and ends the advert when the time is up (completed)
 // or when Close is called before (skipped), e.g. by the close button's click list:
 //   {"target": ROOT_ID, "call": "HouseAdvertOverlay.Close"}
-// Scene fields: "seconds", "countdownText", "countdownFormat" ("{0}" is the number).
+// Scene fields: "seconds", "countdownText", "countdownFormat" ("{0}" is the number), "labelClass",
+// "labelField".
 #include <functional>
 #include <string>
 
@@ -17,6 +18,8 @@ public:
     float seconds = 5;
     Ref<SceneObject> countdownText;
     std::string countdownFormat = "{0}";
+    std::string labelClass = "TextLabel";
+    std::string labelField = "text";
 
     // Set by whoever shows it; called once, then the overlay destroys itself.
     std::function<void(AdShowCompletion)> onClosed;

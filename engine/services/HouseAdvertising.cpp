@@ -13,11 +13,29 @@ HouseAdvertising::~HouseAdvertising() {
     if (overlay_) overlay_->onClosed = nullptr;
 }
 
-void HouseAdvertising::Initialize(std::function<void(bool, const std::string&)> done) {
-    if (initialized_) {
-        if (done) done(true, {});
-        return;
+const char* AdError::KindName(Kind k) {
+    switch (k) {
+        case Kind::NotInitialized: return "NotInitialized";
+        case Kind::InvalidArgument: return "InvalidArgument";
+        case Kind::NotReady: return "NotReady";
+        case Kind::AlreadyShowing: return "AlreadyShowing";
+        case Kind::LoadFailed: return "LoadFailed";
+        case Kind::ShowFailed: return "ShowFailed";
+        case Kind::Internal: break;
     }
+    return "Internal";
+}
+
+void HouseAdvertising::Initialize(const std::string& gameId, bool testMode, InitDone done) {
+    if (!initialized_ && !initializing_) {
+        settings_.gameId = gameId;
+        settings_.testMode = testMode;
+    }
+    Initialize(std::move(done));
+}
+
+void HouseAdvertising::Initialize(InitDone done) {
+    // Already running: checked again and reported in a later frame, like a first start.
     if (done) initDone_ = std::move(done);
     if (initializing_) return;
     initializing_ = true;
@@ -34,7 +52,10 @@ void HouseAdvertising::Load(const std::string& placement, AdLoadCallbacks callba
 
 void HouseAdvertising::Show(const std::string& placement, AdShowCallbacks callbacks) {
     if (showing()) {
-        if (callbacks.failed) callbacks.failed(placement, "an advert is already showing");
+        // Reported in a later frame like every other outcome.
+        loads_.push_back({placement, {}, Time::frameCount()});
+        loads_.back().showRefusal = std::move(callbacks.failed);
+        Services::EnsureTicking();
         return;
     }
     showingPlacement_ = placement;
@@ -48,9 +69,9 @@ void HouseAdvertising::Tick(long long frame) {
     if (initializing_ && frame > requestFrame_) {
         initializing_ = false;
         initialized_ = !settings_.gameId.empty();
-        initError_ = initialized_ ? std::string() : "Advertising: no game identifier in the settings";
+        initError_ = initialized_ ? AdError{} : AdError{AdError::Kind::InvalidArgument, "no game identifier in the settings"};
         if (initialized_) Log::Info("Advertising: house adverts ready (game '" + settings_.gameId + "'" + (settings_.testMode ? ", test mode)" : ")"));
-        else Log::Warning(initError_);
+        else Log::Warning("Advertising: " + initError_.message);
         if (auto cb = std::move(initDone_)) cb(initialized_, initError_);
         initDone_ = nullptr;
     }
@@ -62,10 +83,17 @@ void HouseAdvertising::Tick(long long frame) {
         return true;
     });
     for (auto& l : due) {
-        std::string error;
-        if (!initialized_) error = "advertising is not initialised";
-        else if (settings_.failLoading) error = "loading fails (the failLoading setting is on)";
-        if (error.empty()) {
+        if (l.showRefusal) {
+            l.showRefusal(l.placement, {AdError::Kind::AlreadyShowing, "an advert is already showing"});
+            continue;
+        }
+        AdError error;
+        bool ok = false;
+        if (!initialized_) error = {AdError::Kind::NotInitialized, "advertising is not initialised"};
+        else if (l.placement.empty()) error = {AdError::Kind::InvalidArgument, "no placement named"};
+        else if (settings_.failLoading) error = {AdError::Kind::LoadFailed, "loading fails (the failLoading setting is on)"};
+        else ok = true;
+        if (ok) {
             loaded_.insert(l.placement);
             if (l.callbacks.loaded) l.callbacks.loaded(l.placement);
         } else if (l.callbacks.failed) {
@@ -77,21 +105,21 @@ void HouseAdvertising::Tick(long long frame) {
     AdShowCallbacks cbs = std::move(showCallbacks_);
     showCallbacks_ = {};
     const std::string placement = showingPlacement_;
-    auto fail = [&](const std::string& why) {
+    auto fail = [&](AdError::Kind kind, const std::string& why) {
         Log::Warning("Advertising: '" + placement + "' not shown: " + why);
-        if (cbs.failed) cbs.failed(placement, why);
+        if (cbs.failed) cbs.failed(placement, {kind, why});
     };
-    if (!initialized_) return fail("advertising is not initialised");
-    if (!loaded_.erase(placement)) return fail("the placement is not loaded");
+    if (!initialized_) return fail(AdError::Kind::NotInitialized, "advertising is not initialised");
+    if (!loaded_.erase(placement)) return fail(AdError::Kind::NotReady, "the placement is not loaded");
     Engine* engine = Engine::TryCurrent();
-    if (!engine) return fail("no scene is running");
+    if (!engine) return fail(AdError::Kind::Internal, "no scene is running");
     std::string error;
     SceneObject* root = engine->InstantiatePrefab(settings_.prefab, nullptr, &error);
-    if (!root) return fail(error);
+    if (!root) return fail(AdError::Kind::ShowFailed, error);
     HouseAdvertOverlay* overlay = root->GetComponentInChildren<HouseAdvertOverlay>(true);
     if (!overlay) {
         engine->Destroy(*root);
-        return fail(settings_.prefab + " has no HouseAdvertOverlay");
+        return fail(AdError::Kind::ShowFailed, settings_.prefab + " has no HouseAdvertOverlay");
     }
     overlay->Begin(settings_.seconds);
     overlay_ = overlay;

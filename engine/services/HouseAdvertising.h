@@ -19,8 +19,10 @@ public:
     explicit HouseAdvertising(ServiceSettings::Advertising settings) : settings_(std::move(settings)) {}
     ~HouseAdvertising() override;
 
-    void Initialize(std::function<void(bool ok, const std::string& error)> done = {}) override;
+    void Initialize(InitDone done = {}) override;
+    void Initialize(const std::string& gameId, bool testMode, InitDone done = {}) override;
     bool initialized() const override { return initialized_; }
+    bool supported() const override { return true; }
     const std::string& gameId() const override { return settings_.gameId; }
     bool testMode() const override { return settings_.testMode; }
     void Load(const std::string& placement, AdLoadCallbacks callbacks) override;
@@ -36,15 +38,17 @@ private:
     bool initializing_ = false;
     bool initialized_ = false;
     long long requestFrame_ = 0;
-    std::function<void(bool, const std::string&)> initDone_;
+    InitDone initDone_;
     struct PendingLoad {
         std::string placement;
         AdLoadCallbacks callbacks;
         long long frame;
+        // Set instead when a show was refused because another advert is up.
+        std::function<void(const std::string&, const AdError&)> showRefusal = {};
     };
     std::vector<PendingLoad> loads_;
     std::set<std::string> loaded_;
-    std::string initError_;
+    AdError initError_;
     std::string showingPlacement_;
     AdShowCallbacks showCallbacks_;
     Ref<HouseAdvertOverlay> overlay_;

@@ -60,6 +60,8 @@ void LocalAnalytics::Tick(long long frame) {
     }
     state_ = State::Ready;
     Log::Info("Analytics: ready in environment '" + environment_ + "'");
+    if (!settings_.collectorUrl.empty())
+        Log::Info("Analytics: a collector address is set; events stay on this device (sending is not built)");
     Flush();
 }
 

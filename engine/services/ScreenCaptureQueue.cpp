@@ -12,9 +12,10 @@ std::string ScreenCaptureQueue::SafeFileName(const std::string& name) {
     std::string s;
     for (unsigned char c : name) {
         const bool ok = std::isalnum(c) || std::strchr(" -_.,()+=!#&'@[]{}~^%$;", c);
-        s += (ok && c != 0) ? static_cast<char>(c) : '_';
+        char out = (ok && c != 0) ? static_cast<char>(c) : '_';
+        if (out == '.' && !s.empty() && s.back() == '.') out = '_';  // never ".."
+        s += out;
     }
-    for (size_t at; (at = s.find("..")) != std::string::npos;) s.replace(at, 2, "_");
     auto lower = s;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     if (lower.size() >= 4 && lower.ends_with(".png")) s.resize(s.size() - 4);

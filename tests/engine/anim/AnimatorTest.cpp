@@ -344,3 +344,40 @@ TEST(Animator, LoadsFromASceneFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// With the UI layer present, the shipped fade drives a real Image's alpha through the binding
+// table; without it, a scene naming Image is refused at load time with the file and class.
+TEST(Animator, FadeDrivesTheRealPictureWhenTheUiLayerIsThere) {
+    Game game = NewGame();
+    const auto file = std::filesystem::path(game.dataDir()) / "FadeScene.json";
+    ASSERT_EQ(WriteFileAtomically(file, R"({"format": 1, "objects": [
+        {"id": 1, "name": "Fader", "components": [{"type": "Animator", "fields": {"controller": "animator:Fade"}}]},
+        {"id": 2, "name": "Overlay", "parent": 1, "components": [{"type": "Image", "fields": {"color": "#000000"}}]}]})"), "");
+    const std::string err = game.Load(file.string());
+    if (!ClassRegistry::Instance().Find("Image")) {
+        EXPECT_NE(err.find("unknown component class"), std::string::npos) << err;
+        EXPECT_NE(err.find("FadeScene.json"), std::string::npos) << err;
+        return;
+    }
+    ASSERT_EQ(err, "");
+    Component* image = game.Find("Overlay")->GetComponent(std::string_view("Image"));
+    ASSERT_TRUE(image);
+    auto alpha = [&] {
+        Color c;
+        FieldCodec<Color>::Read(image->classInfo()->Dump(image)["color"], c, FieldContext{});
+        return c.a;
+    };
+    EXPECT_NEAR(alpha(), 1, 0.01);
+    game.Advance(0.25);
+    EXPECT_NEAR(alpha(), 0.5, 0.05);
+    game.Advance(0.3);
+    EXPECT_FALSE(game.Find("Overlay")->activeSelf());
+    game.Find("Fader")->GetComponent<Animator>()->SetTrigger("FadeOut");
+    game.Advance(0.6);
+    EXPECT_TRUE(game.Find("Overlay")->activeSelf());
+    EXPECT_NEAR(alpha(), 1, 0.01);
+}
+
+}  // namespace

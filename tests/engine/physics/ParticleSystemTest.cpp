@@ -93,6 +93,19 @@ TEST(ParticleSystem, BurstsMoveFadeAndShrinkOverTheirLife) {
     EXPECT_TRUE(ps.particles().empty());
 }
 
+TEST(ParticleSystem, PlayingEveryFrameKeepsASlowRateGoing) {
+    Game game = NewGame();
+    SceneObject& o = game.engine().CreateObject("Sparks");
+    auto& ps = o.AddComponent<ParticleSystem>();
+    ps.rate = 20;  // a third of a particle a frame
+    ps.lifetime = 5;
+    for (int i = 0; i < 60; ++i) {
+        ps.Play();  // as a component does while the blade is in the zone
+        game.Frame();
+    }
+    EXPECT_EQ(ps.particles().size(), 20u);
+}
+
 TEST(ParticleSystem, SpreadStaysInsideItsCone) {
     Game game = NewGame();
     SceneObject& o = game.engine().CreateObject("Cone");

@@ -1,0 +1,47 @@
+#pragma once
+// Shared by the services tests: a headless game, a scratch folder, and log searching.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "app/Game.h"
+#include "engine/core/Log.h"
+#include "engine/core/JsonFile.h"
+
+inline Game NewGame(std::string assets = {}) {
+    GameOptions o;
+    o.seed = 1;
+    o.assets = std::move(assets);
+    return Game::Headless(o);
+}
+
+inline int Logged(std::string_view part, LogLevel level) {
+    int n = 0;
+    for (const auto& e : Log::Entries())
+        if (e.level == level && e.text.find(part) != std::string::npos) ++n;
+    return n;
+}
+
+// A fresh folder under the system's temporary folder.
+inline std::filesystem::path ScratchFolder(const std::string& name) {
+    static int counter = 0;
+    auto dir = std::filesystem::temp_directory_path() /
+               ("hh-services-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + "-" + name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+inline void WriteText(const std::filesystem::path& file, const std::string& text) {
+    std::filesystem::create_directories(file.parent_path());
+    ASSERT_EQ(WriteFileAtomically(file, text), "");
+}
+
+inline std::string ReadText(const std::filesystem::path& file) {
+    std::string s;
+    ReadTextFile(file, s);
+    return s;
+}
