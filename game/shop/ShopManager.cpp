@@ -5,6 +5,7 @@
 #include "engine/core/FieldContext.h"
 #include "engine/core/Log.h"
 #include "game/content/ItemData.h"
+#include "game/presentation/AudioManager.h"
 
 Ref<ShopManager> ShopManager::instance;
 
@@ -30,10 +31,9 @@ void ShopManager::OnCreate() {
 }
 
 void ShopManager::SwitchToMenuMusic() {
-    // MERGE(audio): every ledger, the first and each later copy, asks the audio player for the
-    // "menu" track with restart off once it exists:
-    //   if (AudioManager::instance) AudioManager::instance->ChangeMusic("menu", false);
-    // Without an audio player this does nothing.
+    // Every ledger, the first and each later copy, asks for the "menu" track without a restart,
+    // so coming back to the shop keeps the tune going.
+    if (AudioManager::instance) AudioManager::instance->ChangeMusic("menu", false);
 }
 
 std::optional<int32_t> ShopManager::PriceOf(const std::string& materialName) const {

@@ -18,7 +18,6 @@ std::string ReadText(const std::string& text, const std::string& name) {
 
 TEST(ControllerReader, JsonSuite) {
     std::filesystem::path suite = std::filesystem::path(SMITHY_SOURCE_DIR) / "tests" / "fixtures" / "json-suite";
-    if (!std::filesystem::is_directory(suite)) suite = "/work/shared/testdata/json-suite";
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(suite)) {
         if (entry.path().extension() != ".json") continue;

@@ -75,7 +75,6 @@ TEST(AudioRecipe, EveryJsonSuiteFileGivesARecipeOrAnErrorNamingIt) {
     // The repository's copy of the public suite; a machine with the shared copy can use that.
     fs::path suite = fs::path(SMITHY_SOURCE_DIR) / "tests" / "fixtures" / "json-suite";
     std::error_code ec;
-    if (!fs::is_directory(suite, ec)) suite = "/work/shared/testdata/json-suite";
     ASSERT_TRUE(fs::is_directory(suite, ec)) << "no JSON suite at " << suite;
     int files = 0, errors = 0;
     for (const auto& entry : fs::directory_iterator(suite)) {

@@ -35,9 +35,8 @@ std::vector<std::pair<const char*, Reader>> Readers() {
 }
 
 TEST(ReaderRobustness, JsonSuite) {
-    // The suite ships with the repository's fixtures when present, else from the shared folder.
+    // The suite ships with the repository's fixtures.
     std::filesystem::path suite = std::filesystem::path(SMITHY_SOURCE_DIR) / "tests" / "fixtures" / "json-suite";
-    if (!std::filesystem::is_directory(suite)) suite = "/work/shared/testdata/json-suite";
     ASSERT_TRUE(std::filesystem::is_directory(suite));
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(suite)) {
