@@ -19,6 +19,10 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "game/GameClasses.h"
+#if __has_include("engine/render/SceneDrawer.h")
+#include "engine/render/SceneDrawer.h"
+#define SMITHY_DRAW_LIST 1
+#endif
 
 namespace {
 bool WriteJson(const std::string& file, const nlohmann::json& doc, std::ostream& err) {
@@ -102,6 +106,7 @@ bool GameRun::Start() {
 
     PlatformOptions popts;
     popts.vsync = !o_.benchFrames.has_value();
+    popts.frameCap = !o_.benchFrames.has_value();
     if (auto why = platform_.Open(popts); !why.empty()) return Fail(why, ExitCode::AssetError);
     opened_ = true;
 
@@ -115,6 +120,15 @@ bool GameRun::Start() {
     if (o_.benchFrames) maxFrames_ = *o_.benchFrames;
     else if (o_.seconds) maxFrames_ = static_cast<long long>(std::llround(*o_.seconds * o_.fps));
     else if (o_.headless) maxFrames_ = 10LL * o_.fps;
+#ifdef SMITHY_DRAW_LIST
+    // A headless benchmark still builds each frame's draw list, the CPU half of drawing, so it
+    // measures all of the game's own work; only the GL calls are left out.
+    if (o_.benchFrames && !platform_.draws()) {
+        benchAtlas_ = std::make_unique<TextureAtlas>();
+        benchDrawer_ = std::make_unique<SceneDrawer>(*benchAtlas_);
+        benchList_ = std::make_unique<DrawList>();
+    }
+#endif
     last_ = platform_.Now();
     started_ = true;
     return true;
@@ -135,6 +149,9 @@ bool GameRun::Step() {
     script_.EventsForFrame(static_cast<double>(frame_ + 1) * step, *engine_, events_);
     engine_->Frame(dt, events_);
     if (platform_.draws()) platform_.Present();
+#ifdef SMITHY_DRAW_LIST
+    else if (benchDrawer_) benchDrawer_->Build(*engine_, *benchList_);
+#endif
     const long long frame = frame_++;
     if (!engine_->loadError().empty()) {
         err_ << "error: " << engine_->loadError() << "\n";
@@ -166,6 +183,9 @@ int GameRun::Finish() {
         std::sort(sorted.begin(), sorted.end());
         const double p95 = sorted[std::min(sorted.size() - 1, static_cast<size_t>(std::ceil(0.95 * static_cast<double>(sorted.size()))) - 1)];
         out_ << "bench-result frame_mean_ms=" << sum / static_cast<double>(frameMs_.size()) << " frame_p95_ms=" << p95 << "\n";
+#ifdef SMITHY_DRAW_LIST
+        if (benchDrawer_) out_ << "draw-quads " << benchList_->quadCount() << " atlas-pages " << benchAtlas_->pageCount() << "\n";
+#endif
     }
     if (!o_.dumpState.empty() && !WriteJson(o_.dumpState, DumpState(*engine_), err_)) status_ = ExitCode::AssetError;
     if (!o_.dumpUi.empty() && !WriteJson(o_.dumpUi, DumpUi(*engine_), err_)) status_ = ExitCode::AssetError;

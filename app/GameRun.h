@@ -9,8 +9,11 @@
 #include "app/ScriptPlayer.h"
 #include "engine/core/Log.h"
 
+class DrawList;
 class Engine;
 class Platform;
+class SceneDrawer;
+class TextureAtlas;
 
 class GameRun {
 public:
@@ -46,6 +49,10 @@ private:
     ScriptPlayer script_;
     std::vector<InputEvent> events_;
     std::vector<double> frameMs_;
+    // A headless benchmark still builds each frame's draw list (when the render layer exists).
+    std::unique_ptr<TextureAtlas> benchAtlas_;
+    std::unique_ptr<SceneDrawer> benchDrawer_;
+    std::unique_ptr<DrawList> benchList_;
     bool opened_ = false, started_ = false, finished_ = false;
     int status_ = 0;
     long long frame_ = 0, maxFrames_ = -1;

@@ -7,10 +7,28 @@
 #include "game/content/CustomerProfile.h"
 #include "game/content/GemData.h"
 #include "game/content/ItemData.h"
+#include "game/flow/LevelChanger.h"
+#include "game/flow/SaveMenu.h"
+#include "game/forging/ForgingBlank.h"
+#include "game/forging/ForgingScript.h"
 #include "game/inventory/CraftedItem.h"
+#include "game/inventory/GemDrop.h"
+#include "game/inventory/GemSlot.h"
 #include "game/inventory/InventorySystem.h"
+#include "game/inventory/InventoryUI.h"
+#include "game/inventory/ItemSlot.h"
+#include "game/inventory/SocketGem.h"
 #include "game/presentation/AudioManager.h"
+#include "game/presentation/LocalizedLabel.h"
+#include "game/sharpening/GrindstoneHandler.h"
+#include "game/sharpening/SharpeningV2.h"
+#include "game/sharpening/TouchAndDrag.h"
+#include "game/shop/CounterItem.h"
+#include "game/shop/Customer.h"
+#include "game/shop/MaterialsMenuToggle.h"
 #include "game/shop/ShopManager.h"
+#include "game/shop/ShopUI.h"
+#include "game/shop/TypewriterEffect.h"
 
 void RegisterGameClasses() {
     auto& classes = ClassRegistry::Instance();
@@ -27,5 +45,25 @@ void RegisterGameClasses() {
 
     classes.Register<InventorySystem>("InventorySystem");
     classes.Register<ShopManager>("ShopManager");
+    classes.Register<SaveMenu>("SaveMenu");
+    classes.Register<LevelChanger>("LevelChanger");
+    classes.Register<ForgingScript>("ForgingScript");
+    classes.Register<ForgingBlank>("ForgingBlank");
+    classes.Register<LocalizedLabel>("LocalizedLabel");
     classes.Register<AudioManager>("AudioManager");
+
+    classes.Register<Customer>("Customer");
+    classes.Register<ShopUI>("ShopUI");
+    classes.Register<MaterialsMenuToggle>("MaterialsMenuToggle");
+    classes.Register<CounterItem>("CounterItem");
+    classes.Register<TypewriterEffect>("TypewriterEffect");
+    classes.Register<InventoryUI>("InventoryUI");
+    classes.Register<ItemSlot>("ItemSlot");
+    classes.Register<GemSlot>("GemSlot");
+    classes.Register<SocketGem>("SocketGem");
+    classes.Register<GemDrop>("GemDrop");
+
+    classes.Register<SharpeningV2>("SharpeningV2");
+    classes.Register<GrindstoneHandler>("GrindstoneHandler");
+    classes.Register<TouchAndDrag>("TouchAndDrag");
 }

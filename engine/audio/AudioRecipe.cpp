@@ -10,6 +10,7 @@
 
 #include "engine/audio/NoteSequence.h"
 #include "engine/core/FieldCodec.h"
+#include "engine/audio/XorShift.h"
 
 using json = nlohmann::json;
 
@@ -85,16 +86,7 @@ std::string Flag(const json& o, const char* key, const std::string& path, bool& 
         if (std::string e_ = (expr); !e_.empty()) return e_; \
     } while (0)
 
-// A small deterministic generator for jitter; the synthesizer has its own per voice.
-struct Jitter {
-    uint32_t state;
-    double Next() {  // -1..1
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return static_cast<double>(state) / 2147483648.0 - 1.0;
-    }
-};
+using Jitter = XorShift;
 
 uint32_t Mix(uint32_t a, uint32_t b) {
     uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u + (a << 6) + (a >> 2));

@@ -2,6 +2,7 @@
 // [SECTION] one voice         envelope, oscillators, modulation, filter, placed in the output
 // [SECTION] the clip          every voice, then the level
 #include "engine/audio/Synthesizer.h"
+#include "engine/audio/XorShift.h"
 
 #include <algorithm>
 #include <array>
@@ -76,15 +77,7 @@ private:
     double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
 };
 
-struct Noise {
-    uint32_t state;
-    double Next() {  // -1..1
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return static_cast<double>(state) / 2147483648.0 - 1.0;
-    }
-};
+using Noise = XorShift;
 
 // Falls 60 dB in `seconds`: the per-sample factor.
 double DecayFactor(double seconds, double sampleRate) {

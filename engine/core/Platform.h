@@ -10,6 +10,7 @@ struct PlatformOptions {
     std::string title = "Hammer & Haggle";
     int width = 1280, height = 720;
     bool vsync = true;
+    bool frameCap = true;  // honour Time::targetFrameRate(); off for benchmarks
 };
 
 class Platform {

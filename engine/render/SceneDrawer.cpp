@@ -1,11 +1,15 @@
 #include "engine/render/SceneDrawer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/core/Camera.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
+#include "engine/render/ImageSize.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/SpriteSystem.h"
 #include "engine/ui/Canvas.h"
@@ -29,8 +33,34 @@ Rect SceneDrawer::Viewport() {
     return {o.x, o.y, Screen::kReferenceWidth * s, Screen::kReferenceHeight * s};
 }
 
+void SceneDrawer::PackSceneOnce(Engine& engine) {
+    const Scene& scene = engine.scene();
+    if (packedScene_ == &scene && packedSceneName_ == scene.name) return;
+    packedScene_ = &scene;
+    packedSceneName_ = scene.name;
+    std::vector<std::string> files;
+    for (bool bold : {false, true})
+        if (const Font& f = Font::Get(bold); !f.atlasFile.empty()) files.push_back(f.atlasFile);
+    engine.ForEachObject([&](SceneObject& o) {
+        for (const auto& c : o.components()) {
+            if (auto* r = dynamic_cast<const SpriteRenderer*>(c.get()); r && r->sprite) files.push_back(r->sprite->file.string());
+            else if (auto* img = dynamic_cast<const Image*>(c.get()); img && img->sprite) files.push_back(img->sprite->file.string());
+        }
+    });
+    std::sort(files.begin(), files.end());
+    files.erase(std::unique(files.begin(), files.end()), files.end());
+    // Tallest first: the atlas packs shelves, and sorted heights waste the least of a page.
+    auto height = [](const std::string& f) {
+        const auto size = PngSize(f);
+        return size ? size->height : 0;
+    };
+    std::stable_sort(files.begin(), files.end(), [&](const std::string& a, const std::string& b) { return height(a) > height(b); });
+    for (const std::string& f : files) atlas_.Picture(f);
+}
+
 void SceneDrawer::Build(Engine& engine, DrawList& out) {
     out.Clear();
+    PackSceneOnce(engine);
     Camera* cam = Camera::main();
     clearColor_ = cam ? cam->backgroundColor : Color{0.12f, 0.10f, 0.09f, 1};
     DrawWorld(engine, cam, out);
@@ -56,6 +86,7 @@ void SceneDrawer::DrawWorld(Engine& engine, Camera* cam, DrawList& out) {
     auto* sprites = engine.FindSystem<SpriteSystem>();
     if (!sprites || !cam) return;
     for (SpriteRenderer* r : sprites->InDrawOrder()) {
+        if (r->color.a <= 0) continue;  // invisible: not worth the fill
         const AtlasRegion& reg = r->sprite ? atlas_.Picture(r->sprite->file.string()) : atlas_.white();
         const Vec2 size = r->worldSize();
         const Vec3 p = r->transform().position();
@@ -124,6 +155,7 @@ void SceneDrawer::DrawElement(SceneObject& o, const Rect& reference, DrawList& o
         if (part == Part::Other || !c->isActiveAndEnabled()) continue;
         if (part == Part::Picture) {
             auto* img = static_cast<const Image*>(static_cast<const Graphic*>(c.get()));
+            if (img->drawColor().a <= 0) continue;  // a faded-out overlay costs a screen of fill
             const AtlasRegion& reg = img->sprite ? atlas_.Picture(img->sprite->file.string()) : atlas_.white();
             DrawPicture(*img, reg, ToScreen(reference), out);
         } else if (part == Part::Text) {

@@ -4,6 +4,8 @@
 // headless; the GL renderer only uploads pages and issues the batches.
 #include <unordered_map>
 
+#include <string>
+
 #include "engine/core/Math.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/TextureAtlas.h"
@@ -41,7 +43,12 @@ private:
     void DrawPicture(const Image& img, const AtlasRegion& reg, const Rect& screen, DrawList& out);
     void DrawLabel(const TextLabel& label, const Rect& reference, DrawList& out);
     const AtlasRegion& FontRegion(bool bold);
+    // Packs every picture a newly loaded scene may show, hidden ones included, so a banner or a
+    // panel that appears later does not stall its frame decoding a PNG.
+    void PackSceneOnce(Engine& engine);
     TextureAtlas& atlas_;
+    const void* packedScene_ = nullptr;
+    std::string packedSceneName_;
     std::unordered_map<const ClassInfo*, Part> parts_;
     Color clearColor_{0.12f, 0.10f, 0.09f, 1};
 };

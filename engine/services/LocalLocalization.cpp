@@ -75,6 +75,15 @@ void LocalLocalization::LoadNow() {
         const auto file = folder / (languages_[i].code + ".json");
         if (auto e = tables_[i].Load(file); !e.empty()) Log::Warning(e + "; that language falls back to " + languages_.front().name);
     }
+    // "start": the position a new player begins at (the language selection's default).
+    nlohmann::json doc;
+    if (err.empty() && ParseJson(text, listFile.string(), doc).empty() && doc.contains("start")) {
+        const auto& st = doc["start"];
+        if (st.is_number_integer() && st.get<long long>() >= 0 && st.get<long long>() < static_cast<long long>(languages_.size()))
+            selected_ = static_cast<int>(st.get<long long>());
+        else
+            Log::Warning(listFile.string() + ", field 'start': expected the position of one of the languages");
+    }
     if (selected_ >= static_cast<int>(languages_.size())) selected_ = 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/ui/Font.h"
@@ -163,7 +164,8 @@ Attempt LayOutAt(const std::vector<StyledChar>& chars, const TextStyle& style, V
     for (size_t i = 0; i < chars.size(); ++i) {
         const Font& f = chars[i].bold ? boldFont : regular;
         const float s = (chars[i].size > 0 ? chars[i].size : size) / f.bakedSize;
-        const Glyph* g = (chars[i].cp == '\n') ? nullptr : &f.Find(chars[i].cp);
+        const bool control = chars[i].cp == '\n' || chars[i].cp == '\t';  // tabs advance in the line loop
+        const Glyph* g = control ? nullptr : &f.Find(chars[i].cp);
         a.glyphs[i].codepoint = chars[i].cp;
         a.glyphs[i].glyph = g;
         a.glyphs[i].bold = chars[i].bold;
@@ -185,7 +187,14 @@ Attempt LayOutAt(const std::vector<StyledChar>& chars, const TextStyle& style, V
             lastSpace = SIZE_MAX;
             continue;
         }
-        const bool space = chars[i].cp == ' ';
+        const bool space = chars[i].cp == ' ' || chars[i].cp == '\t';
+        if (chars[i].cp == '\t') {
+            // Tab stops every four spaces from the start of the line.
+            const Font& f = chars[i].bold ? boldFont : regular;
+            const float s = (chars[i].size > 0 ? chars[i].size : size) / f.bakedSize;
+            const float stop = std::max(1.0f, 4 * f.Find(U' ').advance * s);
+            advance[i] = (std::floor(cur.width / stop + 0.001f) + 1) * stop - cur.width;
+        }
         if (style.wrap && !space && cur.width + advance[i] > box.x + 0.01f && i > cur.begin) {
             if (lastSpace != SIZE_MAX && lastSpace >= cur.begin) {
                 Line done = cur;

@@ -1,11 +1,20 @@
 #include "game/shop/ShopManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/ContentLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FieldContext.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/TextLabel.h"
+#include "game/Saturating.h"
 #include "game/content/ItemData.h"
+#include "game/flow/LevelChanger.h"
 #include "game/presentation/AudioManager.h"
+#include "game/shop/Customer.h"
 
 Ref<ShopManager> ShopManager::instance;
 
@@ -14,12 +23,34 @@ void ShopManager::Bind(ClassBinder<ShopManager>& b) {
     b.Field("materialsNames", &ShopManager::materialsNames);
     b.Field("materialsCostInOrder", &ShopManager::materialsCostInOrder);
     b.State("MaterialsData", &ShopManager::MaterialsData);
+    b.Field("specialCust", &ShopManager::specialCust);
+    b.Field("moneyText", &ShopManager::moneyText);
+    b.Field("robberyChance", &ShopManager::robberyChance);
+    b.Field("minReputation", &ShopManager::minReputation);
+    b.Field("maxReputation", &ShopManager::maxReputation);
+    b.Field("queueLength", &ShopManager::queueLength);
+    b.State("money", &ShopManager::money);
+    b.State("reputationValue", &ShopManager::reputationValue);
+    b.State("materialsInventory", &ShopManager::materialsInventory);
+    b.State("HoveredItem", &ShopManager::HoveredItem);
+    b.State("npcQueue", &ShopManager::npcQueue);
+    b.State("npcQueueIndex", &ShopManager::npcQueueIndex);
+    b.State("itemsSold", &ShopManager::itemsSold);
+    b.Method("UpdateMoney", &ShopManager::UpdateMoney);
+    b.Method("incrementMaterials", &ShopManager::incrementMaterials);
+    b.Method("decrementMaterials", &ShopManager::decrementMaterials);
+    b.Method("ResetInventory", &ShopManager::ResetInventory);
+    b.Method("NextCustomer", &ShopManager::NextCustomer);
+    b.Method("RobberyCheck", &ShopManager::RobberyCheck);
 }
 
 void ShopManager::OnCreate() {
     if (const Scene* s = gameObject().scene()) sceneFile_ = s->file;
     if (!instance) {
         instance = this;
+        BasicQueue();
+        money = kStartingMoney;
+        reputationValue = kStartingReputation;
         BuildPriceList();
         CheckItemKindsArePriced();
         Engine::Current().DontDestroyOnLoad(gameObject());
@@ -31,8 +62,8 @@ void ShopManager::OnCreate() {
 }
 
 void ShopManager::SwitchToMenuMusic() {
-    // Every ledger, the first and each later copy, asks for the "menu" track without a restart,
-    // so coming back to the shop keeps the tune going.
+    // Every ledger, the first and each later copy, asks for the menu track; a later copy is
+    // how a scene that holds one says which music it wants.
     if (AudioManager::instance) AudioManager::instance->ChangeMusic("menu", false);
 }
 
@@ -81,4 +112,127 @@ void ShopManager::CheckItemKindsArePriced() const {
                 Log::Error(file.string() + ": object 'item:" + content.NameOf(kind.get()) + "', field 'materials': material '" +
                            material + "' has no price in the shop's price list (" + Where("materialsNames") + ")");
             }
+}
+
+// --- Money and reputation -----------------------------------------------------------------------
+
+void ShopManager::UpdateMoney(int32_t nmoney) {
+    money = Saturating::Add(money, nmoney);
+    ShowMoney();
+}
+
+void ShopManager::ShowMoney() {
+    if (moneyText) moneyText->SetText(std::to_string(money));
+}
+
+void ShopManager::SetRep(double rep) {
+    if (!std::isfinite(rep)) return;
+    reputationValue = std::clamp(rep, minReputation, std::max(minReputation, maxReputation));
+}
+
+void ShopManager::changeRep(double rep) { SetRep(reputationValue + rep); }
+
+// --- Materials --------------------------------------------------------------------------------
+
+void ShopManager::incrementMaterials(std::string materialName) {
+    const auto price = PriceOf(materialName);
+    if (!price) {
+        Log::Error("ShopManager: material '" + materialName + "' has no price; nothing bought");
+        return;
+    }
+    if (money < *price) return;  // exactly the price is enough
+    int32_t& count = materialsInventory[materialName];
+    count = Saturating::Add(count, 1);
+    UpdateMoney(-*price);
+}
+
+void ShopManager::decrementMaterials(std::string materialName) {
+    auto it = materialsInventory.find(materialName);
+    if (it == materialsInventory.end()) return;
+    it->second = Saturating::Add(it->second, -1);
+}
+
+void ShopManager::makeItem() {
+    if (!HoveredItem) {
+        Log::Error("ShopManager: makeItem with no item kind picked");
+        return;
+    }
+    const ItemData& kind = *HoveredItem;
+    for (size_t i = 0; i < kind.materials.size(); ++i) {
+        const int32_t amount = i < kind.materialAmount.size() ? kind.materialAmount[i] : 0;
+        int32_t& count = materialsInventory[kind.materials[i]];
+        count = Saturating::Add(count, -amount);
+    }
+}
+
+void ShopManager::ResetInventory() {
+    for (auto& [name, count] : materialsInventory) {
+        const auto price = PriceOf(name);
+        if (price && count > 0) UpdateMoney(Saturating::Clamp(static_cast<int64_t>(count) * *price));
+        count = 0;
+    }
+}
+
+int32_t ShopManager::StockOf(const std::string& materialName) const {
+    auto it = materialsInventory.find(materialName);
+    return it == materialsInventory.end() ? 0 : it->second;
+}
+
+bool ShopManager::StockCovers(const ItemData& kind) const {
+    for (size_t i = 0; i < kind.materials.size(); ++i) {
+        auto it = materialsInventory.find(kind.materials[i]);
+        const int32_t amount = i < kind.materialAmount.size() ? kind.materialAmount[i] : 0;
+        if (it == materialsInventory.end() || it->second < amount) return false;
+    }
+    return true;
+}
+
+// --- The day's queue and the sales record -----------------------------------------------------
+
+void ShopManager::RecordItem(std::shared_ptr<CraftedItem> item) {
+    itemsSold.push_back(item ? std::make_shared<CraftedItem>(*item) : nullptr);
+}
+
+void ShopManager::BasicQueue() {
+    const size_t wanted = static_cast<size_t>(std::max(queueLength, 0));
+    // A shorter cast makes a shorter day; the queue never reads past it.
+    std::vector<std::shared_ptr<const CharacterData>> queue;
+    for (size_t i = 0; i < wanted && i < specialCust.size(); ++i) queue.push_back(specialCust[i]);
+    npcQueue = std::move(queue);
+    itemsSold = {};
+    npcQueueIndex = 0;
+}
+
+std::shared_ptr<const CharacterData> ShopManager::GetCurrentCharacter() const {
+    if (npcQueueIndex < 0 || static_cast<size_t>(npcQueueIndex) >= npcQueue.size()) return nullptr;
+    return npcQueue[static_cast<size_t>(npcQueueIndex)];
+}
+
+void ShopManager::NextCustomer() {
+    if (static_cast<int64_t>(npcQueue.size()) <= static_cast<int64_t>(npcQueueIndex) + 1) {
+        FadeTo("NewspaperScene");
+        return;
+    }
+    ++npcQueueIndex;
+    SceneObject* o = Engine::Current().FindWithTag("customer");
+    Customer* customer = o ? o->GetComponent<Customer>() : nullptr;
+    if (customer) customer->SetCharacter(GetCurrentCharacter());
+    else Log::Error("ShopManager: no customer tagged \"customer\" to call the next character to");
+}
+
+void ShopManager::RobberyCheck() {
+    if (static_cast<int64_t>(npcQueueIndex) >= static_cast<int64_t>(npcQueue.size()) - 1) return;
+    if (robberyChance <= 0) return;
+    if (robberyChance < 1 && Random::value() >= robberyChance) return;
+    FadeTo("RobberyScene");
+}
+
+void ShopManager::FadeTo(const std::string& scene) {
+    SceneObject* o = Engine::Current().FindWithTag("LevelChanger");
+    LevelChanger* changer = o ? o->GetComponent<LevelChanger>() : nullptr;
+    if (!changer) {
+        Log::Error("ShopManager: no level changer tagged \"LevelChanger\" to fade to " + scene);
+        return;
+    }
+    changer->FadeToLevel(scene);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The shop ledger: one persistent object for the whole run. This holds its foundation, the
-// instance slot and the material price list; money, reputation, stock, the day's queue and the
-// sales record join it in this class.
+// The shop ledger: one persistent object for the whole run. It holds the instance slot and the
+// material price list, the player's money, the shop's reputation, the material stock, the kind
+// picked for crafting, the day's customer queue and the record of what each customer bought.
+// Memory only: a new run starts it afresh.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -11,6 +12,11 @@
 #include "engine/core/ClassBinder.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/content/CharacterData.h"
+#include "game/content/ItemData.h"
+#include "game/inventory/CraftedItem.h"
+
+class TextLabel;
 
 class ShopManager : public Component {
 public:
@@ -22,12 +28,52 @@ public:
     std::vector<int32_t> materialsCostInOrder;  // unit price of materialsNames[i]
     std::map<std::string, int32_t> MaterialsData;  // name -> unit price, built by the creation hook
 
-    // --- The rest of the ledger (money, reputation, stock, queue, sales record) goes here ---
+    // --- Ledger ------------------------------------------------------------------------------
+    int32_t money = 30;              // the player's gold; sums stop at the 32-bit limits
+    double reputationValue = 50;     // kept within [minReputation, maxReputation]
+    std::map<std::string, int32_t> materialsInventory;  // stock; an entry stays once bought
+    std::shared_ptr<const ItemData> HoveredItem;        // the kind whose materials makeItem takes
+    std::vector<std::shared_ptr<const CharacterData>> specialCust;  // set in the scene; at least 3
+    std::vector<std::shared_ptr<const CharacterData>> npcQueue;     // the day's queue
+    int32_t npcQueueIndex = 0;                                      // the customer at the counter
+    std::vector<std::shared_ptr<CraftedItem>> itemsSold;  // one entry per customer served; empty: no sale
+    Ref<TextLabel> moneyText;                            // may be empty or gone
+
+    // --- Tuning, set in the scene -----------------------------------------------------------
+    double robberyChance = 0.35;  // chance of a raid after a sale while customers still wait
+    double minReputation = 10;     // the shop never sinks so low that nobody would buy
+    double maxReputation = 100;
+    int32_t queueLength = 3;       // customers a day, the first of specialCust
+
+    static constexpr int32_t kStartingMoney = 30;
+    static constexpr double kStartingReputation = 50;
 
     void OnCreate() override;
 
     // The unit price of a material, or nothing when the price list has none.
     std::optional<int32_t> PriceOf(const std::string& materialName) const;
+
+    int32_t GetMoney() const { return money; }
+    void UpdateMoney(int32_t nmoney);
+    void SetRep(double rep);
+    void changeRep(double rep);
+    void incrementMaterials(std::string materialName);
+    void decrementMaterials(std::string materialName);
+    void makeItem();
+    void ResetInventory();
+    void RecordItem(std::shared_ptr<CraftedItem> item);
+    void ResetQueue() { npcQueue.clear(); }
+    void ResetRecords() { itemsSold.clear(); }
+    void BasicQueue();
+    std::shared_ptr<const CharacterData> GetCurrentCharacter() const;
+    void NextCustomer();
+    void RobberyCheck();
+
+    // Units of a material in stock; 0 for one never bought.
+    int32_t StockOf(const std::string& materialName) const;
+    bool HasStockEntry(const std::string& materialName) const { return materialsInventory.count(materialName) != 0; }
+    // Whether the stock holds every material of a kind in the amount one craft takes.
+    bool StockCovers(const ItemData& kind) const;
 
     static void Bind(ClassBinder<ShopManager>& b);
 
@@ -36,6 +82,8 @@ private:
     // Every item kind of the content must be able to price its materials here.
     void CheckItemKindsArePriced() const;
     void SwitchToMenuMusic();
+    void ShowMoney();
+    static void FadeTo(const std::string& scene);
     std::string Where(const char* field) const;
     std::string sceneFile_;  // where the ledger was placed, for error messages
 };

@@ -116,15 +116,15 @@ TEST(CraftedItem, SaveDataNamesKindGemAndScore) {
 
 TEST(CraftedItem, ItemThatCannotBePricedIsNotMade) {
     struct Case {
-        const char* scene;  // ShopScene has the ledger, ForgingScene none
+        const char* scene;  // ShopScene has the ledger, RobberyScene none
         std::vector<std::string> materials;
         bool made;
         const char* logged;
     };
     const Case cases[] = {
         {"ShopScene", {"Iron", "Mithril"}, false, "Cannot make Blade: material 'Mithril' has no price in the shop's price list"},
-        {"ForgingScene", {"Iron"}, false, "Cannot make Blade: there is no shop ledger to price its materials"},
-        {"ForgingScene", {}, true, ""},
+        {"RobberyScene", {"Iron"}, false, "Cannot make Blade: there is no shop ledger to price its materials"},
+        {"RobberyScene", {}, true, ""},
     };
     for (const auto& c : cases) {
         Game game = Game::Headless();

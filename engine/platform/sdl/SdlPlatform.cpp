@@ -15,6 +15,7 @@ SdlPlatform::~SdlPlatform() { Close(); }
 
 std::string SdlPlatform::Open(const PlatformOptions& o) {
     vsync_ = o.vsync;
+    frameCap_ = o.frameCap;
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // the mouse is finger 0 already
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // and a touch is not also a mouse
@@ -170,7 +171,7 @@ void SdlPlatform::Present() {
     renderer_.ServeCaptureRequests(drawW_, drawH_);
     SDL_GL_SwapWindow(window_);
     // The game's requested frame rate, when vsync does not already hold it.
-    const int fps = Time::targetFrameRate();
+    const int fps = frameCap_ ? Time::targetFrameRate() : 0;
     if (fps > 0) {
         const double next = lastPresent_ + 1.0 / fps;
         const double now = Now();

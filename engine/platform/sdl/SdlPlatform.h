@@ -38,6 +38,7 @@ private:
     GlRenderer renderer_;
     int drawW_ = 0, drawH_ = 0, winW_ = 0, winH_ = 0;
     bool vsync_ = true;
+    bool frameCap_ = true;
     bool drewFrame_ = false;
     double lastPresent_ = 0;
     std::map<long long, int> fingers_;  // SDL finger id -> our touch id

@@ -79,7 +79,9 @@ TEST(ControllerReader, MangledControllersEndCleanly) {
             if (rng() % 2) s[at] = "{}[]\",:01.-ax"[rng() % 13];
             else s.erase(at, rng() % 8);
         }
-        const std::string name = "m" + std::to_string(i) + ".json";
+        std::string name = "m";  // built in steps: GCC 12 at -O3 misreads literal + string here
+        name += std::to_string(i);
+        name += ".json";
         const std::string err = ReadText(s, name);
         if (!err.empty()) {
             ++refused;

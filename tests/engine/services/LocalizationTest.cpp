@@ -150,3 +150,30 @@ TEST(Localization, ShippedTablesCoverTheFirstLanguage) {
 }
 
 }  // namespace
+
+namespace {
+// A new player starts at the list's "start" position; a position off the list warns and
+// starts at the first language.
+TEST(Localization, ANewPlayerStartsAtTheListsStartPosition) {
+    const std::pair<const char*, int> cases[] = {{"", 0}, {R"(, "start": 1)", 1}, {R"(, "start": 7)", 0}, {R"(, "start": "en")", 0}};
+    for (const auto& [start, want] : cases) {
+        Game game = NewGame();
+        auto dir = Tables();
+        WriteText(dir / "languages.json",
+                  std::string(R"({"languages": [{"code": "de", "name": "Deutsch"}, {"code": "en", "name": "English"}])") + start + "}");
+        Services::ReplaceLocalization(std::make_unique<LocalLocalization>(dir));
+        Services::Localization().Initialize();
+        game.Frame();
+        EXPECT_EQ(Services::Localization().selectedIndex(), want) << start;
+    }
+}
+
+TEST(Localization, TheShippedListStartsANewPlayerInEnglish) {
+    Game game = NewGame();
+    Services::Localization().Initialize();
+    game.Frame();
+    ASSERT_TRUE(Services::Localization().initialized());
+    EXPECT_EQ(Services::Localization().languages()[0].code, "de");
+    EXPECT_EQ(Services::Localization().languages()[Services::Localization().selectedIndex()].code, "en");
+}
+}  // namespace

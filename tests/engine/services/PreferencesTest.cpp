@@ -1,5 +1,7 @@
 // Preferences: types, saving, damaged files, and a crash in the middle of a save.
 #include <gtest/gtest.h>
+
+#include <chrono>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,13 +111,20 @@ TEST(Preferences, SurviveACrashInTheMiddleOfASave) {
                 p.Save();
             }
         }
+        // Waits on the child's progress, not on the clock, so a slow disk or a loaded machine
+        // changes how long a round takes but not what it tests.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        std::error_code ec;
         if (round % 2 == 0) {
             // Aimed: kill as soon as a save's temporary file appears, between write and rename.
-            std::error_code ec;
-            for (int spin = 0; spin < 2000000 && !std::filesystem::exists(tmp, ec); ++spin) {
+            while (!std::filesystem::exists(tmp, ec) && std::chrono::steady_clock::now() < deadline) {
             }
         } else {
-            ::usleep(std::uniform_int_distribution<int>(1000, 60000)(rng));
+            // Unaimed: at a random moment after at least one save has replaced the file.
+            const auto before = std::filesystem::last_write_time(file, ec);
+            while (std::filesystem::last_write_time(file, ec) == before && std::chrono::steady_clock::now() < deadline)
+                ::usleep(200);
+            ::usleep(std::uniform_int_distribution<int>(0, 20000)(rng));
         }
         ::kill(child, SIGKILL);
         int status = 0;

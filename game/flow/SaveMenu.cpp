@@ -1,0 +1,44 @@
+#include "game/flow/SaveMenu.h"
+
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+
+void SaveMenu::OnFirstFrame() {
+    if (quitButton && !Application::canQuit()) quitButton->SetActive(false);
+}
+
+void SaveMenu::OnFrame() {
+    if (Input::GetKeyDown(Key::Escape)) TogglePanel();
+}
+
+void SaveMenu::TogglePanel() {
+    if (!menuPanel) return;
+    const bool show = !menuPanel->activeSelf();
+    menuPanel->SetActive(show);
+    if (show) PauseGame();
+    else UnpauseGame();
+}
+
+void SaveMenu::Resume() {
+    if (menuPanel) menuPanel->SetActive(false);
+    UnpauseGame();
+}
+
+void SaveMenu::QuitGame() {
+    Application::Quit();
+}
+
+void SaveMenu::PauseGame() { Time::SetTimeScale(0); }
+void SaveMenu::UnpauseGame() { Time::SetTimeScale(1); }
+
+void SaveMenu::Bind(ClassBinder<SaveMenu>& b) {
+    b.Field("menuPanel", &SaveMenu::menuPanel);
+    b.Field("quitButton", &SaveMenu::quitButton);
+    b.Method("TogglePanel", &SaveMenu::TogglePanel);
+    b.Method("Resume", &SaveMenu::Resume);
+    b.Method("QuitGame", &SaveMenu::QuitGame);
+    b.Method("PauseGame", &SaveMenu::PauseGame);
+    b.Method("UnpauseGame", &SaveMenu::UnpauseGame);
+}

@@ -1,0 +1,49 @@
+#include "game/shop/CounterItem.h"
+
+#include "engine/core/Input.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+
+Image* CounterItem::image() {
+    // SetItem may come before the first frame (a screen placing an item at once).
+    if (!thisImage) thisImage = gameObject().GetComponent<Image>();
+    return thisImage.get();
+}
+
+void CounterItem::OnFirstFrame() {
+    thisImage = gameObject().GetComponent<Image>();
+    if (auto* rt = gameObject().GetComponent<RectTransform>()) startPos = rt->anchoredPosition;
+}
+
+void CounterItem::SetItem(std::shared_ptr<CraftedItem> newItem) {
+    item = std::move(newItem);
+    if (Image* img = image()) {
+        img->sprite = item && item->data ? item->data->icon : nullptr;
+        img->SetEnabled(item != nullptr);
+    }
+}
+
+void CounterItem::ClearItem() {
+    item.reset();
+    if (Image* img = image()) img->SetEnabled(false);
+}
+
+void CounterItem::OnDragBegin(PointerEvent&) {
+    // Transparent while carried, so the drop reaches whatever lies under the finger.
+    if (Image* img = image()) img->raycastTarget = false;
+}
+
+void CounterItem::OnDrag(PointerEvent& e) {
+    if (auto* rt = gameObject().GetComponent<RectTransform>()) rt->SetReferencePosition(Screen::ScreenToReference(e.position));
+}
+
+void CounterItem::OnDragEnd(PointerEvent&) {
+    if (auto* rt = gameObject().GetComponent<RectTransform>()) rt->anchoredPosition = startPos;
+    if (Image* img = image()) img->raycastTarget = true;
+}
+
+void CounterItem::Bind(ClassBinder<CounterItem>& b) {
+    b.State("startPos", &CounterItem::startPos);
+    b.State("item", &CounterItem::item);
+}

@@ -1,0 +1,157 @@
+#include "game/shop/ShopUI.h"
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/TextLabel.h"
+#include "game/flow/LevelChanger.h"
+#include "game/inventory/InventorySystem.h"
+#include "game/shop/ShopManager.h"
+
+void ShopUI::Bind(ClassBinder<ShopUI>& b) {
+    b.Field("nMoneyText", &ShopUI::nMoneyText);
+    b.Field("confirmationPanel", &ShopUI::confirmationPanel);
+    b.Field("confirmationText", &ShopUI::confirmationText);
+    b.Field("ItemMaterialsCost", &ShopUI::ItemMaterialsCost);
+    b.Field("priceInputField", &ShopUI::priceInputField);
+    b.Field("yesButtonChecker", &ShopUI::yesButtonChecker);
+    b.Field("InventoryTextsInorder", &ShopUI::InventoryTextsInorder);
+    b.Field("bar", &ShopUI::bar);
+    b.Field("noticeText", &ShopUI::noticeText);
+    b.Field("forgeScene", &ShopUI::forgeScene);
+    b.Field("fullInventoryNotice", &ShopUI::fullInventoryNotice);
+    b.State("craftConfirmed", &ShopUI::craftConfirmed);
+    b.Method("RefreshMoney", &ShopUI::RefreshMoney);
+    b.Method("SetRep", &ShopUI::SetRep);
+    b.Method("SelectItem", &ShopUI::SelectItem);
+    b.Method("incrementMaterials", &ShopUI::incrementMaterials);
+    b.Method("ResetInventory", &ShopUI::ResetInventory);
+    b.Method("makeItem", &ShopUI::makeItem);
+    b.Method("ShowPriceInputField", &ShopUI::ShowPriceInputField);
+}
+
+void ShopUI::OnFirstFrame() {
+    ShopManager* ledger = ShopManager::instance.get();
+    if (!ledger) {
+        Log::Error("ShopUI: no shop ledger to show");
+        return;
+    }
+    inventoryTexts.clear();
+    const auto& names = ledger->materialsNames;
+    if (InventoryTextsInorder.size() < names.size())
+        Log::Error("ShopUI: " + std::to_string(InventoryTextsInorder.size()) + " stock labels for " +
+                   std::to_string(names.size()) + " materials");
+    for (size_t i = 0; i < names.size() && i < InventoryTextsInorder.size(); ++i) {
+        inventoryTexts[names[i]] = InventoryTextsInorder[i];
+        if (ledger->HasStockEntry(names[i])) RefreshStockLabel(names[i]);
+    }
+    RefreshMoney();
+    SetRep();
+    RefreshConfirmButton();
+}
+
+void ShopUI::RefreshMoney() {
+    if (nMoneyText && ShopManager::instance) nMoneyText->SetText(std::to_string(ShopManager::instance->money));
+}
+
+void ShopUI::SetRep() {
+    if (bar && ShopManager::instance) bar->SetValue(static_cast<float>(std::trunc(ShopManager::instance->reputationValue)));
+}
+
+std::string ShopUI::RequirementText(const ItemData& kind) {
+    std::string text;
+    for (size_t i = 0; i < kind.materials.size(); ++i) {
+        const int32_t amount = i < kind.materialAmount.size() ? kind.materialAmount[i] : 0;
+        text += kind.materials[i] + " x" + std::to_string(amount) + ", ";
+    }
+    return text;
+}
+
+void ShopUI::SelectItem(std::shared_ptr<const ItemData> item) {
+    // The kind is fixed once a craft is confirmed; a pick during the fade would be forged
+    // with the first kind's materials.
+    if (craftConfirmed || !item) return;
+    ShopManager* ledger = ShopManager::instance.get();
+    if (!ledger) return;
+    ledger->HoveredItem = item;
+    if (InventorySystem::instance) InventorySystem::instance->SelectItem(item);
+    if (ItemMaterialsCost) ItemMaterialsCost->SetText(RequirementText(*item));
+    if (confirmationText) confirmationText->SetText("Craft a " + item->ID + "?");
+    if (noticeText) noticeText->SetText("");
+    if (confirmationPanel) confirmationPanel->SetActive(true);
+    RefreshConfirmButton();
+}
+
+void ShopUI::incrementMaterials(std::string materialName) {
+    ShopManager* ledger = ShopManager::instance.get();
+    if (!ledger) return;
+    ledger->incrementMaterials(materialName);
+    RefreshStockLabel(materialName);
+    RefreshMoney();
+    RefreshConfirmButton();
+}
+
+void ShopUI::ResetInventory() {
+    ShopManager* ledger = ShopManager::instance.get();
+    if (!ledger) return;
+    ledger->ResetInventory();
+    for (const auto& [name, count] : ledger->materialsInventory) RefreshStockLabel(name);
+    RefreshMoney();
+    RefreshConfirmButton();
+}
+
+bool ShopUI::CanConfirm() const {
+    const ShopManager* ledger = ShopManager::instance.get();
+    return !craftConfirmed && ledger && ledger->HoveredItem && ledger->StockCovers(*ledger->HoveredItem);
+}
+
+void ShopUI::makeItem() {
+    ShopManager* ledger = ShopManager::instance.get();
+    InventorySystem* store = InventorySystem::instance.get();
+    // The stock may have been sold back since the kind was picked: look again.
+    if (!CanConfirm() || !store) {
+        RefreshConfirmButton();
+        return;
+    }
+    if (store->FullInventory()) {
+        Notice(fullInventoryNotice);
+        return;
+    }
+    const auto kind = ledger->HoveredItem;
+    ledger->makeItem();
+    store->SelectItem(kind);
+    store->itemScore = 0;  // a new craft's score starts here
+    craftConfirmed = true;
+    for (const auto& material : kind->materials) RefreshStockLabel(material);
+    RefreshConfirmButton();
+    if (confirmationPanel) confirmationPanel->SetActive(false);
+
+    SceneObject* o = Engine::Current().FindWithTag("LevelChanger");
+    if (LevelChanger* changer = o ? o->GetComponent<LevelChanger>() : nullptr) changer->FadeToLevel(forgeScene);
+    else SceneManager::LoadScene(forgeScene);
+}
+
+void ShopUI::ShowPriceInputField() {
+    if (priceInputField) priceInputField->SetActive(true);
+}
+
+void ShopUI::RefreshStockLabel(const std::string& materialName) {
+    auto it = inventoryTexts.find(materialName);
+    if (it == inventoryTexts.end() || !it->second || !ShopManager::instance) return;
+    if (!ShopManager::instance->HasStockEntry(materialName)) return;
+    it->second->SetText(std::to_string(ShopManager::instance->StockOf(materialName)));
+}
+
+void ShopUI::RefreshConfirmButton() {
+    if (yesButtonChecker) yesButtonChecker->interactable = CanConfirm();
+}
+
+void ShopUI::Notice(const std::string& text) {
+    Log::Info("ShopUI: " + text);
+    if (noticeText) noticeText->SetText(text);
+    else if (confirmationText) confirmationText->SetText(text);
+}
