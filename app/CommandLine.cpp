@@ -3,7 +3,11 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/ParseDouble.h"
+
 namespace {
+bool ParseNumber(const std::string& s, double& out) { return ParseDouble(s, out); }
+
 template <class T>
 bool ParseNumber(const std::string& s, T& out) {
     if (s.empty()) return false;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/ParseDouble.h"
 #include "engine/core/JsonFile.h"
 
 namespace {
@@ -30,10 +31,7 @@ bool Words(const std::string& line, std::vector<std::string>& out, std::string& 
     return true;
 }
 
-bool Number(const std::string& s, double& v) {
-    if (s.empty()) return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(v);
+bool Number(const std::string& s, double& v) { return ParseDouble(s, v) && std::isfinite(v);
 }
 
 bool Int(const std::string& s, int& v) {

@@ -5,6 +5,9 @@
 #include "app/CommandLine.h"
 #include "app/Runner.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#ifdef __EMSCRIPTEN__
+#include "app/BrowserRun.h"
+#endif
 #if SMITHY_HAS_WINDOW
 #include "engine/platform/sdl/SdlPlatform.h"
 #endif
@@ -17,6 +20,10 @@ int main(int argc, char** argv) {
         std::cerr << "smithy: " << parsed.error << "\n" << UsageText();
         return ExitCode::Usage;
     }
+#ifdef __EMSCRIPTEN__
+    BrowserRun::Begin(parsed.options);
+    return ExitCode::Ok;
+#endif
     std::unique_ptr<Platform> platform;
     // Playing one sound needs no window.
     if (parsed.options.headless || parsed.options.help || parsed.options.version || parsed.options.listScenes ||

@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "engine/core/Time.h"
+
 namespace {
 // nlohmann's parser is iterative, but destroying a deeply nested value recurses; refuse depth
 // that could exhaust the stack before building it.
@@ -114,5 +116,6 @@ std::string WriteFileAtomically(const std::filesystem::path& file, const std::st
         std::filesystem::remove(tmp, ec);
         return file.string() + ": could not replace the old file";
     }
+    DataFolder::Written(file.string());
     return {};
 }

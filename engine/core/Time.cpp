@@ -56,7 +56,15 @@ std::string& DataPath() {
     static std::string p;
     return p;
 }
+DataFolder::WriteListener& Listener() {
+    static DataFolder::WriteListener listener;
+    return listener;
+}
 }  // namespace
 
 const std::string& DataFolder::path() { return DataPath(); }
 void DataFolder::SetPath(std::string p) { DataPath() = std::move(p); }
+void DataFolder::SetWriteListener(WriteListener listener) { Listener() = std::move(listener); }
+void DataFolder::Written(const std::string& file) {
+    if (Listener()) Listener()(file);
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 // Frame time for everything in the engine and the game. Sampled once per frame by the engine.
@@ -39,4 +40,9 @@ class DataFolder {
 public:
     static const std::string& path();
     static void SetPath(std::string p);
+    // Told after a file was written (WriteFileAtomically tells it; other writers call Written),
+    // so a platform that keeps the folder elsewhere, such as the browser's storage, copies it out.
+    using WriteListener = std::function<void(const std::string& file)>;
+    static void SetWriteListener(WriteListener listener);
+    static void Written(const std::string& file);
 };

@@ -47,7 +47,14 @@ Bitmap Bitmap::Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     Bitmap bm;
     bm.width = w;
     bm.height = h;
-    bm.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    // An atlas page is 16 MB of one value: one memset, not a loop (a fifth of a second in the
+    // browser's first frame otherwise).
+    if (r == g && g == b && b == a) {
+        bm.pixels.assign(bytes, r);
+        return bm;
+    }
+    bm.pixels.resize(bytes);
     for (size_t i = 0; i < bm.pixels.size(); i += 4) {
         bm.pixels[i] = r;
         bm.pixels[i + 1] = g;

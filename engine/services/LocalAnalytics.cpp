@@ -100,6 +100,7 @@ void LocalAnalytics::Flush() {
     for (const auto& l : pending_) out << l << '\n';
     out.flush();
     if (!out) Log::Warning(file.string() + ": analytics events could not be written");
+    else DataFolder::Written(file.string());  // the browser copies the folder to its storage
     pending_.clear();
 }
 
@@ -108,6 +109,6 @@ void LocalAnalytics::RequestDataDeletion() {
     pending_.clear();
     const auto file = EventsFile();
     std::error_code ec;
-    if (!file.empty()) std::filesystem::remove(file, ec);
+    if (!file.empty() && std::filesystem::remove(file, ec)) DataFolder::Written(file.string());
     Log::Info("Analytics: data collection stopped and collected data deleted");
 }

@@ -47,8 +47,10 @@ Vec2 RectTransform::cumulativeScale() const {
 }
 
 RectTransform* RectTransform::Of(const SceneObject& o) {
-    for (const auto& c : o.components())
-        if (typeid(*c) == typeid(RectTransform) && !c->destroyRequestedOrGone()) return static_cast<RectTransform*>(c.get());
+    for (const auto& c : o.components()) {
+        const Component& component = *c;  // clang warns about typeid(*c) on a smart pointer
+        if (typeid(component) == typeid(RectTransform) && !c->destroyRequestedOrGone()) return static_cast<RectTransform*>(c.get());
+    }
     return nullptr;
 }
 

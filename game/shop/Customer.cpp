@@ -1,5 +1,8 @@
 #include "game/shop/Customer.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -44,8 +47,17 @@ namespace {
 // A price as the developer log shows it: the number alone, as short as it reads back exactly.
 std::string FormatNumber(double v) {
     char buf[64];
+#if defined(__cpp_lib_to_chars)
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
+#else
+    // The web build's library has no floating-point to_chars: the fewest digits that read back.
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+        if (std::strtod(buf, nullptr) == v) break;
+    }
+    return buf;
+#endif
 }
 
 Ref<TextLabel> LabelTagged(const char* tag) {

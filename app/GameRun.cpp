@@ -1,0 +1,202 @@
+#include "app/GameRun.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+
+#include "app/EngineClasses.h"
+#include "app/InputScript.h"
+#include "app/Runner.h"
+#include "app/SoundPlayer.h"
+#include "app/StateDump.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/core/ContentLibrary.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Platform.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "game/GameClasses.h"
+#if __has_include("engine/render/SceneDrawer.h")
+#include "engine/render/SceneDrawer.h"
+#define SMITHY_DRAW_LIST 1
+#endif
+
+namespace {
+bool WriteJson(const std::string& file, const nlohmann::json& doc, std::ostream& err) {
+    std::ofstream f(file, std::ios::binary | std::ios::trunc);
+    if (!f) {
+        err << "error: cannot write " << file << "\n";
+        return false;
+    }
+    f << doc.dump(2) << "\n";
+    return static_cast<bool>(f);
+}
+}  // namespace
+
+GameRun::GameRun(const RunOptions& options, Platform& platform, std::ostream& out, std::ostream& err)
+    : o_(options), platform_(platform), out_(out), err_(err) {}
+
+GameRun::~GameRun() {
+    engine_.reset();
+    Log::SetSink({});
+}
+
+bool GameRun::Fail(const std::string& why, int status) {
+    err_ << "error: " << why << "\n";
+    status_ = status;
+    return false;
+}
+
+bool GameRun::Start() {
+    if (o_.help) {
+        out_ << UsageText();
+        return false;
+    }
+    if (o_.version) {
+        out_ << VersionText() << "\n";
+        return false;
+    }
+
+    if (sink_) Log::SetSink(sink_);
+    else Log::SetSink([this](const LogEntry& e) { out_ << Log::LevelName(e.level) << ": " << e.text << "\n"; });
+
+    const std::string assets = o_.assets.empty() ? DefaultAssetRoot() : o_.assets;
+    Random::Seed(o_.seed ? *o_.seed
+                         : (o_.virtualTime() ? 0 : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
+    Application::SetDeveloperMode(o_.headless || o_.dev);
+    // Headless runs never touch a sound device; a device that will not open falls back by itself.
+    AudioBackend::SetPreferred(o_.headless ? AudioBackend::Kind::Null : AudioBackend::Kind::Device);
+    Application::ClearQuit();
+
+    RegisterEngineClasses();
+    RegisterGameClasses();
+    engine_ = std::make_unique<Engine>(EngineOptions{assets});
+    if (!engine_->loadError().empty()) return Fail(engine_->loadError(), ExitCode::AssetError);
+    if (engine_->sceneList().entries().empty())
+        return Fail((std::filesystem::path(assets) / "scenes" / "scenes.json").string() + ": no scene list", ExitCode::AssetError);
+    if (o_.listScenes) {
+        for (const auto& e : engine_->sceneList().entries()) {
+            for (size_t i = 0; i < e.names.size(); ++i) out_ << (i ? " " : "") << e.names[i];
+            out_ << "\n";
+        }
+        return false;
+    }
+
+    if (!o_.inputFile.empty()) {
+        auto parsed = ReadInputScript(o_.inputFile);
+        if (!parsed.error.empty()) return Fail(parsed.error, ExitCode::Usage);
+        script_.AddAll(parsed.events);
+    }
+
+    for (const auto& e : ContentLibrary::Instance().LoadEverything()) return Fail(e, ExitCode::AssetError);
+    if (!o_.playSound.empty()) {
+        status_ = PlaySoundAndExit(o_, *engine_, err_);
+        return false;
+    }
+
+    std::string dataDir = o_.dataDir;
+    if (dataDir.empty()) dataDir = o_.headless ? MakeTemporaryFolder() : platform_.DefaultDataFolder();
+    if (dataDir.empty()) dataDir = MakeTemporaryFolder();
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    DataFolder::SetPath(dataDir);
+
+    PlatformOptions popts;
+    popts.vsync = !o_.benchFrames.has_value();
+    popts.frameCap = !o_.benchFrames.has_value();
+    if (auto why = platform_.Open(popts); !why.empty()) return Fail(why, ExitCode::AssetError);
+    opened_ = true;
+
+    const std::string first = o_.scene.empty() ? engine_->sceneList().entries().front().names.front() : o_.scene;
+    if (auto why = engine_->LoadSceneNow(first); !why.empty()) {
+        platform_.Close();
+        opened_ = false;
+        return Fail(why, ExitCode::AssetError);
+    }
+
+    if (o_.benchFrames) maxFrames_ = *o_.benchFrames;
+    else if (o_.seconds) maxFrames_ = static_cast<long long>(std::llround(*o_.seconds * o_.fps));
+    else if (o_.headless) maxFrames_ = 10LL * o_.fps;
+#ifdef SMITHY_DRAW_LIST
+    // A headless benchmark still builds each frame's draw list, the CPU half of drawing, so it
+    // measures all of the game's own work; only the GL calls are left out.
+    if (o_.benchFrames && !platform_.draws()) {
+        benchAtlas_ = std::make_unique<TextureAtlas>();
+        benchDrawer_ = std::make_unique<SceneDrawer>(*benchAtlas_);
+        benchList_ = std::make_unique<DrawList>();
+    }
+#endif
+    last_ = platform_.Now();
+    started_ = true;
+    return true;
+}
+
+bool GameRun::Step() {
+    if (!started_ || finished_ || (maxFrames_ >= 0 && frame_ >= maxFrames_)) return false;
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double step = 1.0 / o_.fps;
+    events_.clear();
+    if (!platform_.Poll(events_)) return false;
+    double dt = step;
+    if (!o_.virtualTime()) {
+        const double now = platform_.Now();
+        dt = std::clamp(now - last_, 0.0, 0.25);
+        last_ = now;
+    }
+    script_.EventsForFrame(static_cast<double>(frame_ + 1) * step, *engine_, events_);
+    engine_->Frame(dt, events_);
+    if (platform_.draws()) platform_.Present();
+#ifdef SMITHY_DRAW_LIST
+    else if (benchDrawer_) benchDrawer_->Build(*engine_, *benchList_);
+#endif
+    const long long frame = frame_++;
+    if (!engine_->loadError().empty()) {
+        err_ << "error: " << engine_->loadError() << "\n";
+        status_ = ExitCode::AssetError;
+        return false;
+    }
+    if (o_.benchFrames) {
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+        if (frame == 0)
+            out_ << "first-frame "
+                 << std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count()
+                 << "\n";
+        else frameMs_.push_back(ms);
+    }
+    if (Application::quitRequested()) return false;
+    return maxFrames_ < 0 || frame_ < maxFrames_;
+}
+
+int GameRun::Finish() {
+    if (finished_ || !started_) {
+        finished_ = true;
+        return status_;
+    }
+    finished_ = true;
+    if (o_.benchFrames && !frameMs_.empty()) {
+        double sum = 0;
+        for (double v : frameMs_) sum += v;
+        std::vector<double> sorted = frameMs_;
+        std::sort(sorted.begin(), sorted.end());
+        const double p95 = sorted[std::min(sorted.size() - 1, static_cast<size_t>(std::ceil(0.95 * static_cast<double>(sorted.size()))) - 1)];
+        out_ << "bench-result frame_mean_ms=" << sum / static_cast<double>(frameMs_.size()) << " frame_p95_ms=" << p95 << "\n";
+#ifdef SMITHY_DRAW_LIST
+        if (benchDrawer_) out_ << "draw-quads " << benchList_->quadCount() << " atlas-pages " << benchAtlas_->pageCount() << "\n";
+#endif
+    }
+    if (!o_.dumpState.empty() && !WriteJson(o_.dumpState, DumpState(*engine_), err_)) status_ = ExitCode::AssetError;
+    if (!o_.dumpUi.empty() && !WriteJson(o_.dumpUi, DumpUi(*engine_), err_)) status_ = ExitCode::AssetError;
+    if (!o_.screenshot.empty()) {
+        if (auto why = platform_.SaveScreenshot(o_.screenshot); !why.empty()) {
+            err_ << "error: " << why << "\n";
+            status_ = ExitCode::AssetError;
+        }
+    }
+    if (opened_) platform_.Close();
+    opened_ = false;
+    out_.flush();
+    return status_;
+}

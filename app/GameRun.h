@@ -1,0 +1,60 @@
+#pragma once
+// One run of the game in steps: set-up, one frame per Step(), the dumps at the end. RunGame
+// loops over it on desktop and headless; the browser calls Step() from its animation frame.
+#include <iosfwd>
+#include <memory>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/ScriptPlayer.h"
+#include "engine/core/Log.h"
+
+class DrawList;
+class Engine;
+class Platform;
+class SceneDrawer;
+class TextureAtlas;
+
+class GameRun {
+public:
+    // Log lines go to `out` as "info: TEXT" unless a sink is given; asset errors to `err`.
+    GameRun(const RunOptions& options, Platform& platform, std::ostream& out, std::ostream& err);
+    ~GameRun();
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
+
+    // Where the developer log goes instead of `out`; call before Start().
+    void SetLogSink(Log::Sink sink) { sink_ = std::move(sink); }
+    // Everything up to the first scene. False when the run is already over (help, version,
+    // scene list, or an error): status() then says how it ended.
+    bool Start();
+    // One frame. False once the run has ended: window closed, frames done, quit, load error.
+    bool Step();
+    // The dumps and the screenshot asked for, then the platform closes. The exit status.
+    int Finish();
+
+    int status() const { return status_; }
+    long long frame() const { return frame_; }
+    Engine* engine() { return engine_.get(); }
+
+private:
+    bool Fail(const std::string& why, int status);
+
+    RunOptions o_;
+    Platform& platform_;
+    std::ostream& out_;
+    std::ostream& err_;
+    Log::Sink sink_;
+    std::unique_ptr<Engine> engine_;
+    ScriptPlayer script_;
+    std::vector<InputEvent> events_;
+    std::vector<double> frameMs_;
+    // A headless benchmark still builds each frame's draw list (when the render layer exists).
+    std::unique_ptr<TextureAtlas> benchAtlas_;
+    std::unique_ptr<SceneDrawer> benchDrawer_;
+    std::unique_ptr<DrawList> benchList_;
+    bool opened_ = false, started_ = false, finished_ = false;
+    int status_ = 0;
+    long long frame_ = 0, maxFrames_ = -1;
+    double last_ = 0;
+};

@@ -1,0 +1,69 @@
+// See bench/web-load. Compression is node's zlib: gzip level 9 and brotli quality 11 with the
+// default window, the same encoders as `gzip -9` and `brotli`.
+const fs = require("node:fs");
+const path = require("node:path");
+const zlib = require("node:zlib");
+const { serve } = require("../tests/browser/server");
+const { launch, PHONE } = require("../tests/browser/browser");
+
+const GOALS = { totalBrotli: 1.5 * 1024 * 1024, codeBrotli: 300 * 1024, firstFrameMs: 1000 };
+
+function sizes(out) {
+  const rows = fs.readdirSync(out).filter((f) => fs.statSync(path.join(out, f)).isFile()).sort().map((f) => {
+    const body = fs.readFileSync(path.join(out, f));
+    return {
+      file: f, raw: body.length,
+      gzip: zlib.gzipSync(body, { level: 9 }).length,
+      brotli: zlib.brotliCompressSync(body, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: body.length } }).length,
+    };
+  });
+  const sum = (list, k) => list.reduce((a, r) => a + r[k], 0);
+  const code = rows.filter((r) => r.file === "smithy.js" || r.file === "smithy.wasm");
+  return { rows, total: { raw: sum(rows, "raw"), gzip: sum(rows, "gzip"), brotli: sum(rows, "brotli") },
+           code: { raw: sum(code, "raw"), gzip: sum(code, "gzip"), brotli: sum(code, "brotli") } };
+}
+
+async function firstFrames(out, runs) {
+  const server = await serve(out);
+  const browser = await launch();
+  const times = [];
+  const marks = [];
+  try {
+    for (let i = 0; i < runs; ++i) {
+      const context = await browser.newContext(PHONE);
+      const page = await context.newPage();
+      await page.goto(server.url + "index.html");
+      await page.waitForFunction(() => window.smithyFirstFrameMs > 0, null, { timeout: 30000 });
+      times.push(await page.evaluate(() => window.smithyFirstFrameMs));
+      marks.push(await page.evaluate(() => window.smithyMarks || {}));
+      await context.close();
+    }
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+  // The start-up's moments of the median run, for finding where the time goes.
+  const order = times.map((t, i) => [t, i]).sort((a, b) => a[0] - b[0]);
+  return { times: order.map(([t]) => t), marks: marks[order[Math.floor(order.length / 2)][1]] };
+}
+
+(async () => {
+  const [out, runsArg] = process.argv.slice(2);
+  const s = sizes(out);
+  const kb = (n) => (n / 1024).toFixed(1).padStart(9);
+  console.log("file                      raw KB  gzip-9 KB  brotli KB");
+  for (const r of s.rows) console.log(`${r.file.padEnd(22)}${kb(r.raw)}  ${kb(r.gzip)}  ${kb(r.brotli)}`);
+  console.log(`${"code (js + wasm)".padEnd(22)}${kb(s.code.raw)}  ${kb(s.code.gzip)}  ${kb(s.code.brotli)}`);
+  console.log(`${"first load (all)".padEnd(22)}${kb(s.total.raw)}  ${kb(s.total.gzip)}  ${kb(s.total.brotli)}`);
+  const { times: t, marks } = await firstFrames(out, Number(runsArg) || 7);
+  const median = t[Math.floor(t.length / 2)];
+  console.log(`first frame ms over ${t.length} cold loads: median ${median.toFixed(0)}, min ${t[0].toFixed(0)}, max ${t[t.length - 1].toFixed(0)}`);
+  console.log("median run: " + Object.entries(marks).sort((a, b) => a[1] - b[1]).map(([k, v]) => `${k} ${v.toFixed(0)}`).join(", "));
+  const verdict = (ok) => (ok ? "within goal" : "OVER GOAL");
+  console.log(`bench-result web_code_brotli_kb=${(s.code.brotli / 1024).toFixed(1)} (${verdict(s.code.brotli <= GOALS.codeBrotli)}, goal 300)` +
+              ` web_total_brotli_kb=${(s.total.brotli / 1024).toFixed(1)} (${verdict(s.total.brotli <= GOALS.totalBrotli)}, goal 1536)` +
+              ` web_first_frame_ms=${median.toFixed(0)} (${verdict(median <= GOALS.firstFrameMs)}, goal 1000)`);
+})().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});

@@ -1,0 +1,25 @@
+# The browser build (em++). The web compiler must never see the system include folder (its C
+# library headers break em++), so the header-only libraries we use are reached through a folder
+# of links inside the build tree.
+set(SMITHY_WEB_INCLUDE ${PROJECT_BINARY_DIR}/web-include)
+file(MAKE_DIRECTORY ${SMITHY_WEB_INCLUDE})
+foreach(lib nlohmann stb)
+  if(NOT EXISTS /usr/include/${lib})
+    message(FATAL_ERROR "/usr/include/${lib} is missing: run tools/deps")
+  endif()
+  file(CREATE_LINK /usr/include/${lib} ${SMITHY_WEB_INCLUDE}/${lib} SYMBOLIC)
+endforeach()
+
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES ${SMITHY_WEB_INCLUDE}
+  INTERFACE_SYSTEM_INCLUDE_DIRECTORIES ${SMITHY_WEB_INCLUDE})
+set(STB_INCLUDE_DIR ${SMITHY_WEB_INCLUDE}/stb CACHE PATH "stb headers for the web build" FORCE)
+
+# Its library has only the experimental coroutine header, which it calls deprecated.
+target_compile_options(smithy_warnings INTERFACE -Wno-deprecated-experimental-coroutine)
+
+# -Os and -Oz make em++ stop inlining altogether (-fno-inline-functions); every vector element
+# and small accessor then is a call. Inlining on gives a smaller wasm and a first frame about a
+# third sooner.
+add_compile_options(-sINLINING_LIMIT=0)

@@ -1,0 +1,102 @@
+#include "engine/platform/web/WebDataFolder.h"
+
+#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void smithy_data_loaded(int ok) { WebDataFolder::Loaded(ok != 0); }
+EMSCRIPTEN_KEEPALIVE void smithy_data_synced(int ok) { WebDataFolder::Synced(ok != 0); }
+}
+
+EM_JS(void, smithy_data_mount, (const char* path), {
+    var dir = UTF8ToString(path);
+    try {
+        FS.mkdirTree(dir);
+        FS.mount(IDBFS, {}, dir);
+    } catch (e) {
+        console.warn("browser storage unavailable: " + e);
+        setTimeout(function() { _smithy_data_loaded(0); }, 0);  // always after Mount returns
+        return;
+    }
+    var mark = window.smithyPage && window.smithyPage.mark ? window.smithyPage.mark : function() {};
+    mark("storage opening");
+    var inside = true;  // a refusal may answer at once, before Mount has returned
+    FS.syncfs(true, function(err) {
+        mark("storage read");
+        if (err) console.warn("browser storage could not be read: " + err);
+        var done = function() { _smithy_data_loaded(err ? 0 : 1); };
+        if (inside) setTimeout(done, 0); else done();
+    });
+    inside = false;
+});
+
+EM_JS(void, smithy_data_sync, (), {
+    FS.syncfs(false, function(err) {
+        if (err) console.warn("browser storage refused the data folder: " + err);
+        _smithy_data_synced(err ? 0 : 1);
+    });
+});
+
+// A warning the player should see: the page shows it for a while when it can.
+EM_JS(void, smithy_page_notice, (const char* text), {
+    if (window.smithyPage && window.smithyPage.notice) window.smithyPage.notice(UTF8ToString(text));
+});
+
+namespace {
+struct State {
+    bool mounted = false, mounting = false, busy = false, again = false, warned = false;
+    std::function<void()> ready;
+};
+State& S() {
+    static State s;
+    return s;
+}
+void WarnOnce(const char* what) {
+    if (S().warned) return;
+    S().warned = true;
+    Log::Warning(what);
+    smithy_page_notice(what);
+}
+}  // namespace
+
+void WebDataFolder::Mount(const std::string& path, std::function<void()> ready) {
+    S().ready = std::move(ready);
+    S().mounting = true;
+    DataFolder::SetWriteListener([](const std::string&) { Sync(); });
+    smithy_data_mount(path.c_str());
+}
+
+bool WebDataFolder::mounted() { return S().mounted; }
+
+void WebDataFolder::Loaded(bool ok) {
+    if (!S().mounting) return;
+    S().mounting = false;
+    S().mounted = ok;
+    // The game starts first, so the warning reaches the log wherever the run sends it.
+    if (auto ready = std::move(S().ready)) ready();
+    if (!ok) WarnOnce("browser storage is not available: progress lasts only until the page closes");
+}
+
+void WebDataFolder::Sync() {
+    if (!S().mounted) return;
+    if (S().busy) {
+        S().again = true;
+        return;
+    }
+    S().busy = true;
+    smithy_data_sync();
+}
+
+void WebDataFolder::Synced(bool ok) {
+    S().busy = false;
+    // The browser test waits for this before it reloads the page.
+    if (ok && !S().again && Application::developerMode()) Log::Info("web: data folder stored");
+    if (!ok) WarnOnce("browser storage refused to keep the data folder (full or not allowed): the game goes on without saving it");
+    if (S().again) {
+        S().again = false;
+        Sync();
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The browser: a WebGL 1 context on the page's canvas, the page's touch, mouse and key events,
+// the canvas kept at the window's size times the device pixel ratio, and a pause while the page
+// is hidden. The program drives its frames from the browser's animation frame.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/core/Platform.h"
+#include "engine/render/GlRenderer.h"
+
+class WebPlatform : public Platform {
+public:
+    ~WebPlatform() override;
+    std::string Open(const PlatformOptions& options) override;
+    bool Poll(std::vector<InputEvent>& events) override;
+    double Now() override;
+    void Present() override;
+    bool draws() const override { return context_ > 0; }
+    void Close() override;
+    static constexpr const char* kDataFolder = "/data";  // kept in the browser's storage
+    std::string DefaultDataFolder() override { return kDataFolder; }
+
+    bool paused() const { return paused_; }
+
+    // The event handlers' side; public for the C callbacks of html5.h.
+    void Push(InputEvent e) { queue_.push_back(std::move(e)); }
+    void SetKeyHeld(Key k, bool held);
+    // Browsers number fingers with large, ever-growing identifiers; the game expects a phone's
+    // small finger ids (0 for the first finger down, reused once lifted). -1: not a known finger.
+    int FingerId(long browserIdentifier, bool add);
+    void LiftFinger(int id);
+    void ReleaseHeldKeys();
+    void SetHidden(bool hidden);
+    float pixelRatio() const { return pixelRatio_; }
+    int height() const { return height_; }
+
+private:
+    void FitCanvas();
+    void LogPresses() const;
+
+    GlRenderer renderer_;
+    int context_ = 0;  // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE; 0 until opened
+    bool opened_ = false, paused_ = false;
+    float pausedScale_ = 1;
+    int width_ = 0, height_ = 0;
+    float pixelRatio_ = 1;
+    std::vector<InputEvent> queue_;
+    std::vector<long> fingers_;  // browser identifier per finger id; -1 for a free id
+    std::array<bool, static_cast<size_t>(Key::Count)> held_{};
+};

@@ -1,0 +1,252 @@
+// The built page in Chromium as a phone in landscape: it loads without an error, draws, reacts
+// to a finger, keeps what it stored across a reload, and starts again with the network gone.
+// The page comes from tools/build-web; SMITHY_WEB_OUT names its folder.
+const { test, before, after } = require("node:test");
+const assert = require("node:assert/strict");
+const path = require("node:path");
+const fs = require("node:fs");
+const { serve } = require("./server");
+const { launch, PHONE, watch } = require("./browser");
+
+const OUT = path.resolve(process.env.SMITHY_WEB_OUT || path.join(__dirname, "../../.build/web-out"));
+let server, browser;
+
+before(async () => {
+  assert.ok(fs.existsSync(path.join(OUT, "index.html")), `${OUT}/index.html is missing: run tools/build-web ${OUT}`);
+  server = await serve(OUT);
+  browser = await launch();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) await server.close();
+});
+
+async function firstFrame(page) {
+  await page.waitForFunction(() => window.smithyFirstFrameMs > 0, null, { timeout: 30000 });
+}
+
+// The first console line that `match` accepts, or undefined once `timeout` ms have passed.
+async function waitFor(log, match, timeout = 10000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const line = log.find(match);
+    if (line || Date.now() > end) return line;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+// The canvas as the screen shows it, decoded by the browser: how many distinct colours.
+async function canvasColours(page) {
+  const png = await page.locator("#canvas").screenshot();
+  return page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = "data:image/png;base64," + b64;
+    await img.decode();
+    const c = document.createElement("canvas");
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext("2d");
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    const seen = new Set();
+    for (let i = 0; i < d.length; i += 4 * 7) seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+    return { count: seen.size, first: [d[0], d[1], d[2]] };
+  }, png.toString("base64"));
+}
+
+test("the page plays as a phone in landscape, keeps its data and starts offline", async () => {
+  const context = await browser.newContext(PHONE);
+  // Chromium has navigator.vibrate but a headless one buzzes nothing: record the calls.
+  await context.addInitScript(() => {
+    window.vibrations = [];
+    navigator.vibrate = (ms) => (window.vibrations.push(ms), true);
+  });
+  const page = await context.newPage();
+  const { problems, log } = watch(page);
+
+  await page.goto(server.url + "index.html?dev&scene=UiGallery");
+  await firstFrame(page);
+  assert.equal(await page.locator("#cover").isVisible(), false, "the loading cover stays up after the first frame");
+  assert.equal(await page.locator("#rotate").isVisible(), false, "the rotate hint shows in landscape");
+
+  // The canvas fills the window at the device's pixel ratio.
+  const size = await page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
+  assert.deepEqual(size, [915 * 2, 412 * 2]);
+
+  // A finger lands where it touched in the 1920 x 1080 layout, letterboxed into the screen,
+  // whose origin is at the bottom left.
+  const touches = [[457, 206], [700, 60]];
+  for (const [x, y] of touches) await page.touchscreen.tap(x, y);
+  const scale = Math.min(size[0] / 1920, size[1] / 1080);
+  for (const [x, y] of touches) {
+    const want = [(x * 2 - (size[0] - 1920 * scale) / 2) / scale, (size[1] - y * 2 - (size[1] - 1080 * scale) / 2) / scale];
+    const line = await waitFor(log, (l) => {
+      const m = /^info: web: touch 0 down at (-?\d+) (-?\d+)$/.exec(l);
+      return m && Math.abs(m[1] - want[0]) <= 1 && Math.abs(m[2] - want[1]) <= 1;
+    });
+    assert.ok(line, `no touch logged near ${want.map(Math.round)}; the console showed:\n${log.join("\n")}`);
+  }
+
+  // Keys arrive by their place on the keyboard, as the game names them.
+  for (const [code, name] of [["KeyP", "P"], ["Space", "Space"], ["Escape", "Escape"], ["Digit7", "7"]]) {
+    await page.keyboard.press(code);
+    assert.ok(await waitFor(log, (l) => l === `info: web: key ${name} down`), `${code}:\n${log.join("\n")}`);
+  }
+
+  // Two fingers at once are two touches with their own ids; lifted, their ids are free again.
+  const cdp = await context.newCDPSession(page);
+  log.length = 0;
+  const two = [{ x: 200, y: 100, id: 11 }, { x: 600, y: 300, id: 12 }];
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [two[0]] });
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: two });
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: 400, y: 200, id: 13 }] });
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  for (const id of [0, 1]) assert.ok(await waitFor(log, (l) => l.startsWith(`info: web: touch ${id} down at `)), `finger ${id}:\n${log.join("\n")}`);
+  await waitFor(log, (l) => false, 300);
+  assert.equal(log.filter((l) => l.startsWith("info: web: touch 0 down at ")).length, 2, log.join("\n"));
+  assert.equal(log.filter((l) => /^info: web: touch [2-9]/.test(l)).length, 0, log.join("\n"));
+
+  // The gallery's button, tapped where the engine says it is, changes the status line.
+  await page.evaluate(() => window.smithyDev.run("showing Nothing pressed yet"));
+  assert.ok(await waitFor(log, (l) => l === "info: dev: showing Nothing pressed yet"), "the gallery's status line is missing");
+  await page.evaluate(() => window.smithyDev.run("where Press Button"));
+  const where = await waitFor(log, (l) => /^info: dev: Press Button at /.test(l));
+  const [bx, by] = /at (-?\d+) (-?\d+)$/.exec(where).slice(1).map(Number);
+  await page.touchscreen.tap(bx / 2, (size[1] - by) / 2);
+  const pressed = async () => {
+    await page.evaluate(() => window.smithyDev.run("showing The button was pressed"));
+    return waitFor(log, (l) => l === "info: dev: showing The button was pressed", 500);
+  };
+  let reacted = false;
+  for (let i = 0; i < 10 && !reacted; ++i) reacted = Boolean(await pressed());
+  assert.ok(reacted, `the button did not react to the tap; the console showed:\n${log.join("\n")}`);
+
+  // The haptics service buzzes through the browser.
+  await page.evaluate(() => window.smithyDev.run("vibrate 40"));
+  assert.deepEqual(await page.evaluate(() => window.vibrations), [40]);
+
+  // Sound goes through emscripten's OpenAL into an audio context, which the taps above let run.
+  await page.evaluate(() => window.smithyDev.run("sound Click"));
+  assert.ok(await waitFor(log, (l) => l === "info: dev: playing Click through openal"), log.join("\n"));
+  await page.touchscreen.tap(300, 300);
+  const audioStates = () => page.evaluate(() => window.Module.smithyAudio.contexts.map((c) => c.state));
+  const audioBecomes = async (state) => {
+    for (let i = 0; i < 40; ++i) {
+      const states = await audioStates();
+      if (states.length > 0 && states.every((s) => s === state)) return states;
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    return audioStates();
+  };
+  assert.deepEqual(await audioBecomes("running"), ["running"]);
+
+  // A hidden page stands still (time scale 0) and silent, and picks up where it was when it shows again.
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { value: h, configurable: true });
+    Object.defineProperty(document, "visibilityState", { value: h ? "hidden" : "visible", configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+  for (const [hidden, scale] of [[true, 0], [false, 1]]) {
+    await setHidden(hidden);
+    log.length = 0;
+    await page.evaluate(() => window.smithyDev.run("time-scale"));
+    assert.ok(await waitFor(log, (l) => l === `info: dev: time scale ${scale}`), `hidden=${hidden}: ${log.join("\n")}`);
+    assert.deepEqual(await audioBecomes(hidden ? "suspended" : "running"), [hidden ? "suspended" : "running"]);
+  }
+
+  // What the game writes to its data folder is in the browser's storage after a reload.
+  // So is a preference, saved the way the game saves its own.
+  const stamp = `kept-${Date.now()}`;
+  await page.evaluate((s) => window.smithyDev.run(`data-write browser-check.txt ${s}`), stamp);
+  assert.ok(await waitFor(log, (l) => l === "info: web: data folder stored"), "the data folder was never stored");
+  log.length = 0;
+  await page.evaluate((s) => window.smithyDev.run(`preference-set BrowserCheck ${s}`), stamp);
+  assert.ok(await waitFor(log, (l) => l === "info: dev: preference BrowserCheck saved"), `the preference was not saved:\n${log.join("\n")}`);
+  assert.ok(await waitFor(log, (l) => l === "info: web: data folder stored"), "the preferences were never stored");
+
+  // The gallery draws panels, pictures and text: far more than a cleared screen's one colour.
+  const colours = await canvasColours(page);
+  assert.ok(colours.count >= 16, `the canvas looks blank: ${JSON.stringify(colours)}`);
+
+  // The service worker has every file before the network goes away.
+  await page.evaluate(async () => {
+    const reg = await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller) await new Promise((r) => navigator.serviceWorker.addEventListener("controllerchange", r, { once: true }));
+    return reg.active.state;
+  });
+  log.length = 0;
+  await page.reload();
+  await firstFrame(page);
+  await page.evaluate(() => window.smithyDev.run("data-read browser-check.txt"));
+  assert.ok(await waitFor(log, (l) => l === `info: dev: data browser-check.txt = ${stamp}`),
+            `the stored file did not survive the reload; the console showed:\n${log.join("\n")}`);
+  await page.evaluate(() => window.smithyDev.run("preference-get BrowserCheck"));
+  assert.ok(await waitFor(log, (l) => l === `info: dev: preference BrowserCheck = ${stamp}`),
+            `the preference did not survive the reload; the console showed:\n${log.join("\n")}`);
+
+  // Offline, the first scene of the list starts from the service worker's copies.
+  await context.setOffline(true);
+  await page.goto(server.url + "index.html");
+  await firstFrame(page);
+  await context.setOffline(false);
+
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test("a missing file is named on the page", async () => {
+  const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
+  const page = await context.newPage();
+  await page.route("**/smithy.data", (route) => route.fulfill({ status: 404, body: "not found" }));
+  await page.goto(server.url + "index.html");
+  await page.waitForFunction(() => document.getElementById("cover").classList.contains("failed"), null, { timeout: 15000 });
+  const text = await page.locator("#message").textContent();
+  assert.match(text, /smithy\.data/);
+  await context.close();
+});
+
+test("a browser without WebGL is told so", async () => {
+  const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
+  await context.addInitScript(() => {
+    const real = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      return /webgl/.test(kind) ? null : real.call(this, kind, ...rest);
+    };
+  });
+  const page = await context.newPage();
+  await page.goto(server.url + "index.html");
+  await page.waitForFunction(() => document.getElementById("cover").classList.contains("failed"), null, { timeout: 15000 });
+  assert.match(await page.locator("#message").textContent(), /WebGL/);
+  await context.close();
+});
+
+test("a scene that fails to load is named on the page", async () => {
+  const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
+  const page = await context.newPage();
+  await page.goto(server.url + "index.html?scene=NoSuchScene");
+  await page.waitForFunction(() => document.getElementById("cover").classList.contains("failed"), null, { timeout: 15000 });
+  assert.match(await page.locator("#message").textContent(), /NoSuchScene/);
+  await context.close();
+});
+
+test("storage the browser refuses leaves the game playing, with a warning", async () => {
+  const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
+  await context.addInitScript(() => {
+    const refuse = () => { throw new DOMException("storage refused for this test", "QuotaExceededError"); };
+    Object.defineProperty(window, "indexedDB", { value: { open: refuse, deleteDatabase: refuse }, configurable: true });
+  });
+  const page = await context.newPage();
+  const { problems, log } = watch(page);
+  await page.goto(server.url + "index.html?dev&scene=UiGallery");
+  await firstFrame(page);
+  assert.ok(await waitFor(log, (l) => /^warning: browser storage is not available/.test(l)), log.join("\n"));
+  assert.match(await page.locator("#notice").textContent(), /browser storage is not available/);
+  await page.evaluate(() => window.smithyDev.run("data-write check.txt still playing"));
+  assert.ok(await waitFor(log, (l) => l === "info: dev: data check.txt written"), log.join("\n"));
+  await page.evaluate(() => window.smithyDev.run("showing Nothing pressed yet"));
+  assert.ok(await waitFor(log, (l) => l === "info: dev: showing Nothing pressed yet"), log.join("\n"));
+  assert.deepEqual(problems, []);
+  await context.close();
+});
