@@ -100,6 +100,7 @@ bool GameRun::Start() {
     std::string dataDir = o_.dataDir;
     if (dataDir.empty()) dataDir = o_.headless ? MakeTemporaryFolder() : platform_.DefaultDataFolder();
     if (dataDir.empty()) dataDir = MakeTemporaryFolder();
+    if (o_.dataDir.empty() && o_.headless) ownedDataDir_ = TempFolder(dataDir);
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     DataFolder::SetPath(dataDir);

@@ -7,6 +7,7 @@
 
 #include "app/CommandLine.h"
 #include "app/ScriptPlayer.h"
+#include "app/TempFolder.h"
 #include "engine/core/Log.h"
 
 class DrawList;
@@ -45,6 +46,7 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     Log::Sink sink_;
+    TempFolder ownedDataDir_;  // a headless run's fresh data folder, removed after the engine
     std::unique_ptr<Engine> engine_;
     ScriptPlayer script_;
     std::vector<InputEvent> events_;
