@@ -6,6 +6,19 @@ function(smithy_layer name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARGN} PRIVATE smithy_warnings)
   smithy_pch(${name})
+  smithy_unity(${name})
+endfunction()
+
+# Libraries compile as a few large files when SMITHY_UNITY is on (the test run uses it to stay
+# quick on small machines). Coroutine frames of one file then see another file's local types,
+# which GCC reports as -Wsubobject-linkage; that is harmless here.
+function(smithy_unity name)
+  if(SMITHY_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 32)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
 endfunction()
 
 # The shared precompiled header (off where the compiler cannot take it, e.g. the web build).
