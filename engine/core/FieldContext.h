@@ -6,6 +6,7 @@
 
 class SceneObject;
 class EngineObject;
+class Component;
 
 struct FieldContext {
     std::string file;
@@ -16,6 +17,9 @@ struct FieldContext {
     std::function<SceneObject*(long long id)> findObject;
 
     std::string Where() const;
+    // "FILE: object 'NAME (id N)', component 'CLASS', field 'FIELD'" for a component's own field;
+    // `file` is the scene file it was placed in (a persistent object's scene is gone later).
+    static std::string Of(const Component& c, const std::string& file, const char* field);
     std::string Error(const std::string& what) const { return Where() + ": " + what; }
 };
 

@@ -44,14 +44,7 @@ void InventorySystem::OnFirstFrame() {
     itemType = testItems.empty() ? nullptr : testItems.front();
 }
 
-std::string InventorySystem::Where(const char* field) const {
-    FieldContext ctx;
-    ctx.file = sceneFile_;
-    ctx.object = gameObject().name + (gameObject().fileId ? " (id " + std::to_string(gameObject().fileId) + ")" : std::string());
-    ctx.component = "InventorySystem";
-    ctx.field = field;
-    return ctx.Where();
-}
+std::string InventorySystem::Where(const char* field) const { return FieldContext::Of(*this, sceneFile_, field); }
 
 void InventorySystem::CountGems() {
     gemInventory.clear();

@@ -73,14 +73,7 @@ std::optional<int32_t> ShopManager::PriceOf(const std::string& materialName) con
     return it->second;
 }
 
-std::string ShopManager::Where(const char* field) const {
-    FieldContext ctx;
-    ctx.file = sceneFile_;
-    ctx.object = gameObject().name + (gameObject().fileId ? " (id " + std::to_string(gameObject().fileId) + ")" : std::string());
-    ctx.component = "ShopManager";
-    ctx.field = field;
-    return ctx.Where();
-}
+std::string ShopManager::Where(const char* field) const { return FieldContext::Of(*this, sceneFile_, field); }
 
 void ShopManager::BuildPriceList() {
     MaterialsData.clear();
