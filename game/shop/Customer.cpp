@@ -196,6 +196,7 @@ void Customer::MakeSale() {
         return;
     }
     ledger->UpdateMoney(offeredPrice);
+    ledger->CountSale(offeredPrice, *presentedItem);
     if (shopUI) shopUI->RefreshMoney();
     if (SceneObject* counterObject = Engine::Current().FindWithTag("item")) {
         if (auto* counter = counterObject->GetComponent<CounterItem>()) {
