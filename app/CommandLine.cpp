@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/FieldOverrides.h"
 #include "app/ParseDouble.h"
 
 namespace {
@@ -32,6 +33,8 @@ std::string UsageText() {
          [--screenshot FILE]              at the end, write the last drawn frame as a PNG
          [--bench-frames N]               run N frames at the fixed step and report frame times
          [--dev]                          developer keys on in a window
+         [--set CLASS.FIELD=VALUE]        after the first scene loads, set a setting of every CLASS
+                                          (a test seam: headless or --dev; may be repeated)
   smithy --play-sound NAME [--seconds T]  play clip:NAME (assets/audio/NAME.json) and exit when it ends;
                                           a loop repeats for T seconds; with --headless, silently
   smithy --list-scenes | --help | --version
@@ -67,6 +70,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--dump-ui") { if (need(i, a, v)) o.dumpUi = v; }
         else if (a == "--screenshot") { if (need(i, a, v)) o.screenshot = v; }
         else if (a == "--play-sound") { if (need(i, a, v)) o.playSound = v; }
+        else if (a == "--set") {
+            FieldOverride f;
+            if (need(i, a, v)) {
+                if (auto why = ParseFieldOverride(v, f); !why.empty()) r.error = why;
+                else o.sets.push_back(v);
+            }
+        }
         else if (a == "--seconds") {
             double s = 0;
             if (need(i, a, v) && (!ParseNumber(v, s) || !std::isfinite(s) || s < 0 || s > 1e7)) r.error = "--seconds needs a number of seconds from 0 to 10000000";
@@ -87,5 +97,6 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             r.error = "unknown option '" + a + "'";
         }
     }
+    if (r.error.empty() && !o.sets.empty() && !o.headless && !o.dev) r.error = "--set needs --headless or --dev";
     return r;
 }

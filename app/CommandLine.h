@@ -19,6 +19,7 @@ struct RunOptions {
     std::string screenshot;
     std::optional<long long> benchFrames;
     std::string playSound;             // a clip to play through the sound device, then exit
+    std::vector<std::string> sets;     // --set CLASS.FIELD=VALUE, in order
     bool dev = false;
     bool listScenes = false, help = false, version = false;
 

@@ -297,6 +297,13 @@ void InputSequenceManager::CreateRandomSequence() {
     actionSequence.clear();
     currentAction = 0;
     for (int i = 0; i < kSequenceLength; ++i) actionSequence.push_back(static_cast<InputType>(Random::Range(0, 5)));
+    if (Application::developerMode()) {
+        // For whoever writes an input script against a seed: the moves as dealt.
+        static const char* const kNames[] = {"tap", "up", "down", "left", "right"};
+        std::string moves;
+        for (InputType t : actionSequence) moves += std::string(moves.empty() ? "" : " ") + kNames[static_cast<int>(t)];
+        Log::Info("Moves: " + moves);
+    }
     ResetActionImages();
     UpdateSequenceImages();
 }
