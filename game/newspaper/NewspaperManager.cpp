@@ -121,7 +121,9 @@ void NewspaperManager::OnFrame() {
         Log::Info(std::to_string(t.deltaPosition.y));
         if (t.phase == TouchPhase::Moved) {
             if (AudioManager::instance) AudioManager::instance->PlaySFX("Newspaper", false);
-            const float d = t.deltaPosition.y * static_cast<float>(scrollSensitivity);
+            // The finger's movement in layout units, so the page moves alike on every screen.
+            const float moved = t.deltaPosition.y / std::max(Screen::ReferenceScale(), 1e-6f);
+            const float d = moved * static_cast<float>(scrollSensitivity);
             if (d != 0) Scroll(-d);
         }
     }
