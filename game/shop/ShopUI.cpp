@@ -52,6 +52,32 @@ void ShopUI::OnFirstFrame() {
     RefreshMoney();
     SetRep();
     RefreshConfirmButton();
+    Listen(*ledger);
+}
+
+void ShopUI::OnDestroy() { StopListening(); }
+
+void ShopUI::Listen(ShopManager& ledger) {
+    StopListening();
+    Ref<ShopUI> self(this);
+    listened_ = &ledger;
+    listener_ = ledger.changed.Connect([self](LedgerChange change) {
+        if (!self) return;
+        switch (change) {
+            case LedgerChange::Money: self->RefreshMoney(); return;
+            case LedgerChange::Reputation: self->SetRep(); return;
+            case LedgerChange::Stock:
+                self->RefreshStockLabels();
+                self->RefreshConfirmButton();
+                return;
+        }
+    });
+}
+
+void ShopUI::StopListening() {
+    if (listened_) listened_->changed.Disconnect(listener_);
+    listened_.reset();
+    listener_ = 0;
 }
 
 void ShopUI::RefreshMoney() {
@@ -89,19 +115,13 @@ void ShopUI::SelectItem(std::shared_ptr<const ItemData> item) {
 void ShopUI::incrementMaterials(std::string materialName) {
     ShopManager* ledger = ShopManager::instance.get();
     if (!ledger) return;
-    ledger->incrementMaterials(materialName);
-    RefreshStockLabel(materialName);
-    RefreshMoney();
-    RefreshConfirmButton();
+    ledger->incrementMaterials(materialName);  // the labels and the confirm button follow the ledger
 }
 
 void ShopUI::ResetInventory() {
     ShopManager* ledger = ShopManager::instance.get();
     if (!ledger) return;
-    ledger->ResetInventory();
-    for (const auto& [name, count] : ledger->materialsInventory) RefreshStockLabel(name);
-    RefreshMoney();
-    RefreshConfirmButton();
+    ledger->ResetInventory();  // the labels and the confirm button follow the ledger
 }
 
 bool ShopUI::CanConfirm() const {
@@ -126,7 +146,6 @@ void ShopUI::makeItem() {
     store->SelectItem(kind);
     store->itemScore = 0;  // a new craft's score starts here
     craftConfirmed = true;
-    for (const auto& material : kind->materials) RefreshStockLabel(material);
     RefreshConfirmButton();
     if (confirmationPanel) confirmationPanel->SetActive(false);
 
@@ -137,6 +156,10 @@ void ShopUI::makeItem() {
 
 void ShopUI::ShowPriceInputField() {
     if (priceInputField) priceInputField->SetActive(true);
+}
+
+void ShopUI::RefreshStockLabels() {
+    for (const auto& [name, label] : inventoryTexts) RefreshStockLabel(name);
 }
 
 void ShopUI::RefreshStockLabel(const std::string& materialName) {

@@ -5,7 +5,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/ContentLibrary.h"
-#include "engine/render/SpriteRenderer.h"
+#include "engine/core/SpriteRenderer.h"
 #include "game/content/ItemData.h"
 #include "engine/ui/Canvas.h"
 #include "engine/core/Log.h"

@@ -168,7 +168,7 @@ TEST_F(Ledger, TheRaidChanceIsDrawnFromTheSharedGenerator) {
 }
 
 TEST_F(Ledger, RecordItemKeepsCopies) {
-    auto item = CraftedItem::Make(ContentLibrary::Instance().Get<ItemData>("Sword"), 2100);
+    auto item = CraftedItem::Make(ContentLibrary::Instance().Get<ItemData>("Sword"), 2100, ShopManager::LivePrices());
     ASSERT_NE(item, nullptr);
     item->Socket(ContentLibrary::Instance().Get<GemData>("Ruby"));
     ledger->RecordItem(item);
