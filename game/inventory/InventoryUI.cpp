@@ -19,15 +19,13 @@ void InventoryUI::OnFirstFrame() {
     Listen();
 }
 
-void InventoryUI::OnDestroy() { StopListening(); }
+void InventoryUI::OnDestroy() { storeChanges_.Stop(); }
 
 void InventoryUI::Listen() {
-    StopListening();
     InventorySystem* store = InventorySystem::instance.get();
     if (!store) return;
     Ref<InventoryUI> self(this);
-    listened_ = store;
-    listener_ = store->changed.Connect([self](InventoryChange change) {
+    storeChanges_.Listen(*store, store->changed, [self](InventoryChange change) {
         if (!self) return;
         switch (change) {
             case InventoryChange::ItemAdded: self->RefreshSlots(); return;
@@ -38,12 +36,6 @@ void InventoryUI::Listen() {
                 return;
         }
     });
-}
-
-void InventoryUI::StopListening() {
-    if (listened_) listened_->changed.Disconnect(listener_);
-    listened_.reset();
-    listener_ = 0;
 }
 
 void InventoryUI::ForgetRemovedItem() {

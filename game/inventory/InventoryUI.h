@@ -13,10 +13,10 @@
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Sprite.h"
+#include "engine/core/Subscription.h"
 #include "game/inventory/CraftedItem.h"
 
 class Image;
-class InventorySystem;
 class TextLabel;
 class SceneObject;
 
@@ -67,10 +67,8 @@ public:
 private:
     std::shared_ptr<CraftedItem> SelectedItem() const;
     void Listen();
-    void StopListening();
     // After an item left the store: the slots move up and the view, which may show it, empties.
     void ForgetRemovedItem();
-    Ref<InventorySystem> listened_;
-    int listener_ = 0;
+    Subscription storeChanges_;
     std::shared_ptr<CraftedItem> viewed_;  // what the view shows now; empty after ResetDisplay
 };

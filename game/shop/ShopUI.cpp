@@ -55,13 +55,11 @@ void ShopUI::OnFirstFrame() {
     Listen(*ledger);
 }
 
-void ShopUI::OnDestroy() { StopListening(); }
+void ShopUI::OnDestroy() { ledgerChanges_.Stop(); }
 
 void ShopUI::Listen(ShopManager& ledger) {
-    StopListening();
     Ref<ShopUI> self(this);
-    listened_ = &ledger;
-    listener_ = ledger.changed.Connect([self](LedgerChange change) {
+    ledgerChanges_.Listen(ledger, ledger.changed, [self](LedgerChange change) {
         if (!self) return;
         switch (change) {
             case LedgerChange::Money: self->RefreshMoney(); return;
@@ -72,12 +70,6 @@ void ShopUI::Listen(ShopManager& ledger) {
                 return;
         }
     });
-}
-
-void ShopUI::StopListening() {
-    if (listened_) listened_->changed.Disconnect(listener_);
-    listened_.reset();
-    listener_ = 0;
 }
 
 void ShopUI::RefreshMoney() {

@@ -11,6 +11,7 @@
 
 #include "engine/core/ClassBinder.h"
 #include "engine/core/Component.h"
+#include "engine/core/Subscription.h"
 #include "game/content/ItemData.h"
 
 class Button;
@@ -59,11 +60,9 @@ public:
 
 private:
     void Listen(ShopManager& ledger);
-    void StopListening();
     void RefreshStockLabels();
     void RefreshStockLabel(const std::string& materialName);
     void RefreshConfirmButton();
     void Notice(const std::string& text);
-    Ref<ShopManager> listened_;
-    int listener_ = 0;
+    Subscription ledgerChanges_;
 };
