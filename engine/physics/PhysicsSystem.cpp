@@ -12,9 +12,7 @@ uint64_t KeyOf(uint32_t a, uint32_t b) {
 }
 }  // namespace
 
-void PhysicsSystem::RunStage(FrameStage stage) {
-    if (stage == FrameStage::Physics) UpdateContacts();
-}
+void PhysicsSystem::RunStep() { UpdateContacts(); }
 
 void PhysicsSystem::Add(Collider2D& c) {
     if (Registered(&c)) return;

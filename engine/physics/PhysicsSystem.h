@@ -1,5 +1,5 @@
 #pragma once
-// Works out trigger contacts at FrameStage::Physics: pairs that stopped overlapping get
+// Works out trigger contacts at FrameStep::TriggerContacts: pairs that stopped overlapping get
 // OnTriggerExit, then new pairs get OnTriggerEnter, on both objects. A collider that is disabled
 // or destroyed while in contact gives its exits at once (while both sides still exist).
 #include <cstdint>
@@ -18,7 +18,8 @@ struct ColliderShapeBounds {
 
 class PhysicsSystem : public EngineSystem {
 public:
-    void RunStage(FrameStage stage) override;
+    static constexpr FrameStep kStep = FrameStep::TriggerContacts;
+    void RunStep() override;
     void Add(Collider2D& c);
     void Remove(Collider2D& c);
 

@@ -11,6 +11,8 @@ class SpriteRenderer;
 
 class SpriteSystem : public EngineSystem {
 public:
+    // The platform draws the pictures after the frame; nothing to do at the step itself.
+    static constexpr FrameStep kStep = FrameStep::Draw;
     std::optional<Rect> ScreenRectOf(const SceneObject& o) override;
     void OnSceneUnloaded() override;
 

@@ -152,8 +152,8 @@ bool UiSystem::IsScreenPointOverUi(Vec2 screen) {
     return ui && ui->HitTest(screen) != nullptr;
 }
 
-void UiSystem::RunStage(FrameStage stage) {
-    if (stage == FrameStage::Pointer) RunPointers();
+void UiSystem::RunStep() {
+    RunPointers();
 }
 
 void UiSystem::OnSceneUnloaded() {

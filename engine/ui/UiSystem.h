@@ -18,7 +18,8 @@ class Graphic;
 
 class UiSystem : public EngineSystem {
 public:
-    void RunStage(FrameStage stage) override;
+    static constexpr FrameStep kStep = FrameStep::PointerEvents;
+    void RunStep() override;
     void OnSceneUnloaded() override;
     std::optional<Rect> ScreenRectOf(const SceneObject& o) override;
     SceneObject* FindShowingText(const std::string& text) override;
