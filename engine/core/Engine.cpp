@@ -353,22 +353,29 @@ void Engine::ActivateLoaded(const std::vector<SceneObject*>& objects) {
 void Engine::Frame(double unscaledSeconds, const std::vector<InputEvent>& events) {
     ++frames_;
     Time::BeginFrame(unscaledSeconds);
-    Input::State().BeginFrame(events);       // FrameStep::InputSnapshot
+    Reached(FrameStep::InputSnapshot);
+    Input::State().BeginFrame(events);
     RunStep(FrameStep::Services);
     RunStep(FrameStep::PointerEvents);
-    RunFirstFrames();                        // FrameStep::FirstFrames
-    RunFrameHooks();                         // FrameStep::FrameHooks
-    routines_.Step();                        // FrameStep::Routines
+    Reached(FrameStep::FirstFrames);
+    RunFirstFrames();
+    Reached(FrameStep::FrameHooks);
+    RunFrameHooks();
+    Reached(FrameStep::Routines);
+    routines_.Step();
     RunStep(FrameStep::Animators);
     RunStep(FrameStep::TriggerContacts);
-    ProcessDestroys();                       // FrameStep::DestroysAndSceneLoad
+    Reached(FrameStep::DestroysAndSceneLoad);
+    ProcessDestroys();
     ProcessSceneLoad();
-    RunStep(FrameStep::Draw);                // the platform draws after the frame; headless draws nothing
+    RunStep(FrameStep::Draw);  // the platform draws after the frame; headless draws nothing
     RunStep(FrameStep::Audio);
 }
 
 void Engine::RunStep(FrameStep step) {
-    if (EngineSystem* s = stepSystems_[static_cast<int>(step)]) s->RunStep();
+    EngineSystem* s = stepSystems_[static_cast<int>(step)];
+    if (stepObserver_) stepObserver_(step, s);
+    if (s) s->RunStep();
 }
 
 EngineSystem* Engine::SystemAt(FrameStep step) const {

@@ -1,6 +1,7 @@
 #pragma once
 // The engine: the active scene, the persistent set, the frame, and the systems of the higher
 // layers (pointer events, animation, physics, drawing) that run at their step of the frame.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -116,6 +117,10 @@ public:
     const std::vector<EngineSystem*>& systems() const { return systemOrder_; }
     // The system that runs at `step`, or null.
     EngineSystem* SystemAt(FrameStep step) const;
+    // Told of every step as the frame reaches it, with the system that runs it (null for the
+    // engine's own steps and for steps no system has yet): for tests and profiling.
+    using StepObserver = std::function<void(FrameStep, EngineSystem*)>;
+    void ObserveSteps(StepObserver fn) { stepObserver_ = std::move(fn); }
 
     // --- Used by SceneObject and Component --------------------------------------------------
     void ComponentAdded(Component& c);
@@ -127,6 +132,9 @@ public:
 
 private:
     void RunStep(FrameStep step);
+    void Reached(FrameStep step) {
+        if (stepObserver_) stepObserver_(step, nullptr);
+    }
     void AddSystem(std::type_index type, std::unique_ptr<EngineSystem> system, FrameStep step);
     void RunFirstFrames();
     void RunFrameHooks();
@@ -157,6 +165,7 @@ private:
     std::vector<EngineSystem*> systemOrder_;
     std::vector<FrameStep> systemSteps_;  // parallel to systemOrder_
     EngineSystem* stepSystems_[kFrameStepCount] = {};
+    StepObserver stepObserver_;
 };
 
 #include "engine/core/SceneObject.h"

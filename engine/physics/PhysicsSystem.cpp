@@ -14,6 +14,13 @@ uint64_t KeyOf(uint32_t a, uint32_t b) {
 
 void PhysicsSystem::RunStep() { UpdateContacts(); }
 
+bool PhysicsSystem::TakesTouches(const SceneObject& o) {
+    for (const SceneObject* x = &o; x; x = x->transform().parent() ? &x->transform().parent()->gameObject() : nullptr)
+        for (Collider2D* c : x->GetComponents<Collider2D>())
+            if (!c->isTrigger && Registered(c) && c->isActiveAndEnabled()) return true;
+    return false;
+}
+
 void PhysicsSystem::Add(Collider2D& c) {
     if (Registered(&c)) return;
     ids_[&c] = nextId_++;

@@ -20,6 +20,9 @@ class PhysicsSystem : public EngineSystem {
 public:
     static constexpr FrameStep kStep = FrameStep::TriggerContacts;
     void RunStep() override;
+    // A touch on the object reaches a collider: an enabled one that is not a trigger, on the
+    // object or on an object above it (a picture is often the child of what it shows).
+    bool TakesTouches(const SceneObject& o) override;
     void Add(Collider2D& c);
     void Remove(Collider2D& c);
 

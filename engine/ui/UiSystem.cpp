@@ -75,6 +75,12 @@ void UiSystem::RemoveCanvas(Canvas& c) {
     std::erase_if(canvases_, [&](const Ref<Canvas>& r) { return !r || r.get() == &c; });
 }
 
+std::vector<Canvas*> UiSystem::CanvasesShown() const {
+    std::vector<Canvas*> out = CanvasesInDrawOrder();
+    std::erase_if(out, [](const Canvas* c) { return !c->hadFirstFrame(); });
+    return out;
+}
+
 std::vector<Canvas*> UiSystem::CanvasesInDrawOrder() const {
     std::vector<Canvas*> out;
     for (const auto& r : canvases_)
@@ -277,7 +283,7 @@ SceneObject* UiSystem::FindShowingText(const std::string& text) {
 }
 
 void UiSystem::DumpUi(nlohmann::json& out) {
-    for (Canvas* c : CanvasesInDrawOrder()) {
+    for (Canvas* c : CanvasesShown()) {
         ForEachElement(*c, [&](SceneObject& o) {
             auto* rt = o.GetComponent<RectTransform>();
             if (!rt) return;
