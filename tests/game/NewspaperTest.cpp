@@ -35,7 +35,7 @@ protected:
         ASSERT_EQ(ledger->npcQueue.size(), 3u);
     }
     static std::shared_ptr<CraftedItem> Item(const char* kind) {
-        return CraftedItem::Make(ContentLibrary::Instance().Get<ItemData>(kind), 1500);
+        return CraftedItem::Make(ContentLibrary::Instance().Get<ItemData>(kind), 1500, ShopManager::LivePrices());
     }
     // The newspaper after a day with these sales (one entry per customer, empty: no sale).
     void Open(std::vector<std::shared_ptr<CraftedItem>> sold) {
