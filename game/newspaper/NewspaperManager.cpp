@@ -50,11 +50,13 @@ void NewspaperManager::OnFirstFrame() {
     lastDay_ = changer && day >= changer->Maxdays;
     if (dateLine) dateLine->SetText("Day " + std::to_string(day));
     if (endDayLabel) endDayLabel->SetText(lastDay_ ? seasonText : endDayText);
-    if (!ledger) {
-        Log::Warning("NewspaperManager: no shop ledger to read the day's sales from");
-        return;
-    }
-    BuildPage();
+    if (ledger) BuildPage();
+    else Log::Warning("NewspaperManager: no shop ledger to read the day's sales from");
+    ShowQuietDay();
+}
+
+void NewspaperManager::ShowQuietDay() {
+    if (quietDayNotice && quietDayNotice->activeSelf() != (newsCount == 0)) quietDayNotice->SetActive(newsCount == 0);
 }
 
 void NewspaperManager::BuildPage() {
@@ -104,6 +106,7 @@ void NewspaperManager::AddSection(std::shared_ptr<const Sprite> picture, const s
         if (RectTransform* rt = RectTransform::Of(*newsBottom)) rt->anchoredPosition.y -= static_cast<float>(sectionHeight);
     ++newsCount;
     yMax += static_cast<float>(sectionHeight);
+    ShowQuietDay();
 }
 
 void NewspaperManager::OnFrame() {
@@ -167,6 +170,7 @@ void NewspaperManager::Bind(ClassBinder<NewspaperManager>& b) {
     b.Field("newsImages", &NewspaperManager::newsImages);
     b.Field("dateLine", &NewspaperManager::dateLine);
     b.Field("endDayLabel", &NewspaperManager::endDayLabel);
+    b.Field("quietDayNotice", &NewspaperManager::quietDayNotice);
     b.Field("endDayText", &NewspaperManager::endDayText);
     b.Field("seasonText", &NewspaperManager::seasonText);
     b.Field("shopScene", &NewspaperManager::shopScene);

@@ -25,6 +25,7 @@ public:
     std::vector<std::shared_ptr<const Sprite>> newsImages;  // entry 0: the test section's picture
     Ref<TextLabel> dateLine;       // "Day 3"
     Ref<TextLabel> endDayLabel;    // the label of the control that ends the day
+    Ref<SceneObject> quietDayNotice;  // shown only while the page has no section
     std::string endDayText = "End the day";
     std::string seasonText = "See the season";
     std::string shopScene = "ShopScene";
@@ -53,6 +54,7 @@ public:
 
 private:
     void BuildPage();
+    void ShowQuietDay();
     void Scroll(float by);
     RectTransform* Page() const;
     bool dayEnded_ = false;

@@ -93,6 +93,7 @@ TEST_F(Paper, SalesToTheFirstAndThirdCustomerMakeTwoSectionsInTurn) {
     EXPECT_EQ(Child(*Section(2), 2), Tastes(2).storyText[1]);
     EXPECT_EQ(Y(*game->Find("News Bottom")), bottomStart - 1060);
     EXPECT_EQ(paper->yMax, 1580);
+    EXPECT_FALSE(game->Find("Quiet Day")->activeSelf());
     EXPECT_EQ(game->Find("Date Line")->GetComponent<TextLabel>()->GetText(), "Day 1");
 }
 
@@ -115,6 +116,10 @@ TEST_F(Paper, ADayWithoutSalesHasNoSections) {
     EXPECT_EQ(Section(1), nullptr);
     EXPECT_EQ(paper->yMax, 520);
     EXPECT_EQ(Y(*game->Find("News Bottom")), bottomStart);
+    EXPECT_TRUE(game->Find("Quiet Day")->activeSelf()) << "the empty page says why";
+    game->PressKey(Key::Space);
+    game->Frames(3);
+    EXPECT_FALSE(game->Find("Quiet Day")->activeSelf());
 }
 
 TEST_F(Paper, AShortRecordEndsThePageWhereItEnds) {
