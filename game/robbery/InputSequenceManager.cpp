@@ -97,9 +97,11 @@ void InputSequenceManager::LeaveEndScreen() {
     if (!endGame || leaving_) return;
     // Only a press that begins after the end screen showed leaves it: a finger still on the
     // glass from the last gesture would otherwise dismiss it unseen.
+    // A press on a control (the pause button, the pause menu) stays the control's.
     const InputState& in = Input::State();
-    bool began = in.GetMouseButtonDown(0);
-    for (const Touch& t : in.touches()) began = began || t.phase == TouchPhase::Began;
+    bool began = in.GetMouseButtonDown(0) && !UiSystem::IsScreenPointOverUi(in.mousePosition());
+    for (const Touch& t : in.touches())
+        began = began || (t.phase == TouchPhase::Began && !UiSystem::IsScreenPointOverUi(t.position));
     if (began && Time::frameCount() > endShownFrame_) endPressArmed_ = true;
     if (!endPressArmed_) return;
     leaving_ = true;

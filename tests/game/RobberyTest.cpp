@@ -276,6 +276,14 @@ TEST_F(Raid, TheEndScreenIsLeftOnlyByAPressThatBeganAfterIt) {
     game->TouchUp(1, {400, 300});
     game->Advance(1);
     EXPECT_EQ(game->engine().sceneName(), "RobberyScene");
+    // The pause button is the pause menu's, not the way out.
+    game->TapObject("Pause Button");
+    game->Frames(3);
+    EXPECT_TRUE(raid->winScreen->activeSelf());
+    game->TapText("Resume");
+    game->Advance(1);
+    EXPECT_EQ(game->engine().sceneName(), "RobberyScene");
+    EXPECT_TRUE(raid->winScreen->activeSelf());
     game->Tap({960, 540});
     game->Advance(1.5);
     EXPECT_EQ(game->engine().sceneName(), "ShopScene");
