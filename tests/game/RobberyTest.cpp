@@ -319,3 +319,29 @@ TEST(RaidContent, ARaidWithoutGoblinsAndAStoreWithoutGemKindsAreReportedAtLoad) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Raid, AnAttackFlashesTheScreenRedAndABeatenGoblinFadesForTheNext) {
+    CloseTutorial();
+    const Color clear = raid->redTintImage->color;
+    game->Advance(raid->sequenceDuration - 0.25);
+    ASSERT_EQ(raid->lives, 3);
+    game->Advance(0.5);  // the time-out, then a quarter second of the flash
+    EXPECT_LT(raid->lives, 3);
+    EXPECT_GT(raid->redTintImage->color.a, 0.15f);
+    EXPECT_EQ(raid->redTintImage->color.r, 1.0f);
+    game->Advance(1.5);
+    EXPECT_EQ(raid->redTintImage->color, clear) << "the flash ends where it began";
+
+    // The beaten goblin fades out, the next fades in, and the count follows.
+    BeatGoblin();
+    EXPECT_EQ(game->Find("Goblin Count")->GetComponent<TextLabel>()->GetText(), "Goblin 2 of 5");
+    game->Advance(0.5);
+    EXPECT_LT(raid->enemyImage->color.a, 0.7f);
+    game->Advance(2);
+    EXPECT_GT(raid->enemyImage->color.a, 0.95f);
+    EXPECT_EQ(raid->enemyImage->sprite, raid->enemies[1].type == "tall" ? raid->tallGoblinSprite : raid->shortGoblinSprite);
+}
+
+}  // namespace
