@@ -144,7 +144,6 @@ private:
     void ActivateLoaded(const std::vector<SceneObject*>& objects);
 
     EngineOptions options_;
-    Engine* previous_ = nullptr;  // the engine that was current before this one was made
     InputState input_;
     EngineClock clock_;
     ScreenSize screen_;
