@@ -4,7 +4,6 @@
 #include "engine/audio/AudioClasses.h"
 #include "engine/core/CoreClasses.h"
 #include "engine/physics/PhysicsClasses.h"
-#include "engine/render/RenderClasses.h"
 #include "engine/services/ServicesClasses.h"
 #include "engine/ui/UiClasses.h"
 
@@ -15,5 +14,4 @@ void RegisterEngineClasses() {
     RegisterPhysicsClasses();
     RegisterAudioClasses();
     RegisterServicesClasses();
-    RegisterRenderClasses();
 }
