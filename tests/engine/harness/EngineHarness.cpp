@@ -7,6 +7,7 @@
 
 #include "engine/boot/Boot.h"
 #include "engine/core/JsonFile.h"
+#include "engine/core/ScreenLocate.h"
 #include "engine/platform/headless/PosixFolders.h"
 
 namespace {
@@ -19,27 +20,6 @@ InputEvent Event(T type, Vec2 screen = {}, int id = 0, Key key = Key::None) {
     e.id = id;
     e.key = key;
     return e;
-}
-
-std::optional<Vec2> LocateObject(Engine& engine, const std::string& name) {
-    std::optional<Vec2> found;
-    engine.ForEachObject([&](SceneObject& o) {
-        if (found || o.name != name || !o.activeInHierarchy() || o.destroyRequested()) return;
-        for (EngineSystem* s : engine.systems())
-            if (auto r = s->ScreenRectOf(o)) {
-                found = r->Center();
-                return;
-            }
-    });
-    return found;
-}
-
-std::optional<Vec2> LocateText(Engine& engine, const std::string& text) {
-    for (EngineSystem* s : engine.systems())
-        if (SceneObject* o = s->FindShowingText(text))
-            for (EngineSystem* s2 : engine.systems())
-                if (auto r = s2->ScreenRectOf(*o)) return r->Center();
-    return std::nullopt;
 }
 }  // namespace
 
