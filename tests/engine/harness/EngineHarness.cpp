@@ -96,9 +96,9 @@ void EngineHarness::Frame() {
         else later.push_back({q.framesLeft - 1, q.event});
     }
     queued_ = std::move(later);
-    std::vector<std::function<void()>> now;
+    std::vector<std::function<void(EngineHarness&)>> now;
     now.swap(actions_);
-    for (auto& fire : now) fire();
+    for (auto& fire : now) fire(*this);
     std::vector<Queued> rest;
     for (auto& q : queued_) {
         if (q.framesLeft <= 0) events.push_back(q.event);
@@ -119,46 +119,46 @@ void EngineHarness::TapAt(Vec2 screen) {
     Queue(1, Event(T::TouchUp, screen));
 }
 
-void EngineHarness::KeyDown(Key k) { Later([=, this] { Queue(0, Event(T::KeyDown, {}, 0, k)); }); }
-void EngineHarness::KeyUp(Key k) { Later([=, this] { Queue(0, Event(T::KeyUp, {}, 0, k)); }); }
+void EngineHarness::KeyDown(Key k) { Later([=](EngineHarness& h) { h.Queue(0, Event(T::KeyDown, {}, 0, k)); }); }
+void EngineHarness::KeyUp(Key k) { Later([=](EngineHarness& h) { h.Queue(0, Event(T::KeyUp, {}, 0, k)); }); }
 void EngineHarness::PressKey(Key k) {
-    Later([=, this] {
-        Queue(0, Event(T::KeyDown, {}, 0, k));
-        Queue(1, Event(T::KeyUp, {}, 0, k));
+    Later([=](EngineHarness& h) {
+        h.Queue(0, Event(T::KeyDown, {}, 0, k));
+        h.Queue(1, Event(T::KeyUp, {}, 0, k));
     });
 }
-void EngineHarness::Tap(Vec2 p) { Later([=, this] { TapAt(Screen::ReferenceToScreen(p)); }); }
-void EngineHarness::TouchDown(int id, Vec2 p) { Later([=, this] { Queue(0, Event(T::TouchDown, Screen::ReferenceToScreen(p), id)); }); }
-void EngineHarness::TouchMove(int id, Vec2 p) { Later([=, this] { Queue(0, Event(T::TouchMove, Screen::ReferenceToScreen(p), id)); }); }
-void EngineHarness::TouchUp(int id, Vec2 p) { Later([=, this] { Queue(0, Event(T::TouchUp, Screen::ReferenceToScreen(p), id)); }); }
-void EngineHarness::MouseDown(Vec2 p) { Later([=, this] { Queue(0, Event(T::MouseDown, Screen::ReferenceToScreen(p))); }); }
-void EngineHarness::MouseUp(Vec2 p) { Later([=, this] { Queue(0, Event(T::MouseUp, Screen::ReferenceToScreen(p))); }); }
+void EngineHarness::Tap(Vec2 p) { Later([=](EngineHarness& h) { h.TapAt(Screen::ReferenceToScreen(p)); }); }
+void EngineHarness::TouchDown(int id, Vec2 p) { Later([=](EngineHarness& h) { h.Queue(0, Event(T::TouchDown, Screen::ReferenceToScreen(p), id)); }); }
+void EngineHarness::TouchMove(int id, Vec2 p) { Later([=](EngineHarness& h) { h.Queue(0, Event(T::TouchMove, Screen::ReferenceToScreen(p), id)); }); }
+void EngineHarness::TouchUp(int id, Vec2 p) { Later([=](EngineHarness& h) { h.Queue(0, Event(T::TouchUp, Screen::ReferenceToScreen(p), id)); }); }
+void EngineHarness::MouseDown(Vec2 p) { Later([=](EngineHarness& h) { h.Queue(0, Event(T::MouseDown, Screen::ReferenceToScreen(p))); }); }
+void EngineHarness::MouseUp(Vec2 p) { Later([=](EngineHarness& h) { h.Queue(0, Event(T::MouseUp, Screen::ReferenceToScreen(p))); }); }
 
 void EngineHarness::TapObject(const std::string& name) {
-    Later([=, this] {
-        if (auto at = LocateObject(*engine_, name)) TapAt(*at);
+    Later([=](EngineHarness& h) {
+        if (auto at = LocateObject(*h.engine_, name)) h.TapAt(*at);
         else Log::Warning("tap-object found no object '" + name + "' on screen");
     });
 }
 
 void EngineHarness::TapText(const std::string& text) {
-    Later([=, this] {
-        if (auto at = LocateText(*engine_, text)) TapAt(*at);
+    Later([=](EngineHarness& h) {
+        if (auto at = LocateText(*h.engine_, text)) h.TapAt(*at);
         else Log::Warning("tap-text found nothing on screen showing '" + text + "'");
     });
 }
 
 void EngineHarness::Drag(const std::string& fromName, const std::string& toName) {
-    Later([=, this] {
-        const auto from = LocateObject(*engine_, fromName), to = LocateObject(*engine_, toName);
+    Later([=](EngineHarness& h) {
+        const auto from = LocateObject(*h.engine_, fromName), to = LocateObject(*h.engine_, toName);
         if (!from || !to) {
             Log::Warning("drag found no object '" + (from ? toName : fromName) + "' on screen");
             return;
         }
         constexpr int kSteps = 10;
-        Queue(0, Event(T::TouchDown, *from));
-        for (int i = 1; i <= kSteps; ++i) Queue(i, Event(T::TouchMove, *from + (*to - *from) * (static_cast<float>(i) / kSteps)));
-        Queue(kSteps + 1, Event(T::TouchUp, *to));
+        h.Queue(0, Event(T::TouchDown, *from));
+        for (int i = 1; i <= kSteps; ++i) h.Queue(i, Event(T::TouchMove, *from + (*to - *from) * (static_cast<float>(i) / kSteps)));
+        h.Queue(kSteps + 1, Event(T::TouchUp, *to));
     });
 }
 

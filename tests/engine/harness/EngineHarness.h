@@ -76,11 +76,11 @@ private:
         int framesLeft;
         InputEvent event;
     };
-    void Later(std::function<void()> fire) { actions_.push_back(std::move(fire)); }
+    void Later(std::function<void(EngineHarness&)> fire) { actions_.push_back(std::move(fire)); }
     void Queue(int frames, InputEvent e) { queued_.push_back({frames, std::move(e)}); }
     void TapAt(Vec2 screen);
     std::unique_ptr<Engine> engine_;
-    std::vector<std::function<void()>> actions_;  // resolved when the next frame starts
+    std::vector<std::function<void(EngineHarness&)>> actions_;  // resolved when the next frame starts
     std::vector<Queued> queued_;
     long long frames_ = 0;
     int fps_ = 60;
