@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<Platform> platform;
     // Playing one sound needs no window.
     if (parsed.options.headless || parsed.options.help || parsed.options.version || parsed.options.listScenes ||
-        !parsed.options.playSound.empty()) {
+        !parsed.options.playSound.empty() || !parsed.options.renderSound.empty()) {
         platform = std::make_unique<HeadlessPlatform>();
     } else {
 #if SMITHY_HAS_WINDOW

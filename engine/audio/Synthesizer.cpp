@@ -1,7 +1,8 @@
 // [SECTION] building blocks   sine table, band-limited edges, biquad filter, noise
 // [SECTION] one voice         envelope, oscillators, modulation, filter, placed in the output
-// [SECTION] the clip          every voice, then the level
+// [SECTION] the clip          every voice, then the level: loudness target and peak ceiling
 #include "engine/audio/Synthesizer.h"
+#include "engine/audio/Loudness.h"
 #include "engine/audio/XorShift.h"
 
 #include <algorithm>
@@ -84,9 +85,11 @@ double DecayFactor(double seconds, double sampleRate) {
     return seconds > 0 ? std::exp(-6.907755278982137 / (seconds * sampleRate)) : 1.0;
 }
 
+}  // namespace
+
 // [SECTION] one voice
 
-void RenderVoice(const AudioRecipe& recipe, const AudioVoiceEvent& e, std::vector<float>& out) {
+void Synthesizer::RenderEvent(const AudioRecipe& recipe, const AudioVoiceEvent& e, std::vector<float>& out) {
     const AudioVoiceSpec& s = recipe.specs[e.spec];
     const double sr = recipe.sampleRate;
     const long long n = static_cast<long long>(out.size());
@@ -207,24 +210,73 @@ void RenderVoice(const AudioRecipe& recipe, const AudioVoiceEvent& e, std::vecto
         }
     }
 }
-}  // namespace
 
 // [SECTION] the clip
 
+namespace {
+float PeakOf(const std::vector<float>& x) {
+    float peak = 0;
+    for (float v : x) peak = std::max(peak, std::fabs(v));
+    return peak;
+}
+
+// Holds peaks under `ceiling` with a gain that dips smoothly around them: it falls over at
+// most 1.5 ms before a peak and recovers over about 50 ms after it. A loop's gain is worked out
+// round the seam, so the seam stays clean.
+void LimitPeaks(std::vector<float>& x, float ceiling, int sampleRate, bool loop) {
+    const size_t n = x.size();
+    if (n == 0) return;
+    std::vector<float> gain(n);
+    for (size_t i = 0; i < n; ++i) {
+        const float a = std::fabs(x[i]);
+        gain[i] = a > ceiling ? ceiling / a : 1.0f;
+    }
+    const float attackStep = 1.0f / std::max(1.0f, 0.0015f * static_cast<float>(sampleRate));
+    const float release = 1.0f - std::exp(-1.0f / (0.05f * static_cast<float>(sampleRate)));
+    const size_t rounds = loop ? 2 : 1;
+    for (size_t k = rounds * n - 1; k-- > 0;) {  // backwards: no drop steeper than the attack
+        const size_t i = k % n, next = (k + 1) % n;
+        gain[i] = std::min(gain[i], gain[next] + attackStep);
+    }
+    for (size_t k = 1; k < rounds * n; ++k) {  // forwards: recover gently
+        const size_t i = k % n, prev = (k - 1) % n;
+        gain[i] = std::min(gain[i], gain[prev] + (1.0f - gain[prev]) * release);
+    }
+    for (size_t i = 0; i < n; ++i) x[i] *= gain[i];
+}
+}  // namespace
+
+void Synthesizer::FadeOutEnd(const AudioRecipe& recipe, std::vector<float>& out) {
+    // A one-shot ends at silence even if a voice was still sounding.
+    if (recipe.loop || out.empty()) return;
+    const size_t fade = std::min(out.size(), static_cast<size_t>(recipe.sampleRate / 200));
+    for (size_t k = 0; k < fade; ++k) out[out.size() - 1 - k] *= static_cast<float>(k) / static_cast<float>(fade);
+}
+
+void Synthesizer::Level(const AudioRecipe& recipe, std::vector<float>& out, double loudness) {
+    if (out.empty() || loudness <= Loudness::kSilent) return;
+    const double target = AudioRecipe::TargetLufs(recipe.loudness);
+    const float ceiling = static_cast<float>(recipe.level);
+    // Loudness first; a sound whose peaks would then pass the ceiling (a sharp strike) has
+    // them held down and is brought back to the target, a few times over, since holding
+    // peaks down takes a little loudness with it.
+    for (int round = 0; round < 4; ++round) {
+        const float scale = static_cast<float>(std::pow(10.0, (target - loudness) / 20.0));
+        for (float& v : out) v *= scale;
+        if (PeakOf(out) <= ceiling) return;
+        LimitPeaks(out, ceiling * 0.995f, recipe.sampleRate, recipe.loop);
+        loudness = Loudness::Of(out, recipe.sampleRate);
+        if (loudness <= Loudness::kSilent) return;
+    }
+    const float peak = PeakOf(out);
+    if (peak > ceiling)
+        for (float& v : out) v *= ceiling / peak;
+}
+
 std::vector<float> Synthesizer::Render(const AudioRecipe& recipe) {
     std::vector<float> out(recipe.sampleCount(), 0.0f);
-    for (const auto& e : recipe.events) RenderVoice(recipe, e, out);
-    if (out.empty()) return out;
-    // A one-shot ends at silence even if a voice was still sounding.
-    if (!recipe.loop) {
-        const size_t fade = std::min(out.size(), static_cast<size_t>(recipe.sampleRate / 200));
-        for (size_t k = 0; k < fade; ++k) out[out.size() - 1 - k] *= static_cast<float>(k) / static_cast<float>(fade);
-    }
-    float peak = 0;
-    for (float v : out) peak = std::max(peak, std::fabs(v));
-    if (peak > 1e-9f) {
-        const float scale = static_cast<float>(recipe.level) / peak;
-        for (float& v : out) v *= scale;
-    }
+    for (const auto& e : recipe.events) RenderEvent(recipe, e, out);
+    FadeOutEnd(recipe, out);
+    Level(recipe, out, Loudness::Of(out, recipe.sampleRate));
     return out;
 }

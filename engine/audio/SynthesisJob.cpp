@@ -1,0 +1,63 @@
+#include "engine/audio/SynthesisJob.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/Loudness.h"
+#include "engine/audio/Synthesizer.h"
+
+namespace {
+// Samples measured or converted in one step: a millisecond or two of work.
+constexpr size_t kChunk = 1 << 16;
+
+int16_t ToPcm(float v) { return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); }
+}  // namespace
+
+SynthesisJob::SynthesisJob(const AudioRecipe& recipe) : recipe_(recipe), out_(recipe.sampleCount(), 0.0f) {}
+
+SynthesisJob::~SynthesisJob() = default;
+
+bool SynthesisJob::RunUntil(std::chrono::steady_clock::time_point deadline) {
+    do {
+        if (!Step()) return true;
+    } while (std::chrono::steady_clock::now() < deadline);
+    return done();
+}
+
+// One voice, or one chunk of samples; false when there is nothing left to do.
+bool SynthesisJob::Step() {
+    switch (phase_) {
+        case Phase::Voices:
+            if (next_ < recipe_.events.size()) {
+                Synthesizer::RenderEvent(recipe_, recipe_.events[next_++], out_);
+                return true;
+            }
+            Synthesizer::FadeOutEnd(recipe_, out_);
+            meter_ = std::make_unique<Loudness>(recipe_.sampleRate);
+            phase_ = Phase::Measure, next_ = 0;
+            return true;
+        case Phase::Measure: {
+            const size_t n = std::min(kChunk, out_.size() - next_);
+            meter_->Add(out_.data() + next_, n);
+            next_ += n;
+            if (next_ >= out_.size()) phase_ = Phase::Level;
+            return true;
+        }
+        case Phase::Level:
+            Synthesizer::Level(recipe_, out_, meter_->Integrated());
+            pcm_.reserve(out_.size());
+            phase_ = Phase::Convert, next_ = 0;
+            return true;
+        case Phase::Convert: {
+            const size_t end = std::min(out_.size(), next_ + kChunk);
+            for (; next_ < end; ++next_) pcm_.push_back(ToPcm(out_[next_]));
+            if (next_ >= out_.size()) {
+                phase_ = Phase::Done;
+                std::vector<float>().swap(out_);
+            }
+            return true;
+        }
+        case Phase::Done: return false;
+    }
+    return false;
+}
