@@ -26,7 +26,9 @@ void AudioSource::OnEnable() {
 
 void AudioSource::OnDisable() { Stop(); }
 
-void AudioSource::Play() {
+void AudioSource::Play() { PlayFadingIn(0); }
+
+void AudioSource::PlayFadingIn(double seconds) {
     AudioSystem& audio = Engine::Current().System<AudioSystem>();
     audio.Stop(main_);
     main_ = 0;
@@ -39,16 +41,18 @@ void AudioSource::Play() {
         Log::Warning("AudioSource on '" + gameObject().name + "': cannot play while it is switched off");
         return;
     }
-    main_ = audio.Start(*this, clip, loop, 1.0f, /*oneShot=*/false);
+    main_ = audio.Start(*this, clip, loop, 1.0f, /*oneShot=*/false, seconds);
 }
 
-void AudioSource::Stop() {
+void AudioSource::Stop() { StopFadingOut(AudioSystem::kEdgeSeconds); }
+
+void AudioSource::StopFadingOut(double seconds) {
     Engine* e = Engine::TryCurrent();
     if (!e) return;
     AudioSystem* audio = e->FindSystem<AudioSystem>();
     if (!audio) return;
-    audio->Stop(main_);
-    for (auto v : shots_) audio->Stop(v);
+    audio->Stop(main_, seconds);
+    for (auto v : shots_) audio->Stop(v, seconds);
     main_ = 0;
     shots_.clear();
 }

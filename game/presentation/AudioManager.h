@@ -22,6 +22,8 @@ public:
     enum class SFXTrack { Anvil = 0, Victory = 1, SwordGrind = 2, Newspaper = 3, Coin = 4, Stone = 5, Click = 6 };
 
     static inline Ref<AudioManager> instance;  // the live player, or empty
+    // A change of music fades the old track out while the new one fades in.
+    static constexpr double kCrossfadeSeconds = 0.7;
 
     Ref<AudioMixer> mixer;                       // exposes "BGM" and "SFX" in dB
     std::vector<Ref<AudioSource>> musicSources;  // in MusicTrack order

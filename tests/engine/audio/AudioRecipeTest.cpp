@@ -36,7 +36,7 @@ TEST(AudioRecipe, DamagedRecipesGiveAClearErrorNamingTheFileAndField) {
         {"{\"duration\": 1, \"layers\": {}}", "field 'layers': expected a list, found an object"},
         {"{\"duration\": 1, \"layers\": [3]}", "field 'layers[0]': expected an object, found a whole number"},
         {"{\"duration\": 1, \"layers\": [{\"wave\": \"cello\"}]}", "field 'layers[0].wave': expected one of sine"},
-        {"{\"duration\": 1, \"layers\": [{\"freq\": 20000}]}", "field 'layers[0].freq': expected a number from 1 to 22050"},
+        {"{\"duration\": 1, \"layers\": [{\"freq\": 30000}]}", "field 'layers[0].freq': expected a number from 1 to 22050"},
         {"{\"duration\": 1, \"layers\": [{}, {\"decay\": -1}]}", "field 'layers[1].decay': expected a number from 0 to 120"},
         {"{\"duration\": 1, \"layers\": [{\"filter\": {\"type\": \"notch\"}}]}", "field 'layers[0].filter.type': expected lowpass"},
         {"{\"duration\": 1, \"layers\": [{\"filter\": {\"type\": \"lowpass\", \"freq\": 9e99}}]}", "field 'layers[0].filter.freq'"},
@@ -123,8 +123,8 @@ TEST(Synthesizer, LoopsWrapTheirTailsRoundSoTheSeamIsSmooth) {
     doc["loop"] = true;
     ASSERT_EQ(AudioRecipe::Parse(doc, looped), "");
     const auto a = Synthesizer::Render(once), b = Synthesizer::Render(looped);
-    ASSERT_EQ(a.size(), 22050u);
-    ASSERT_EQ(b.size(), 22050u);
+    ASSERT_EQ(a.size(), 44100u);
+    ASSERT_EQ(b.size(), 44100u);
     float headA = 0, headB = 0;
     for (size_t i = 0; i < 2000; ++i) headA = std::max(headA, std::fabs(a[i])), headB = std::max(headB, std::fabs(b[i]));
     EXPECT_EQ(headA, 0.0f);
