@@ -15,7 +15,7 @@ AudioBackend::Voice NullAudioBackend::Start(const std::shared_ptr<const AudioCli
     if (next_ == 0) next_ = 1;
     const double now = clock_();
     voices_[v] = Playing{now, clip->length(), loop};
-    history_[v] = {GainPoint{now, gain}};
+    history_[v] = VoiceHistory{now, clip->length(), loop, {GainPoint{now, gain}}};
     while (history_.size() > kHistoryLimit) history_.erase(history_.begin());
     return v;
 }
@@ -28,10 +28,11 @@ void NullAudioBackend::Stop(Voice voice) {
     voices_.erase(it);
     auto h = history_.find(voice);
     if (h == history_.end()) return;
-    const float now = GainAt(h->second, end);
-    std::erase_if(h->second, [&](const GainPoint& p) { return p.time > end; });
-    h->second.push_back({end, now});
-    h->second.push_back({end, 0.0f});
+    auto& g = h->second.gain;
+    const float now = GainAt(g, end);
+    std::erase_if(g, [&](const GainPoint& p) { return p.time > end; });
+    g.push_back({end, now});
+    g.push_back({end, 0.0f});
 }
 
 void NullAudioBackend::SetGain(Voice voice, float gain) { Move(voice, gain, 0); }
@@ -40,7 +41,7 @@ void NullAudioBackend::Ramp(Voice voice, float gain, double seconds) { Move(voic
 
 void NullAudioBackend::Move(Voice voice, float gain, double seconds) {
     if (!voices_.count(voice)) return;
-    auto& h = history_[voice];
+    auto& h = history_[voice].gain;
     const double now = clock_();
     const float from = GainAt(h, now);
     // A new ramp takes over from wherever the last one had got to.
@@ -79,13 +80,12 @@ double NullAudioBackend::Position(Voice voice) const {
 float NullAudioBackend::Gain(Voice voice) const {
     if (!voices_.count(voice)) return 0.0f;
     auto h = history_.find(voice);
-    return h == history_.end() || h->second.empty() ? 0.0f : h->second.back().gain;
+    return h == history_.end() || h->second.gain.empty() ? 0.0f : h->second.gain.back().gain;
 }
 
-const std::vector<GainPoint>& NullAudioBackend::GainHistory(Voice voice) const {
-    static const std::vector<GainPoint> kNone;
+const VoiceHistory* NullAudioBackend::History(Voice voice) const {
     auto h = history_.find(voice);
-    return h == history_.end() ? kNone : h->second;
+    return h == history_.end() ? nullptr : &h->second;
 }
 
 std::vector<AudioBackend::Voice> NullAudioBackend::VoicesStarted() const {

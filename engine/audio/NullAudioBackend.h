@@ -17,6 +17,13 @@ struct GainPoint {
     float gain = 0;
 };
 
+// One voice from its start to its end.
+struct VoiceHistory {
+    double start = 0, length = 0;  // seconds; the clip's length
+    bool loop = false;
+    std::vector<GainPoint> gain;
+};
+
 class NullAudioBackend : public AudioBackend {
 public:
     // `clock` gives seconds; by default the engine's unscaled time.
@@ -32,8 +39,9 @@ public:
     // voice that is gone.
     float Gain(Voice voice) const;
 
-    // The gain of a voice from its start to its end (the last few hundred voices).
-    const std::vector<GainPoint>& GainHistory(Voice voice) const;
+    // The gain of a voice from its start to its end (the last few hundred voices); null for
+    // one never started.
+    const VoiceHistory* History(Voice voice) const;
     // The voices started so far, oldest first (as far back as the history goes).
     std::vector<Voice> VoicesStarted() const;
 
@@ -46,7 +54,7 @@ private:
     void Move(Voice voice, float gain, double seconds);
     std::function<double()> clock_;
     std::unordered_map<Voice, Playing> voices_;
-    std::map<Voice, std::vector<GainPoint>> history_;
+    std::map<Voice, VoiceHistory> history_;
     Voice next_ = 1;
     static constexpr size_t kHistoryLimit = 512;
 };
