@@ -27,7 +27,10 @@ private:
     enum class Phase { Voices, Measure, Level, Convert, Done };
     const AudioRecipe& recipe_;
     Phase phase_ = Phase::Voices;
-    size_t next_ = 0;  // the next voice, or sample, of the phase
+    size_t next_ = 0;  // the next group of voices, or sample, of the phase
+    // Voices that sound alike but for their start, rendered once and added in at each start.
+    std::vector<std::vector<size_t>> groups_;
+    std::vector<float> voice_;
     std::vector<float> out_;
     std::unique_ptr<Loudness> meter_;
     std::vector<int16_t> pcm_;

@@ -3,6 +3,7 @@
 // [SECTION] the clip          every voice, then the level: loudness target and peak ceiling
 #include "engine/audio/Synthesizer.h"
 #include "engine/audio/Loudness.h"
+#include "engine/audio/SynthesisJob.h"
 #include "engine/audio/XorShift.h"
 
 #include <algorithm>
@@ -89,11 +90,11 @@ double DecayFactor(double seconds, double sampleRate) {
 
 // [SECTION] one voice
 
-void Synthesizer::RenderEvent(const AudioRecipe& recipe, const AudioVoiceEvent& e, std::vector<float>& out) {
+long long Synthesizer::VoiceLength(const AudioRecipe& recipe, const AudioVoiceEvent& e, size_t clipSamples) {
     const AudioVoiceSpec& s = recipe.specs[e.spec];
     const double sr = recipe.sampleRate;
-    const long long n = static_cast<long long>(out.size());
-    if (n == 0) return;
+    const long long n = static_cast<long long>(clipSamples);
+    if (n == 0) return 0;
     const long long start = std::llround(e.start * sr);
     const long long attack = std::max<long long>(1, std::llround(std::max(s.attack, 0.001) * sr));
     const long long gate = std::max<long long>(1, std::llround(e.gate * sr));
@@ -110,7 +111,35 @@ void Synthesizer::RenderEvent(const AudioRecipe& recipe, const AudioVoiceEvent& 
     if (allDecay && longestDecay > 0) total = std::min(total, attack + std::llround(longestDecay * 1.5 * sr));
     if (recipe.loop) total = std::min(total, 2 * n);
     else total = std::min(total, n - start);
+    return std::max<long long>(0, total);
+}
+
+void Synthesizer::AddVoice(const AudioRecipe& recipe, const AudioVoiceEvent& e, const std::vector<float>& voice, std::vector<float>& out) {
+    const long long n = static_cast<long long>(out.size());
+    if (n == 0) return;
+    const long long start = std::llround(e.start * recipe.sampleRate);
+    long long at = start;
+    // start < n and a voice lasts at most 2n, so a loop wraps at most twice.
+    for (float v : voice) {
+        while (at >= n) at -= n;
+        out[static_cast<size_t>(at++)] += v;
+    }
+}
+
+void Synthesizer::RenderEvent(const AudioRecipe& recipe, const AudioVoiceEvent& e, std::vector<float>& out) {
+    std::vector<float> voice(static_cast<size_t>(VoiceLength(recipe, e, out.size())));
+    RenderVoice(recipe, e, voice);
+    AddVoice(recipe, e, voice, out);
+}
+
+void Synthesizer::RenderVoice(const AudioRecipe& recipe, const AudioVoiceEvent& e, std::vector<float>& voice) {
+    const AudioVoiceSpec& s = recipe.specs[e.spec];
+    const double sr = recipe.sampleRate;
+    const long long total = static_cast<long long>(voice.size());
     if (total <= 0) return;
+    const long long attack = std::max<long long>(1, std::llround(std::max(s.attack, 0.001) * sr));
+    const long long gate = std::max<long long>(1, std::llround(e.gate * sr));
+    const long long release = std::max<long long>(1, std::llround(std::max(s.release, 0.002) * sr));
 
     struct PartialState {
         double ratio, gain, phase = 0, level = 1, factor;
@@ -203,10 +232,7 @@ void Synthesizer::RenderEvent(const AudioRecipe& recipe, const AudioVoiceEvent& 
             }
             double env = i < attack ? static_cast<double>(i) / static_cast<double>(attack) : 1.0;
             if (i >= gate) env *= std::max(0.0, 1.0 - static_cast<double>(i - gate) / static_cast<double>(release));
-            // start < n and total <= 2n, so a loop wraps at most twice; no division per sample.
-            long long at = start + i;
-            while (at >= n) at -= n;
-            out[static_cast<size_t>(at)] += static_cast<float>(x * env * gain);
+            voice[static_cast<size_t>(i)] = static_cast<float>(x * env * gain);
         }
     }
 }
@@ -274,9 +300,10 @@ void Synthesizer::Level(const AudioRecipe& recipe, std::vector<float>& out, doub
 }
 
 std::vector<float> Synthesizer::Render(const AudioRecipe& recipe) {
-    std::vector<float> out(recipe.sampleCount(), 0.0f);
-    for (const auto& e : recipe.events) RenderEvent(recipe, e, out);
-    FadeOutEnd(recipe, out);
-    Level(recipe, out, Loudness::Of(out, recipe.sampleRate));
+    SynthesisJob job(recipe);
+    job.RunUntil(std::chrono::steady_clock::time_point::max());
+    std::vector<int16_t> pcm = job.TakeSamples();
+    std::vector<float> out(pcm.size());
+    for (size_t i = 0; i < pcm.size(); ++i) out[i] = static_cast<float>(pcm[i]) / 32767.0f;
     return out;
 }
