@@ -29,10 +29,6 @@ std::shared_ptr<AudioClip> AudioClip::FromRecipe(AudioRecipe recipe, std::string
     return clip;
 }
 
-namespace {
-int16_t ToPcm(float v) { return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); }
-}  // namespace
-
 AudioClip::AudioClip() = default;
 AudioClip::~AudioClip() = default;
 
@@ -42,7 +38,7 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(const std::vector<float>& samp
     clip->sampleRate_ = std::clamp(sampleRate, AudioRecipe::kMinSampleRate, AudioRecipe::kMaxSampleRate);
     clip->sampleCount_ = samples.size();
     clip->samples_.reserve(samples.size());
-    for (float v : samples) clip->samples_.push_back(ToPcm(v));
+    for (float v : samples) clip->samples_.push_back(SynthesisJob::ToPcm(v));
     clip->ready_ = true;
     return clip;
 }

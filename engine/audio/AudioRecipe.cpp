@@ -33,15 +33,14 @@ std::string CheckKeys(const json& o, const std::string& path, std::initializer_l
     return {};
 }
 
-std::string Describe(double lo, double hi) {
-    auto fmt = [](double v) {
-        std::string s = std::to_string(v);
-        s.erase(s.find_last_not_of('0') + 1);
-        if (!s.empty() && s.back() == '.') s.pop_back();
-        return s;
-    };
-    return "a number from " + fmt(lo) + " to " + fmt(hi);
+std::string Short(double v) {
+    std::string s = std::to_string(v);
+    s.erase(s.find_last_not_of('0') + 1);
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s;
 }
+
+std::string Describe(double lo, double hi) { return "a number from " + Short(lo) + " to " + Short(hi); }
 
 // Reads o[key] into out when present; leaves the default otherwise.
 std::string Number(const json& o, const char* key, const std::string& path, double& out, double lo, double hi) {
@@ -262,8 +261,7 @@ std::string ReadTrack(const json& o, const std::string& path, double tempo, cons
         return FieldError(Join(path, "notes"), "notes run to beat " + std::to_string(beat) + ", past the clip's end at beat " +
                                                    std::to_string(r.duration / secondsPerBeat));
     if (beat > end + 1e-6)
-        return FieldError(Join(path, "notes"), "notes run to beat " + std::to_string(beat - base) + " of the section, past its end at beat " +
-                                                   std::to_string(end - base));
+        return FieldError(Join(path, "notes"), "notes run to beat " + Short(beat - base) + " of the section, past its end at beat " + Short(end - base));
     return {};
 }
 

@@ -159,7 +159,7 @@ void OpenAlAudioBackend::Update() {
     const auto now = Clock::now();
 #ifdef __EMSCRIPTEN__
     // A few milliseconds of synthesis a frame, for the voices that wait first.
-    const auto deadline = now + std::chrono::milliseconds(4);
+    const auto deadline = now + std::chrono::milliseconds(5);
     std::vector<std::shared_ptr<const AudioClip>> order;
     for (auto& [v, p] : voices_)
         if (!p.source && p.clip && !p.clip->synthesized()) order.push_back(p.clip);

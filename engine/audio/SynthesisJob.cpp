@@ -11,9 +11,9 @@
 namespace {
 // Samples measured or converted in one step: a millisecond or two of work.
 constexpr size_t kChunk = 1 << 16;
-
-int16_t ToPcm(float v) { return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); }
 }  // namespace
+
+int16_t SynthesisJob::ToPcm(float v) { return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); }
 
 SynthesisJob::SynthesisJob(const AudioRecipe& recipe) : recipe_(recipe), out_(recipe.sampleCount(), 0.0f) {
     // A drum hit, a repeated chord, the same note in each pass of a tune: alike in everything

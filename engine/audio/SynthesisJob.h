@@ -22,6 +22,8 @@ public:
     // The finished 16-bit samples (empty before done()).
     std::vector<int16_t> TakeSamples() { return std::move(pcm_); }
 
+    static int16_t ToPcm(float v);  // -1..1 to 16 bits, clamped
+
 private:
     bool Step();
     enum class Phase { Voices, Measure, Level, Convert, Done };
