@@ -7,7 +7,6 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
-#include <numeric>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/JsonFile.h"
@@ -45,16 +44,15 @@ struct Biquad {
 double Lufs(const std::vector<float>& x, int rate) {
     Biquad shelf = Biquad::HighShelf(rate, 1500, 4, 1 / std::sqrt(2.0));
     Biquad highPass = Biquad::HighPass(rate, 38, 0.5);
-    std::vector<double> sq(x.size());
+    std::vector<double> sum(x.size() + 1, 0.0);  // running sum of the weighted squares
     for (size_t i = 0; i < x.size(); ++i) {
         const double y = highPass.Run(shelf.Run(x[i]));
-        sq[i] = y * y;
+        sum[i + 1] = sum[i] + y * y;
     }
     const size_t block = static_cast<size_t>(0.4 * rate), hop = block / 4;
     std::vector<double> z;
-    if (x.size() < block) z.push_back(std::accumulate(sq.begin(), sq.end(), 0.0) / static_cast<double>(x.size()));
-    for (size_t at = 0; at + block <= x.size(); at += hop)
-        z.push_back(std::accumulate(sq.begin() + static_cast<long>(at), sq.begin() + static_cast<long>(at + block), 0.0) / static_cast<double>(block));
+    if (x.size() < block) z.push_back(sum.back() / static_cast<double>(x.size()));
+    for (size_t at = 0; at + block <= x.size(); at += hop) z.push_back((sum[at + block] - sum[at]) / static_cast<double>(block));
     auto loudness = [](double meanSquare) { return -0.691 + 10 * std::log10(meanSquare); };
     auto gatedMean = [&](double gate) {
         double sum = 0;
