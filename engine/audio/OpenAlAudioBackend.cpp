@@ -6,6 +6,35 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// The browser's OpenAL sets a gain at once, a step Web Audio plays as a click; Web Audio's own
+// ramps are sample-accurate, so gains go to the source's gain node through them. 0 when the
+// node cannot be found (the frame-by-frame gain then stands in).
+EM_JS(int, smithy_ramp_source_gain, (unsigned source, float gain, double seconds), {
+    if (typeof AL === 'undefined' || !AL.currentCtx || !AL.currentCtx.sources[source]) return 0;
+    var param = AL.currentCtx.sources[source].gain.gain, now = AL.currentCtx.audioCtx.currentTime;
+    param.cancelScheduledValues(now);
+    param.setValueAtTime(param.value, now);
+    if (seconds > 0) param.linearRampToValueAtTime(gain, now + seconds);
+    else param.setValueAtTime(gain, now);
+    return 1;
+});
+#endif
+
+namespace {
+// Sets a source's gain, in the browser along a ramp of `seconds`; true when the ramp is the
+// device's own, false when the caller must move the gain on frame by frame.
+bool SourceGain(unsigned source, float gain, double seconds) {
+#ifdef __EMSCRIPTEN__
+    if (smithy_ramp_source_gain(source, gain, seconds)) return true;
+#endif
+    if (seconds <= 0) alSourcef(source, AL_GAIN, gain);
+    return seconds <= 0;
+}
+}  // namespace
+
 struct OpenAlAudioBackend::Handles {
     ALCdevice* device = nullptr;    // owned: closed in the destructor
     ALCcontext* context = nullptr;  // owned: destroyed in the destructor
@@ -105,10 +134,14 @@ bool OpenAlAudioBackend::Begin(Playing& p) {
     if (!source) return false;
     alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
     alSourcei(source, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
-    alSourcef(source, AL_GAIN, p.gain);
+    SourceGain(source, p.gain, 0);
     alSourcePlay(source);
     p.source = source;
     p.clip.reset();
+    if (p.gain != p.to) {  // a ramp begun while it waited goes on from here
+        const double left = p.rampSeconds - std::chrono::duration<double>(Clock::now() - p.rampStart).count();
+        p.deviceRamp = SourceGain(source, p.to, std::max(0.0, left));
+    }
     return true;
 }
 
@@ -133,7 +166,7 @@ void OpenAlAudioBackend::Stop(Voice voice) {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return;
     if (const unsigned source = it->second.source) {
-        alSourcef(source, AL_GAIN, 0.0f);
+        if (!SourceGain(source, 0.0f, 0.005)) alSourcef(source, AL_GAIN, 0.0f);
         stopping_.push_back({source, Clock::now() + std::chrono::milliseconds(60)});
     }
     voices_.erase(it);
@@ -149,10 +182,8 @@ void OpenAlAudioBackend::Ramp(Voice voice, float gain, double seconds) {
     p.to = gain;
     p.rampStart = Clock::now();
     p.rampSeconds = seconds;
-    if (seconds <= 0) {
-        p.gain = gain;
-        if (p.source) alSourcef(p.source, AL_GAIN, gain);
-    }
+    p.deviceRamp = p.source && SourceGain(p.source, gain, seconds);
+    if (seconds <= 0) p.gain = gain;
 }
 
 void OpenAlAudioBackend::Update() {
@@ -174,7 +205,7 @@ void OpenAlAudioBackend::Update() {
         if (p.rampSeconds > 0 && p.gain != p.to) {
             const double f = std::chrono::duration<double>(now - p.rampStart).count() / p.rampSeconds;
             p.gain = f >= 1 ? p.to : static_cast<float>(p.from + (p.to - p.from) * f);
-            if (p.source) alSourcef(p.source, AL_GAIN, p.gain);
+            if (p.source && !p.deviceRamp) alSourcef(p.source, AL_GAIN, p.gain);
         }
         if (!p.source && p.clip && p.clip->synthesized()) Begin(p);
     }

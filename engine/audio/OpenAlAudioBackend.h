@@ -42,6 +42,7 @@ private:
         float gain = 0, from = 0, to = 0;        // now, and the ramp's ends
         Clock::time_point rampStart;
         double rampSeconds = 0;
+        bool deviceRamp = false;                 // the device moves the gain itself
     };
     unsigned BufferFor(const std::shared_ptr<const AudioClip>& clip);
     bool Begin(Playing& p);  // starts the OpenAL source of a voice whose samples exist
