@@ -95,8 +95,7 @@ int AudioSystem::CountPlayed(const std::string& clip, size_t index) const {
     return n;
 }
 
-void AudioSystem::RunStage(FrameStage stage) {
-    if (stage != FrameStage::Draw) return;
+void AudioSystem::RunStep() {
     const double now = Time::unscaledTime();
     std::erase_if(fading_, [&](const Fading& f) {
         if (now < f.end && backend_->IsPlaying(f.voice)) return false;
