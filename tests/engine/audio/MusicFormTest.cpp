@@ -35,9 +35,10 @@ TEST(MusicForm, EachLoopHasSectionsVariationsAndFills) {
         std::string error;
         auto clip = AudioClip::LoadRecipeFile(kMusic / (std::string(l.name) + ".json"), l.name, error);
         ASSERT_TRUE(clip) << error;
+        // The length in whole samples, so a bar count within a sample of the form.
         const double bars = clip->length() * doc["tempo"].get<double>() / 60.0 / l.beatsPerBar;
-        EXPECT_GE(bars, 48 - 1e-6) << l.name;
-        EXPECT_LE(bars, 64 + 1e-6) << l.name;
+        EXPECT_GE(bars, 48 - 1e-3) << l.name;
+        EXPECT_LE(bars, 64 + 1e-3) << l.name;
 
         ASSERT_TRUE(doc["form"].is_array()) << l.name;
         std::vector<std::set<std::string>> form;
