@@ -63,7 +63,7 @@ float LargestStep(const std::vector<float>& s, size_t from = 0, size_t to = SIZE
         if (step == 1 && t > 1.0) am->ChangeMusic("forge", false), ++step;
         if (step == 2 && t > 1.9) am->StopSFX("Stone"), ++step;
         if (step == 3 && t > 2.2) am->ChangeMusic("none", false), ++step;  // every track stops
-        if (t > 3.4) break;
+        if (t > 3.6) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
         game.Frame();
     }
