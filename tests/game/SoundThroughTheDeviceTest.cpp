@@ -71,7 +71,10 @@ float LargestStep(const std::vector<float>& s, size_t from = 0, size_t to = SIZE
 }
 
 TEST(SoundThroughTheDevice, StopsAndMusicChangesHaveNoClick) {
-    const fs::path dir = fs::path(SMITHY_BINARY_DIR) / "sound-device-test";
+    // One folder a run, handed to the child (this program run again) through the environment.
+    const char* given = getenv("SMITHY_SOUND_DEVICE_TEST_DIR");
+    const fs::path dir = given ? fs::path(given) : fs::path(SMITHY_BINARY_DIR) / ("sound-device-test-" + std::to_string(getpid()));
+    setenv("SMITHY_SOUND_DEVICE_TEST_DIR", dir.c_str(), 1);
     fs::create_directories(dir);
     const fs::path wav = dir / "out.wav", conf = dir / "alsoft.conf";
     std::ofstream(conf) << "[general]\ndrivers = wave\nchannels = mono\nfrequency = 44100\nsample-type = float32\n[wave]\nfile = " << wav.string()
