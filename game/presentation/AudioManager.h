@@ -1,7 +1,8 @@
 #pragma once
 // The game's one audio player: a persistent singleton with a music source per track and an
 // effect source per sound, and the mixer they play through. Other components ask it by name
-// for music and effects; buttons toggle the music and effects volume.
+// for music and effects; buttons toggle the music and effects volume. A change of music
+// crossfades; stopped effects fade out over a few milliseconds (see AudioSystem::Stop).
 //
 // Track names: "menu", "forge", "robbery" (musicSources 0, 1, 2). Sound names: "Anvil",
 // "Victory", "SwordGrind", "Newspaper", "Coin", "Stone", "Click" (sfxSources 0 to 6). Names
