@@ -188,15 +188,17 @@ void OpenAlAudioBackend::Ramp(Voice voice, float gain, double seconds) {
 
 void OpenAlAudioBackend::Update() {
     const auto now = Clock::now();
+    ++updates_;
 #ifdef __EMSCRIPTEN__
-    // A few milliseconds of synthesis a frame, for the voices that wait first.
-    const auto deadline = now + std::chrono::milliseconds(5);
+    // A few milliseconds of synthesis a frame, for the voices that wait first; none in the
+    // first frame, which is the one a player waits for.
+    const auto deadline = updates_ == 1 ? now : now + std::chrono::milliseconds(5);
     std::vector<std::shared_ptr<const AudioClip>> order;
     for (auto& [v, p] : voices_)
         if (!p.source && p.clip && !p.clip->synthesized()) order.push_back(p.clip);
     for (auto& c : toMake_) order.push_back(c);
     for (auto& c : order) {
-        if (Clock::now() >= deadline) break;
+        if (Clock::now() >= deadline) break;  // (at least one step, once begun)
         c->SynthesizeUntil(deadline);
     }
     std::erase_if(toMake_, [](const std::shared_ptr<const AudioClip>& c) { return c->synthesized(); });

@@ -68,5 +68,6 @@ private:
     std::unordered_map<const AudioClip*, std::shared_ptr<const AudioClip>> prepared_;
     std::vector<std::shared_ptr<const AudioClip>> toMake_;  // the browser's queue
     Voice next_ = 1;
+    long long updates_ = 0;
     bool warnedNoSource_ = false;
 };
