@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Game.h"
+#include "tests/engine/harness/EngineHarness.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
@@ -48,7 +48,7 @@ inline double FinalFallSeconds(const VoiceHistory& h) {
 }
 
 struct AudioTestKit {
-    Game game = Game::Headless({});
+    EngineHarness game = EngineHarness::Headless({});
 
     AudioSystem& audio() { return game.engine().System<AudioSystem>(); }
     NullAudioBackend& null() { return dynamic_cast<NullAudioBackend&>(audio().backend()); }
