@@ -4,8 +4,9 @@
 
 #include <string>
 
-#include "../engine/audio/AudioTestKit.h"
+#include "../engine/audio/GainEdges.h"
 #include "app/Game.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Time.h"
