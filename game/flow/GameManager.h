@@ -1,0 +1,73 @@
+#pragma once
+// The game manager: one persistent holder of the game-wide values, and the way progress gets
+// into the save file and back. Saving copies the stores' progress (the ledger's money, queue and
+// sales, the inventory, the gems) into the manager's fields and writes them; continuing reads the
+// file into the fields and hands them back to the stores. A later copy loses only its component.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/ClassBinder.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "game/flow/SaveData.h"
+
+class GameManager : public Component {
+public:
+    static Ref<GameManager> Instance;  // the one live manager
+
+    int32_t currency = 450;
+    int32_t character = 0;
+    std::vector<std::string> customerQueue;
+    std::vector<itemSaveData> givenItems;
+    int32_t queueIndex = 0;
+    int32_t dayCount = 0;  // 0 until a game is under way
+    std::vector<itemSaveData> inventorySaveData;
+    std::map<std::string, int32_t> gemInventory;
+    bool tracking = false;  // the player allowed collection
+    bool consent = false;   // the player answered the consent question
+    bool pullFromSave = false;
+
+    // The rest of a full restore.
+    double reputation = 0;  // 0: none recorded
+    std::map<std::string, int32_t> materialsInventory;
+    std::string itemType;  // the kind being crafted (ID)
+    int32_t itemScore = 0;
+    std::string pickedKind;  // the kind picked on the shop screen (ID)
+
+    void OnCreate() override;
+    void OnDestroy() override;
+
+    void SaveGame();
+    bool lastSaveWorked() const { return lastSaveWorked_; }
+    // Reads the save file into the manager's fields; false (the log says why) when there is
+    // no usable file.
+    bool LoadGame();
+    void FromSave();
+
+    // Whether a save file is there to continue from (nothing is read or logged).
+    static bool HasSave();
+    // Copies the stores' progress into the fields / the fields into the stores.
+    void Gather();
+    void Restore();
+    // A fresh game as a first start has it, written at once over any earlier save.
+    void StartNewGame();
+    // Reads the save and puts it back into the stores; false when there was nothing to load.
+    bool ContinueGame();
+    // Saves unless no game is under way (the main menu, a first start); the end of the day and
+    // the app going to the background call it.
+    void AutoSave();
+
+    // The consent answer, remembered across runs.
+    void SetConsent(bool allowCollection);
+    void ForgetConsent();
+
+    static void Bind(ClassBinder<GameManager>& b);
+
+private:
+    void LoadConsent();
+    void LoadGameCall();  // LoadGame for scene controls
+    int backgroundListener_ = 0;
+    bool lastSaveWorked_ = false;
+};

@@ -1,0 +1,18 @@
+#pragma once
+// Saves the game when the button on its object is pressed, and says so on `confirmation`.
+#include "engine/core/ClassBinder.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+class TextLabel;
+
+class SaveButton : public Component {
+public:
+    Ref<TextLabel> confirmation;  // may be empty
+
+    void OnFirstFrame() override;
+    void OnDisable() override;
+    void SaveButtonClick();
+
+    static void Bind(ClassBinder<SaveButton>& b);
+};
