@@ -4,6 +4,7 @@
 #include <AL/alc.h>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/QuietSoundLibraries.h"
 #include "engine/core/Log.h"
 
 struct OpenAlAudioBackend::Handles {
@@ -20,6 +21,7 @@ struct OpenAlAudioBackend::Handles {
 
 std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::Open(std::string& why) {
     auto handles = std::make_unique<Handles>();
+    QuietSoundLibraries();
     handles->device = alcOpenDevice(nullptr);
     if (!handles->device) {
         why = "no sound device could be opened";

@@ -1,9 +1,11 @@
 #include "game/flow/SaveMenu.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "game/flow/LevelChanger.h"
 
 void SaveMenu::OnFirstFrame() {
     if (quitButton && !Application::canQuit()) quitButton->SetActive(false);
@@ -30,6 +32,15 @@ void SaveMenu::QuitGame() {
     Application::Quit();
 }
 
+void SaveMenu::ToMainMenu() {
+    if (menuPanel) menuPanel->SetActive(false);
+    SceneObject* o = Engine::Current().FindWithTag("LevelChanger");
+    LevelChanger* changer = o ? o->GetComponent<LevelChanger>() : nullptr;
+    // The fade runs in real time, so it also ends while the game is paused.
+    if (changer) changer->FadeToLevel("MainMenu");
+    else SceneManager::LoadScene("MainMenu");
+}
+
 void SaveMenu::PauseGame() { Time::SetTimeScale(0); }
 void SaveMenu::UnpauseGame() { Time::SetTimeScale(1); }
 
@@ -39,6 +50,7 @@ void SaveMenu::Bind(ClassBinder<SaveMenu>& b) {
     b.Method("TogglePanel", &SaveMenu::TogglePanel);
     b.Method("Resume", &SaveMenu::Resume);
     b.Method("QuitGame", &SaveMenu::QuitGame);
+    b.Method("ToMainMenu", &SaveMenu::ToMainMenu);
     b.Method("PauseGame", &SaveMenu::PauseGame);
     b.Method("UnpauseGame", &SaveMenu::UnpauseGame);
 }
