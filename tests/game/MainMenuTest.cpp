@@ -263,3 +263,20 @@ TEST_F(MainMenuTest, QuitShowsOnlyWhereThePlatformCanQuit) {
     }
     Application::SetCanQuit(true);
 }
+
+TEST_F(MainMenuTest, GoingToTheBackgroundSavesAGameUnderWayButNotTheMenu) {
+    Game game = Open();
+    game.Frames(5);
+    Application::WentToBackground();
+    EXPECT_FALSE(SaveSystem::SaveExists()) << "no game is under way on the menu";
+    game.TapText("Allow");
+    game.Frames(2);
+    game.TapText("New game");
+    game.Frames(60);
+    ASSERT_EQ(game.engine().sceneName(), "ShopScene");
+    ShopManager::instance->UpdateMoney(12);
+    Application::WentToBackground();
+    auto saved = SaveSystem::LoadGame();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->currency, ShopManager::kStartingMoney + 12);
+}
