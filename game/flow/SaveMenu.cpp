@@ -6,6 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "game/flow/LevelChanger.h"
+#include "game/presentation/AudioManager.h"
 
 void SaveMenu::OnFirstFrame() {
     if (quitButton && !Application::canQuit()) quitButton->SetActive(false);
@@ -24,6 +25,7 @@ void SaveMenu::TogglePanel() {
 }
 
 void SaveMenu::Resume() {
+    AudioManager::Click();
     if (menuPanel) menuPanel->SetActive(false);
     UnpauseGame();
 }
@@ -33,6 +35,7 @@ void SaveMenu::QuitGame() {
 }
 
 void SaveMenu::ToMainMenu() {
+    AudioManager::Click();
     if (menuPanel) menuPanel->SetActive(false);
     SceneObject* o = Engine::Current().FindWithTag("LevelChanger");
     LevelChanger* changer = o ? o->GetComponent<LevelChanger>() : nullptr;
