@@ -222,8 +222,14 @@ void GameManager::Restore() {
             ledger->npcQueue = std::move(queue);
             ledger->npcQueueIndex = std::clamp(queueIndex, 0, static_cast<int32_t>(ledger->npcQueue.size()) - 1);
             ledger->itemsSold.clear();
-            for (const auto& s : givenItems)
+            for (const auto& s : givenItems) {
+                // One sale at most per customer of the day.
+                if (ledger->itemsSold.size() >= ledger->npcQueue.size()) {
+                    Skip("givenItems", "more sales than customers in the day's queue");
+                    break;
+                }
                 ledger->itemsSold.push_back(s.itemName.empty() ? nullptr : Remake(s, "givenItems"));
+            }
         }
     }
     if (InventorySystem* store = InventorySystem::instance.get()) {

@@ -1,5 +1,6 @@
 #include "game/flow/SaveSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -239,13 +240,18 @@ std::optional<SaveData> SaveSystem::LoadGame() {
         return std::nullopt;
     }
     std::string text;
-    std::string why = ReadTextFile(path, text);
+    std::string why;
+    std::error_code ec;
+    // A save is a few hundred bytes; anything this size is not one and is not read into memory.
+    constexpr std::uintmax_t kMostBytes = 4u << 20;
+    if (const auto size = std::filesystem::file_size(path, ec); !ec && size > kMostBytes)
+        why = path + ": " + std::to_string(size) + " bytes is too large for a save file";
+    if (why.empty()) why = ReadTextFile(path, text);
     SaveData data;
     if (why.empty()) why = FromJson(text, path, data);
     if (!why.empty()) {
         Log::Error("Failed to load game: " + why);
         // Kept for a look later, out of the way of the next start.
-        std::error_code ec;
         std::filesystem::rename(path, path + ".bad", ec);
         if (ec) Log::Warning("Could not set the damaged save aside as " + path + ".bad: " + ec.message());
         else Log::Warning("The damaged save was kept as " + path + ".bad; the game starts afresh");

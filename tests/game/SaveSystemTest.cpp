@@ -194,3 +194,10 @@ TEST(SaveSystemJsonSuite, EveryCaseReadsOrNamesTheFile) {
     EXPECT_GE(read + refused, 318);
     EXPECT_GT(refused, 0);
 }
+
+TEST_F(SaveSystemTest, AFileFarTooLargeForASaveIsNotReadIn) {
+    Put(R"({"currency":1,"customerQueue":[")" + std::string(5u << 20, 'a') + R"("]})");
+    EXPECT_FALSE(SaveSystem::LoadGame().has_value());
+    EXPECT_TRUE(LogHas(LogLevel::Error, "too large for a save file"));
+    EXPECT_TRUE(fs::exists(SaveSystem::SavePath() + ".bad"));
+}
