@@ -8,7 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/ClassBinder.h"
 #include "engine/core/Component.h"
-#include "engine/ui/Signal.h"
+#include "engine/core/Signal.h"
 
 class Button : public Component {
 public:

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/ui/Graphic.h"
-#include "engine/ui/Signal.h"
+#include "engine/core/Signal.h"
 #include "engine/ui/TextAlignment.h"
 #include "engine/ui/TextLayout.h"
 

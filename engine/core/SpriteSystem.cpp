@@ -1,10 +1,10 @@
-#include "engine/render/SpriteSystem.h"
+#include "engine/core/SpriteSystem.h"
 
 #include <algorithm>
 
 #include "engine/core/Camera.h"
 #include "engine/core/SceneObject.h"
-#include "engine/render/SpriteRenderer.h"
+#include "engine/core/SpriteRenderer.h"
 
 void SpriteSystem::Add(SpriteRenderer& r) {
     if (std::find(renderers_.begin(), renderers_.end(), &r) == renderers_.end()) renderers_.emplace_back(&r);
