@@ -2,6 +2,7 @@
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/ContentLibrary.h"
 #include "game/GameClasses.h"
+#include "game/StoreProgress.h"
 #include "game/ads/Ads.h"
 #include "game/ads/Initialize.h"
 #include "game/content/CharacterData.h"
@@ -50,6 +51,7 @@ void RegisterGameClasses() {
 
     // Finished crafts are priced from the ledger's list: the shop and the inventory meet here only.
     InventorySystem::priceSource = &ShopManager::LivePrices;
+    GameManager::stores = StoreProgress();
     classes.Register<InventorySystem>("InventorySystem");
     classes.Register<ShopManager>("ShopManager");
     classes.Register<SaveMenu>("SaveMenu");

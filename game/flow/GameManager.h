@@ -4,6 +4,7 @@
 // sales, the inventory, the gems) into the manager's fields and writes them; continuing reads the
 // file into the fields and hands them back to the stores. A later copy loses only its component.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +17,16 @@
 class GameManager : public Component {
 public:
     static Ref<GameManager> Instance;  // the one live manager
+
+    // How the manager reaches the stores (the ledger, the inventory) without this folder
+    // including theirs; set where the game registers its classes (game/StoreProgress.cpp).
+    struct Stores {
+        std::function<bool()> underWay;              // a game is there to save
+        std::function<void(GameManager&)> gather;    // the stores' progress into the fields
+        std::function<void(GameManager&)> restore;   // the fields into the stores
+        std::function<void()> startNew;              // the stores as a first start has them
+    };
+    static inline Stores stores;
 
     int32_t currency = 450;
     int32_t character = 0;
