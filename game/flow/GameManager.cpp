@@ -1,5 +1,7 @@
 #include "game/flow/GameManager.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -17,6 +19,7 @@ constexpr const char* kConsentKey = "AnalyticsConsent";
 void GameManager::Bind(ClassBinder<GameManager>& b) {
     b.ClassWide("Instance", &GameManager::Instance);
     b.Field("currency", &GameManager::currency);
+    b.Field("resumeScenes", &GameManager::resumeScenes);
     b.State("character", &GameManager::character);
     b.State("customerQueue", &GameManager::customerQueue);
     b.State("givenItems", &GameManager::givenItems);
@@ -32,6 +35,7 @@ void GameManager::Bind(ClassBinder<GameManager>& b) {
     b.State("itemType", &GameManager::itemType);
     b.State("itemScore", &GameManager::itemScore);
     b.State("pickedKind", &GameManager::pickedKind);
+    b.State("scene", &GameManager::scene);
     b.Method("SaveGame", &GameManager::SaveGame);
     b.Method("LoadGame", &GameManager::LoadGameCall);
     b.Method("FromSave", &GameManager::FromSave);
@@ -82,9 +86,40 @@ void GameManager::ForgetConsent() {
 
 // --- Saving -----------------------------------------------------------------------------------
 
-void GameManager::SaveGame() {
+bool GameManager::ResumesIn(const std::string& sceneName) const {
+    return std::find(resumeScenes.begin(), resumeScenes.end(), sceneName) != resumeScenes.end();
+}
+
+void GameManager::OnFrame() {
+    Engine* engine = Engine::TryCurrent();
+    if (!engine) return;
+    const std::string& now = engine->sceneName();
+    if (now == snapshotScene_) return;
+    snapshotScene_ = now;
+    snapshot_.reset();
+    if (!ResumesIn(now) || !stores.underWay || !stores.underWay()) return;
     Gather();
-    lastSaveWorked_ = SaveSystem::SaveGame(*this);
+    snapshot_ = SaveData(*this);
+}
+
+void GameManager::SaveGame() { lastSaveWorked_ = Write(true); }
+
+void GameManager::SaveAtDayEnd() {
+    if (!stores.underWay || !stores.underWay()) return;
+    lastSaveWorked_ = Write(false);
+}
+
+bool GameManager::Write(bool fromSnapshot) {
+    Gather();
+    if (!fromSnapshot || !snapshot_ || snapshotScene_ != SceneManager::activeSceneName()) {
+        if (!fromSnapshot) scene.clear();  // goes on in the shop
+        return SaveSystem::SaveGame(*this);
+    }
+    SaveData d = *snapshot_;
+    // The consent answer is the player's latest, not the scene's.
+    d.consent = consent ? std::optional<bool>(true) : std::nullopt;
+    d.tracking = tracking ? std::optional<bool>(true) : std::nullopt;
+    return SaveSystem::Write(d);
 }
 
 void GameManager::AutoSave() {
@@ -99,6 +134,7 @@ void GameManager::Gather() {
     if (!stores.underWay || !stores.underWay() || !stores.gather) return;
     stores.gather(*this);
     if (dayCount == 0) dayCount = 1;
+    scene = SceneManager::activeSceneName();
 }
 
 // --- Loading ----------------------------------------------------------------------------------
@@ -120,6 +156,7 @@ bool GameManager::LoadGame() {
     itemType = data->itemType.value_or("");
     itemScore = data->itemScore.value_or(0);
     pickedKind = data->pickedKind.value_or("");
+    scene = data->scene.value_or("");
     // An answer given on this device stays; one only in the file is taken over.
     if (data->consent && *data->consent && !consent) SetConsent(data->tracking.value_or(false));
     return true;

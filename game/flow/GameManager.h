@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,9 +47,18 @@ public:
     std::string itemType;  // the kind being crafted (ID)
     int32_t itemScore = 0;
     std::string pickedKind;  // the kind picked on the shop screen (ID)
+    std::string scene;       // the scene the game was saved in
+
+    // A game saved in one of these scenes goes on there, as it was when the scene began (a
+    // confirmed craft at the forge or the grindstone, the evening paper): a save in the middle
+    // of one keeps neither half a game nor a score counted twice. From anywhere else it goes on
+    // in the shop.
+    std::vector<std::string> resumeScenes = {"ForgingScene", "SharpeningV2", "NewspaperScene"};
+    bool ResumesIn(const std::string& sceneName) const;
 
     void OnCreate() override;
     void OnDestroy() override;
+    void OnFrame() override;
 
     void SaveGame();
     bool lastSaveWorked() const { return lastSaveWorked_; }
@@ -66,9 +76,12 @@ public:
     void StartNewGame();
     // Reads the save and puts it back into the stores; false when there was nothing to load.
     bool ContinueGame();
-    // Saves unless no game is under way (the main menu, a first start); the end of the day and
-    // the app going to the background call it.
+    // Saves unless no game is under way (the main menu, a first start); the app going to the
+    // background calls it.
     void AutoSave();
+    // The day's end (the evening paper, once the next day is set): saved as the day to come, to
+    // go on in the shop.
+    void SaveAtDayEnd();
 
     // The consent answer, remembered across runs.
     void SetConsent(bool allowCollection);
@@ -81,4 +94,7 @@ private:
     void LoadGameCall();  // LoadGame for scene controls
     int backgroundListener_ = 0;
     bool lastSaveWorked_ = false;
+    std::string snapshotScene_;          // the scene the snapshot belongs to
+    std::optional<SaveData> snapshot_;   // the game as it was when a resume scene began
+    bool Write(bool fromSnapshot);
 };

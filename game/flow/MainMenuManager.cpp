@@ -1,5 +1,7 @@
 #include "game/flow/MainMenuManager.h"
 
+#include <algorithm>
+
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -185,7 +187,7 @@ void MainMenuManager::ConfirmNewGame() {
     AudioManager::Click();
     Show(newGamePopup, false);
     if (GameManager::Instance) GameManager::Instance->StartNewGame();
-    FadeToGame();
+    FadeToGame(gameScene);
 }
 
 void MainMenuManager::CancelNewGame() {
@@ -200,14 +202,15 @@ void MainMenuManager::ContinueGame() {
     // The file was read when the menu opened; read again only if that did not happen.
     if (!saveLoaded_ && !manager->LoadGame()) return;
     manager->Restore();
-    FadeToGame();
+    const bool there = manager->ResumesIn(manager->scene) && Engine::Current().sceneList().Find(manager->scene);
+    FadeToGame(there ? manager->scene : gameScene);
 }
 
-void MainMenuManager::FadeToGame() {
+void MainMenuManager::FadeToGame(const std::string& scene) {
     SceneObject* o = Engine::Current().FindWithTag("LevelChanger");
     LevelChanger* changer = o ? o->GetComponent<LevelChanger>() : nullptr;
-    if (changer) changer->FadeToLevel(gameScene);
-    else SceneManager::LoadScene(gameScene);
+    if (changer) changer->FadeToLevel(scene);
+    else SceneManager::LoadScene(scene);
 }
 
 void MainMenuManager::OpenSettings() {

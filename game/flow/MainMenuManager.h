@@ -5,6 +5,7 @@
 // where the platform can quit, "Quit". If the service cannot start, the player can still answer
 // and go on: nothing is collected and the menu says analytics are unavailable.
 #include <string>
+#include <vector>
 
 #include "engine/core/ClassBinder.h"
 #include "engine/core/Component.h"
@@ -68,7 +69,7 @@ private:
     void ShowOnly(Canvas* menu);
     void RefreshSettings();
     void Notice(const Ref<TextLabel>& label, const std::string& key);
-    void FadeToGame();
+    void FadeToGame(const std::string& scene);
     bool saveLoaded_ = false;
     int shownRevision_ = -1;
     bool shownLoaded_ = false;

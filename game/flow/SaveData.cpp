@@ -16,6 +16,7 @@ SaveData::SaveData(const GameManager& m)
     if (!m.itemType.empty()) itemType = m.itemType;
     if (m.itemScore != 0) itemScore = m.itemScore;
     if (!m.pickedKind.empty()) pickedKind = m.pickedKind;
+    if (!m.scene.empty()) scene = m.scene;
     if (m.consent) consent = true;
     if (m.tracking) tracking = true;
 }

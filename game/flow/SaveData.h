@@ -28,6 +28,7 @@ public:
     std::optional<std::string> itemType;                // the kind picked for the next craft
     std::optional<int32_t> itemScore;                   // score of the craft in progress
     std::optional<std::string> pickedKind;              // the kind picked on the shop screen
+    std::optional<std::string> scene;                   // where it was saved
     std::optional<bool> consent;                        // the consent question was answered
     std::optional<bool> tracking;                       // the answer allowed collection
 

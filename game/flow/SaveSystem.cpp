@@ -188,6 +188,7 @@ std::string SaveSystem::ToJson(const SaveData& d) {
     if (d.itemType) o["itemType"] = *d.itemType;
     if (d.itemScore) o["itemScore"] = *d.itemScore;
     if (d.pickedKind) o["pickedKind"] = *d.pickedKind;
+    if (d.scene) o["scene"] = *d.scene;
     if (d.consent) o["consent"] = *d.consent;
     if (d.tracking) o["tracking"] = *d.tracking;
     return o.dump();
@@ -211,6 +212,7 @@ std::string SaveSystem::FromJson(const std::string& text, const std::string& fil
     d.itemType = r.Text("itemType");
     d.itemScore = r.Int("itemScore", false);
     d.pickedKind = r.Text("pickedKind");
+    d.scene = r.Text("scene");
     d.consent = r.Bool("consent");
     d.tracking = r.Bool("tracking");
     out = std::move(d);

@@ -280,3 +280,37 @@ TEST_F(MainMenuTest, GoingToTheBackgroundSavesAGameUnderWayButNotTheMenu) {
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->currency, ShopManager::kStartingMoney + 12);
 }
+
+// Saved at the forge after its score was counted: the game goes on at the forge as it was
+// when the forge began, so the craft is neither lost nor scored twice.
+TEST_F(MainMenuTest, AGameSavedAtTheForgeGoesOnThereAsTheForgeBegan) {
+    int32_t stockAtForge = 0;
+    {
+        Game game = Open();
+        game.Frames(5);
+        game.TapText("Allow");
+        game.Frames(2);
+        game.TapText("New game");
+        game.Frames(60);
+        ASSERT_EQ(game.engine().sceneName(), "ShopScene");
+        ASSERT_EQ(game.PlayScript("0.1 tap-text Shield\n0.4 tap-text Materials\n1.2 tap-text Buy Wood\n1.5 tap-text Buy Wood\n"
+                                  "1.8 tap-text Buy Wood\n1.9 tap-text Buy Iron\n2.0 tap-text Buy Leather\n2.2 tap-text Close\n2.8 tap-text Yes\n"),
+                  "");
+        game.Advance(4);
+        ASSERT_EQ(game.engine().sceneName(), "ForgingScene");
+        stockAtForge = ShopManager::instance->StockOf("Wood");
+        InventorySystem::instance->AddScore(900);  // what the fifth strike adds
+        game.Advance(1);
+        GameManager::Instance->SaveGame();
+    }
+    Game game = Open();
+    game.Frames(5);
+    game.TapText("Continue");
+    game.Frames(60);
+    EXPECT_EQ(game.engine().sceneName(), "ForgingScene");
+    EXPECT_EQ(InventorySystem::instance->itemScore, 0);
+    EXPECT_EQ(InventorySystem::instance->itemType->ID, "Shield");
+    EXPECT_EQ(ShopManager::instance->StockOf("Wood"), stockAtForge);
+    EXPECT_EQ(ShopManager::instance->money, 30 - 3 * 2 - 4 - 3);
+    EXPECT_TRUE(InventorySystem::instance->inventory.empty());
+}
