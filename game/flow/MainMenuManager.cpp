@@ -30,6 +30,22 @@ bool GroupOn(const char* parameter) {
     float db = 0;
     return !player->mixer->GetFloat(parameter, db) || db > -40.0f;
 }
+
+// The music and effects switches outlive the run: 1 on, 0 off; no key: on.
+constexpr const char* kMusicKey = "MusicOn";
+constexpr const char* kEffectsKey = "EffectsOn";
+
+void RememberSwitch(const char* key, bool on) {
+    Services::Preferences().SetInt(key, on ? 1 : 0);
+    Services::Preferences().Save();
+}
+
+// Puts the audio player's switch where the player left it in an earlier run.
+void ApplySwitch(const char* key, const char* parameter, void (AudioManager::*toggle)()) {
+    AudioManager* player = AudioManager::instance.get();
+    if (!player || !Services::Preferences().HasKey(key)) return;
+    if ((Services::Preferences().GetInt(key, 1) != 0) != GroupOn(parameter)) (player->*toggle)();
+}
 }  // namespace
 
 void MainMenuManager::Bind(ClassBinder<MainMenuManager>& b) {
@@ -71,6 +87,8 @@ void MainMenuManager::Bind(ClassBinder<MainMenuManager>& b) {
 void MainMenuManager::OnFirstFrame() {
     Services::Localization().Initialize();
     StartRoutine(StartServices());
+    ApplySwitch(kMusicKey, "BGM", &AudioManager::SetBGVolume);
+    ApplySwitch(kEffectsKey, "SFX", &AudioManager::SetSFXVolume);
     if (AudioManager::instance) AudioManager::instance->ChangeMusic("menu", false);
 
     // A damaged save is reported and set aside here, so "Continue" is offered only for a good one.
@@ -228,11 +246,13 @@ void MainMenuManager::CloseSettings() {
 void MainMenuManager::ToggleMusic() {
     AudioManager::Click();
     if (AudioManager::instance) AudioManager::instance->SetBGVolume();
+    RememberSwitch(kMusicKey, GroupOn("BGM"));
     RefreshSettings();
 }
 
 void MainMenuManager::ToggleEffects() {
     if (AudioManager::instance) AudioManager::instance->SetSFXVolume();
+    RememberSwitch(kEffectsKey, GroupOn("SFX"));
     AudioManager::Click();  // after: the click is heard when effects come back on
     RefreshSettings();
 }

@@ -254,6 +254,24 @@ TEST_F(MainMenuTest, SettingsToggleTheMusicAndTheEffects) {
     EXPECT_FALSE(Shown(game, "Settings Menu"));
 }
 
+TEST_F(MainMenuTest, TheSoundSwitchesAreKeptForTheNextRun) {
+    {
+        Game game = Open();
+        game.Frames(5);
+        MainMenuManager& menu = Menu(game);
+        menu.ToggleMusic();
+        menu.ToggleEffects();
+        menu.ToggleEffects();
+    }
+    Game game = Open();
+    game.Frames(3);
+    float bgm = 0, sfx = 0;
+    ASSERT_TRUE(AudioManager::instance->mixer->GetFloat("BGM", bgm));
+    ASSERT_TRUE(AudioManager::instance->mixer->GetFloat("SFX", sfx));
+    EXPECT_EQ(bgm, -40.0f) << "the music stays off";
+    EXPECT_EQ(sfx, 0.0f) << "the effects were switched back on";
+}
+
 TEST_F(MainMenuTest, QuitShowsOnlyWhereThePlatformCanQuit) {
     for (bool canQuit : {true, false}) {
         Application::SetCanQuit(canQuit);
