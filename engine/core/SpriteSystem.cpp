@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Camera.h"
+#include "engine/core/Input.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/SpriteRenderer.h"
 
@@ -35,4 +36,33 @@ std::optional<Rect> SpriteSystem::ScreenRectOf(const SceneObject& o) {
     const Vec2 a = cam->WorldToScreenPoint({w.x, w.y, 0});
     const Vec2 b = cam->WorldToScreenPoint({w.x + w.w, w.y + w.h, 0});
     return Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+void SpriteSystem::DumpWorld(nlohmann::json& out) {
+    Engine* engine = Engine::TryCurrent();
+    for (SpriteRenderer* r : InDrawOrder()) {
+        if (r->color.a <= 0 || !r->hadFirstFrame()) continue;  // drawn neither
+        const SceneObject& o = r->gameObject();
+        const auto screen = ScreenRectOf(o);
+        if (!screen) continue;
+        const Vec2 corner = Screen::ScreenToReference({screen->x, screen->y});
+        const float k = Screen::ReferenceScale();
+        const Rect ref{corner.x, corner.y, screen->w / k, screen->h / k};
+        if (ref.x > Screen::kReferenceWidth || ref.y > Screen::kReferenceHeight || ref.x + ref.w < 0 || ref.y + ref.h < 0) continue;
+        std::string path = o.name;
+        for (const Transform* t = o.transform().parent(); t; t = t->parent()) path = t->gameObject().name + "/" + path;
+        bool touches = false;
+        if (engine)
+            for (EngineSystem* s : engine->systems()) touches = touches || s->TakesTouches(o);
+        // The fields of a UI element keep their meaning: a world picture shows no text and takes
+        // no pointer hits of the UI; "world" and "takesTouches" are its own.
+        out.push_back({{"name", o.name},
+                       {"path", path},
+                       {"text", ""},
+                       {"rect", {ref.x, ref.y, ref.w, ref.h}},
+                       {"interactable", false},
+                       {"takesHits", false},
+                       {"world", true},
+                       {"takesTouches", touches}});
+    }
 }

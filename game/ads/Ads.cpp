@@ -45,7 +45,7 @@ void Ads::OnDestroy() {
 }
 
 void Ads::SetPressable(bool on) {
-    if (_showAdButton) _showAdButton->interactable = on;
+    if (_showAdButton) _showAdButton->SetInteractable(on);
 }
 
 void Ads::LoadAd() {

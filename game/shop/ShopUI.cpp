@@ -162,7 +162,7 @@ void ShopUI::RefreshStockLabel(const std::string& materialName) {
 }
 
 void ShopUI::RefreshConfirmButton() {
-    if (yesButtonChecker) yesButtonChecker->interactable = CanConfirm();
+    if (yesButtonChecker) yesButtonChecker->SetInteractable(CanConfirm());
 }
 
 void ShopUI::Notice(const std::string& text) {

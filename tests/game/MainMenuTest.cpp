@@ -274,12 +274,12 @@ TEST_F(MainMenuTest, TheSoundSwitchesAreKeptForTheNextRun) {
 
 TEST_F(MainMenuTest, QuitShowsOnlyWhereThePlatformCanQuit) {
     for (bool canQuit : {true, false}) {
+        Game game = Game::Headless({.seed = 1, .dataDir = dir});
         Application::SetCanQuit(canQuit);
-        Game game = Open();
+        ASSERT_EQ(game.Load("MainMenu"), "");
         game.Frames(3);
         EXPECT_EQ(game.Find("Quit Button")->activeSelf(), canQuit);
     }
-    Application::SetCanQuit(true);
 }
 
 TEST_F(MainMenuTest, GoingToTheBackgroundSavesAGameUnderWayButNotTheMenu) {
