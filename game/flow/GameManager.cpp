@@ -74,6 +74,7 @@ void GameManager::SetConsent(bool allowCollection) {
     auto& prefs = Services::Preferences();
     prefs.SetInt(kConsentKey, allowCollection ? 1 : 0);
     prefs.Save();
+    changed.Emit(GameChange::Consent);
 }
 
 void GameManager::ForgetConsent() {
@@ -82,6 +83,7 @@ void GameManager::ForgetConsent() {
     auto& prefs = Services::Preferences();
     prefs.DeleteKey(kConsentKey);
     prefs.Save();
+    changed.Emit(GameChange::Consent);
 }
 
 // --- Saving -----------------------------------------------------------------------------------
@@ -102,11 +104,15 @@ void GameManager::OnFrame() {
     snapshot_ = SaveData(*this);
 }
 
-void GameManager::SaveGame() { lastSaveWorked_ = Write(true); }
+void GameManager::SaveGame() {
+    lastSaveWorked_ = Write(true);
+    changed.Emit(lastSaveWorked_ ? GameChange::Saved : GameChange::SaveFailed);
+}
 
 void GameManager::SaveAtDayEnd() {
     if (!stores.underWay || !stores.underWay()) return;
     lastSaveWorked_ = Write(false);
+    changed.Emit(lastSaveWorked_ ? GameChange::Saved : GameChange::SaveFailed);
 }
 
 bool GameManager::Write(bool fromSnapshot) {
@@ -159,6 +165,7 @@ bool GameManager::LoadGame() {
     scene = data->scene.value_or("");
     // An answer given on this device stays; one only in the file is taken over.
     if (data->consent && *data->consent && !consent) SetConsent(data->tracking.value_or(false));
+    changed.Emit(GameChange::Loaded);
     return true;
 }
 

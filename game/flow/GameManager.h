@@ -13,11 +13,18 @@
 #include "engine/core/ClassBinder.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Signal.h"
 #include "game/flow/SaveData.h"
+
+// What a change of the manager was.
+enum class GameChange { Saved, SaveFailed, Loaded, Consent };
 
 class GameManager : public Component {
 public:
     static Ref<GameManager> Instance;  // the one live manager
+
+    // Raised after each save (worked or failed), each load and each change of the consent answer.
+    Signal<GameChange> changed;
 
     // How the manager reaches the stores (the ledger, the inventory) without this folder
     // including theirs; set where the game registers its classes (game/StoreProgress.cpp).

@@ -84,7 +84,15 @@ void MainMenuManager::Bind(ClassBinder<MainMenuManager>& b) {
     b.Method("NextLanguage", &MainMenuManager::NextLanguage);
 }
 
+void MainMenuManager::OnDestroy() { consentChanges_.Stop(); }
+
 void MainMenuManager::OnFirstFrame() {
+    if (GameManager* manager = GameManager::Instance.get()) {
+        Ref<MainMenuManager> self(this);
+        consentChanges_.Listen(*manager, manager->changed, [self](GameChange change) {
+            if (self && change == GameChange::Consent) self->RefreshSettings();
+        });
+    }
     Services::Localization().Initialize();
     StartRoutine(StartServices());
     ApplySwitch(kMusicKey, "BGM", &AudioManager::SetBGVolume);
@@ -145,8 +153,7 @@ bool MainMenuManager::Answer(bool allowCollection) {
         if (allowCollection) Services::Analytics().StartDataCollection();
         else if (Services::Analytics().collecting()) Services::Analytics().StopDataCollection();
     }
-    if (GameManager::Instance) GameManager::Instance->SetConsent(allowCollection);
-    RefreshSettings();
+    if (GameManager::Instance) GameManager::Instance->SetConsent(allowCollection);  // the labels follow
     return true;
 }
 
@@ -180,7 +187,6 @@ void MainMenuManager::DoDeleteData() {
     analytics.StopDataCollection();
     analytics.RequestDataDeletion();
     if (GameManager::Instance && GameManager::Instance->consent) GameManager::Instance->SetConsent(false);
-    RefreshSettings();
     Notice(settingsNotice, "settings.deleted");
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/ClassBinder.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Subscription.h"
 
 class Canvas;
 class AudioSource;
@@ -36,6 +37,7 @@ public:
 
     void OnFirstFrame() override;
     void OnFrame() override;
+    void OnDestroy() override;
 
     void ConsentGiven();
     void ConsentNotGiven();
@@ -71,6 +73,7 @@ private:
     void Notice(const Ref<TextLabel>& label, const std::string& key);
     void FadeToGame(const std::string& scene);
     bool saveLoaded_ = false;
+    Subscription consentChanges_;
     int shownRevision_ = -1;
     bool shownLoaded_ = false;
 

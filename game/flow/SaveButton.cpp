@@ -14,6 +14,14 @@ void SaveButton::Bind(ClassBinder<SaveButton>& b) {
 }
 
 void SaveButton::OnFirstFrame() {
+    if (GameManager* manager = GameManager::Instance.get()) {
+        Ref<SaveButton> self(this);
+        saves_.Listen(*manager, manager->changed, [self](GameChange change) {
+            if (!self || !self->confirmation || !self->isActiveAndEnabled()) return;
+            if (change == GameChange::Saved) self->confirmation->SetText(Services::Localization().Get("pause.saved"));
+            if (change == GameChange::SaveFailed) self->confirmation->SetText(Services::Localization().Get("pause.savefailed"));
+        });
+    }
     Button* button = gameObject().GetComponent<Button>();
     if (!button) {
         Log::Warning("SaveButton on '" + gameObject().name + "' has no button to listen to");
@@ -23,6 +31,8 @@ void SaveButton::OnFirstFrame() {
         if (self) self->SaveButtonClick();
     });
 }
+
+void SaveButton::OnDestroy() { saves_.Stop(); }
 
 void SaveButton::OnDisable() {
     // A closed and reopened menu should not still say it saved.
@@ -36,7 +46,5 @@ void SaveButton::SaveButtonClick() {
         Log::Error("SaveButton: no game manager to save with");
         return;
     }
-    manager->SaveGame();
-    if (confirmation)
-        confirmation->SetText(Services::Localization().Get(manager->lastSaveWorked() ? "pause.saved" : "pause.savefailed"));
+    manager->SaveGame();  // the confirmation line follows the manager's signal
 }

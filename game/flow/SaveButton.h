@@ -3,6 +3,7 @@
 #include "engine/core/ClassBinder.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Subscription.h"
 
 class TextLabel;
 
@@ -12,7 +13,11 @@ public:
 
     void OnFirstFrame() override;
     void OnDisable() override;
+    void OnDestroy() override;
     void SaveButtonClick();
 
     static void Bind(ClassBinder<SaveButton>& b);
+
+private:
+    Subscription saves_;  // the line follows every save while the menu shows, autosaves too
 };
