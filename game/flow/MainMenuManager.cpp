@@ -5,6 +5,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -111,6 +112,11 @@ void MainMenuManager::OnFirstFrame() {
 }
 
 void MainMenuManager::OnFrame() {
+    // Escape backs out of the open panel, as "Cancel" and "Back" do.
+    if (Input::GetKeyDown(Key::Escape)) {
+        if (newGamePopup && newGamePopup->gameObject().activeSelf()) CancelNewGame();
+        else if (settingsMenu && settingsMenu->gameObject().activeSelf()) CloseSettings();
+    }
     // The texts made here follow the language, and arrive once the string tables have loaded.
     LocalizationService& texts = Services::Localization();
     if (texts.revision() == shownRevision_ && texts.initialized() == shownLoaded_) return;

@@ -252,6 +252,12 @@ TEST_F(MainMenuTest, SettingsToggleTheMusicAndTheEffects) {
     game.TapText("Zurück");
     game.Frames(2);
     EXPECT_FALSE(Shown(game, "Settings Menu"));
+    game.TapText("Einstellungen");
+    game.Frames(2);
+    ASSERT_TRUE(Shown(game, "Settings Menu"));
+    game.PressKey(Key::Escape);
+    game.Frames(3);
+    EXPECT_FALSE(Shown(game, "Settings Menu")) << "Escape backs out too";
 }
 
 TEST_F(MainMenuTest, TheSoundSwitchesAreKeptForTheNextRun) {
