@@ -12,6 +12,7 @@
 #include "engine/ui/TextLabel.h"
 #include "game/content/CharacterData.h"
 #include "game/content/CustomerData.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/LevelChanger.h"
 #include "game/presentation/AudioManager.h"
 #include "game/shop/ShopManager.h"
@@ -154,6 +155,8 @@ void NewspaperManager::OnEndDay() {
     ledger->BasicQueue();
     const LevelChanger* changer = SceneLevelChanger();
     ledger->AdvanceDay(changer ? changer->Maxdays : 8);
+    // The next day is set: a game continued from here opens the shop on it.
+    if (GameManager* manager = GameManager::Instance.get()) manager->SaveAtDayEnd();
 }
 
 void NewspaperManager::EndTheDay() {

@@ -2,7 +2,9 @@
 // scrolling, the developer key, ending the day, and the season's summary after the last day.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <unistd.h>
 
 #include "GameTestHelpers.h"
 #include "app/Game.h"
@@ -15,7 +17,9 @@
 #include "engine/ui/TextLabel.h"
 #include "game/content/CharacterData.h"
 #include "game/content/CustomerData.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/LevelChanger.h"
+#include "game/flow/SaveSystem.h"
 #include "game/inventory/InventorySystem.h"
 #include "game/newspaper/NewspaperManager.h"
 #include "game/newspaper/SeasonSummary.h"
@@ -265,6 +269,39 @@ TEST_F(Paper, TheSummaryLeadsToTheMainMenu) {
     game->TapText("Main menu");
     game->Advance(1.5);
     EXPECT_EQ(game->engine().sceneName(), "MainMenu");
+}
+
+TEST_F(Paper, EndingTheDaySavesTheNextDayAndAContinuedGameOpensOnIt) {
+    ASSERT_TRUE(GameManager::Instance);
+    Open({Item("Sword"), nullptr, nullptr});
+    paper->EndTheDay();
+    game->Advance(1.5);
+    ASSERT_EQ(game->engine().sceneName(), "ShopScene");
+    ASSERT_TRUE(SaveSystem::SaveExists());
+    auto saved = SaveSystem::LoadGame();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->dayCount.value_or(0), 2);
+    EXPECT_EQ(saved->queueIndex, 0);
+    EXPECT_TRUE(saved->givenItems.empty());
+
+    // A later run with that save continues on day 2.
+    const std::filesystem::path file = SaveSystem::SavePath();
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("smithy-paper-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(data);
+    std::filesystem::copy_file(file, data / file.filename(), std::filesystem::copy_options::overwrite_existing);
+    game.reset();
+    game = std::make_unique<Game>(Game::Headless({.seed = 4, .dataDir = data.string()}));
+    ASSERT_EQ(game->Load("ShopScene"), "");
+    game->Frame();
+    ASSERT_TRUE(GameManager::Instance->ContinueGame());
+    EXPECT_EQ(ShopManager::instance->day, 2);
+    // A new game starts the season over.
+    ShopManager::instance->itemsMade = 4;
+    GameManager::Instance->StartNewGame();
+    EXPECT_EQ(ShopManager::instance->day, 1);
+    EXPECT_EQ(ShopManager::instance->itemsMade, 0);
+    game.reset();
+    std::filesystem::remove_all(data);
 }
 
 TEST_F(Paper, ThePageHasThePauseMenu) {
