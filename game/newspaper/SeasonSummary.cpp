@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/TextLabel.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/LevelChanger.h"
 #include "game/shop/ShopManager.h"
 
@@ -31,6 +32,8 @@ void SeasonSummary::OnFirstFrame() {
 void SeasonSummary::NewSeason() {
     if (leaving_) return;
     if (ShopManager* ledger = ShopManager::instance.get()) ledger->NewSeason();
+    // Saved at once: a game continued later opens on the new season's first day.
+    if (GameManager* manager = GameManager::Instance.get()) manager->SaveAtDayEnd();
     FadeTo(shopScene);
 }
 

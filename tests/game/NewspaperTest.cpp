@@ -257,6 +257,11 @@ TEST_F(Paper, AfterTheLastDayTheSeasonIsSummedUpAndANewOneBegins) {
     EXPECT_EQ(InventorySystem::instance->GetGemAmount(InventorySystem::instance->gemTypes[0]), rubies) << "and the gems";
     EXPECT_EQ(game->Find("Day Text")->GetComponent<TextLabel>()->GetText(), "Day 1");
     EXPECT_EQ(game->Find("Money Text")->GetComponent<TextLabel>()->GetText(), "30");
+    auto saved = SaveSystem::LoadGame();
+    ASSERT_TRUE(saved) << "the new season is saved at once";
+    EXPECT_EQ(saved->dayCount.value_or(0), 1);
+    EXPECT_EQ(saved->currency, 30);
+    EXPECT_EQ(saved->inventorySaveData.size(), 1u);
 }
 
 TEST_F(Paper, TheSummaryLeadsToTheMainMenu) {
