@@ -20,6 +20,7 @@
 #include "engine/core/Time.h"
 #include "game/GameClasses.h"
 #if __has_include("engine/render/SceneDrawer.h")
+#include "engine/render/DrawListFile.h"
 #include "engine/render/SceneDrawer.h"
 #define SMITHY_DRAW_LIST 1
 #endif
@@ -108,6 +109,10 @@ bool GameRun::Start() {
     PlatformOptions popts;
     popts.vsync = !o_.benchFrames.has_value();
     popts.frameCap = !o_.benchFrames.has_value();
+    if (o_.benchFrames) {  // measured at the reference size, as bench/reference draws
+        popts.width = 1920;
+        popts.height = 1080;
+    }
     if (auto why = platform_.Open(popts); !why.empty()) return Fail(why, ExitCode::AssetError);
     opened_ = true;
 
@@ -190,6 +195,17 @@ int GameRun::Finish() {
     }
     if (!o_.dumpState.empty() && !WriteJson(o_.dumpState, DumpState(*engine_), err_)) status_ = ExitCode::AssetError;
     if (!o_.dumpUi.empty() && !WriteJson(o_.dumpUi, DumpUi(*engine_), err_)) status_ = ExitCode::AssetError;
+    if (!o_.dumpDrawList.empty()) {
+#ifdef SMITHY_DRAW_LIST
+        if (auto why = DumpFrameDrawList(*engine_, o_.dumpDrawList); !why.empty()) {
+            err_ << "error: " << why << "\n";
+            status_ = ExitCode::AssetError;
+        }
+#else
+        err_ << "error: this build has no renderer to lay out a draw list\n";
+        status_ = ExitCode::AssetError;
+#endif
+    }
     if (!o_.screenshot.empty()) {
         if (auto why = platform_.SaveScreenshot(o_.screenshot); !why.empty()) {
             err_ << "error: " << why << "\n";
