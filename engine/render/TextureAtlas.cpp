@@ -39,7 +39,7 @@ std::string TextureAtlas::UsePackedPages(const std::filesystem::path& assetRoot)
         if (what == "page") {
             int n = -1, w = 0, h = 0;
             std::string file;
-            if (!(s >> n >> w >> h >> file) || n != static_cast<int>(pages.size()) || w < 1 || h < 1 || w > kPageSize || h > kPageSize ||
+            if (!(s >> n >> file >> w >> h) || n != static_cast<int>(pages.size()) || w < 1 || h < 1 || w > kPageSize || h > kPageSize ||
                 file.find('/') != std::string::npos || file.find("..") != std::string::npos)
                 return fail("a page needs its number, width, height and a plain file name");
             Page p;
