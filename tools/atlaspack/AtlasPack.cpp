@@ -10,6 +10,23 @@
 //   smithy_atlaspack ASSET_DIR LIST
 // LIST holds lines "GROUP RELATIVE/PATH.png"; writes ASSET_DIR/atlas/GROUP-N.png and
 // ASSET_DIR/atlas/pages.txt ("page N FILE W H", "picture N X Y W H RELATIVE/PATH").
+#include <zlib.h>
+
+#include <cstdlib>
+
+// zlib's best compression for the pages instead of stb's own deflate: the pages ship in the
+// browser's download, and zlib makes them about a fifth smaller.
+static unsigned char* ZlibCompress(unsigned char* data, int length, int* outLength, int /*quality*/) {
+    uLongf size = compressBound(static_cast<uLong>(length));
+    auto* out = static_cast<unsigned char*>(std::malloc(size));
+    if (!out || compress2(out, &size, data, static_cast<uLong>(length), Z_BEST_COMPRESSION) != Z_OK) {
+        std::free(out);
+        return nullptr;
+    }
+    *outLength = static_cast<int>(size);
+    return out;
+}
+#define STBIW_ZLIB_COMPRESS ZlibCompress
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_ONLY_PNG
