@@ -211,7 +211,21 @@ int main(int argc, char** argv) {
                     }
             }
             const std::string file = name + "-" + std::to_string(groupPage) + ".png";
-            if (!stbi_write_png((out / file).string().c_str(), pw, ph, 4, page.data(), pw * 4)) {
+            // As few channels as say it all (the game reads every page as RGBA): grey and alpha
+            // for the glyph atlases' premultiplied white, colour alone for opaque pages.
+            bool grey = true, opaque = true;
+            for (size_t k = 0; k < page.size() && (grey || opaque); k += 4) {
+                grey = grey && page[k] == page[k + 1] && page[k] == page[k + 2];
+                opaque = opaque && page[k + 3] == 255;
+            }
+            const int channels = grey ? 2 : (opaque ? 3 : 4);
+            std::vector<unsigned char> packed;
+            packed.reserve(page.size() / 4 * static_cast<size_t>(channels));
+            for (size_t k = 0; k < page.size(); k += 4) {
+                if (grey) packed.insert(packed.end(), {page[k], page[k + 3]});
+                else packed.insert(packed.end(), page.begin() + static_cast<long>(k), page.begin() + static_cast<long>(k) + channels);
+            }
+            if (!stbi_write_png((out / file).string().c_str(), pw, ph, channels, packed.data(), pw * channels)) {
                 std::cerr << "smithy_atlaspack: cannot write " << (out / file).string() << "\n";
                 return 1;
             }
