@@ -138,6 +138,8 @@ bool ReadReplay(const std::string& file, Replay& r) {
             int n = 0;
             std::string filter;
             in >> n >> p.file >> p.width >> p.height >> filter;
+            std::string rest;
+            std::getline(in, rest);  // where the game's copy came from, if the build packed it
             if (n < 0 || n > 4096) return false;
             p.file = folder + p.file;
             p.mipmaps = filter == "trilinear";

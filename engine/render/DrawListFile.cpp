@@ -72,7 +72,9 @@ std::string WriteDrawListFile(const std::filesystem::path& file, const DrawList&
         if (page.pixels.empty()) continue;  // a packed page the frame does not show
         if (auto why = page.Save(png); !why.empty()) return why;
         f << "page " << i << " " << png.filename().string() << " " << page.width << " " << page.height << " "
-          << (DrawnScaledDown(list, i, page.width, page.height) ? "trilinear" : "linear") << "\n";
+          << (DrawnScaledDown(list, i, page.width, page.height) ? "trilinear" : "linear");
+        if (!atlas.packedFile(i).empty()) f << " packed " << atlas.packedFile(i).filename().string();
+        f << "\n";
     }
     f << "vertices " << list.vertices().size() << "\n";
     for (const Vertex& v : list.vertices()) {

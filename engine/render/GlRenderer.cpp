@@ -144,7 +144,7 @@ void GlRenderer::MipmapPagesDrawnSmall() {
     std::vector<bool> checked(textures_.size(), false);
     for (const DrawBatch& b : list_.batches()) {
         const size_t k = static_cast<size_t>(b.page);
-        if (k >= textures_.size() || mipmapped_[k] || checked[k]) continue;
+        if (k >= textures_.size() || mipmapped_[k] || checked[k] || uploaded_[k] == 0) continue;
         checked[k] = true;
         if (!DrawnScaledDown(list_, b.page, atlas_.pageWidth(b.page), atlas_.pageHeight(b.page))) continue;
         glBindTexture(GL_TEXTURE_2D, textures_[k]);
@@ -208,6 +208,7 @@ void GlRenderer::DrawFrame(Engine& engine, int width, int height) {
     glEnableVertexAttribArray(static_cast<GLuint>(aColor_));
     int boundPage = -1;
     for (const DrawBatch& b : list_.batches()) {
+        if (uploaded_[static_cast<size_t>(b.page)] == 0) continue;  // a page still on its way draws nothing yet
         if (b.page != boundPage) {
             glBindTexture(GL_TEXTURE_2D, textures_[static_cast<size_t>(b.page)]);
             boundPage = b.page;

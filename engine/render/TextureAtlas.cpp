@@ -38,8 +38,8 @@ std::string TextureAtlas::UsePackedPages(const std::filesystem::path& assetRoot)
         s >> what;
         if (what == "page") {
             int n = -1, w = 0, h = 0;
-            std::string file;
-            if (!(s >> n >> file >> w >> h) || n != static_cast<int>(pages.size()) || w < 1 || h < 1 || w > kPageSize || h > kPageSize ||
+            std::string file, when;
+            if (!(s >> n >> file >> w >> h) || ((s >> when) && when != "later") || n != static_cast<int>(pages.size()) || w < 1 || h < 1 || w > kPageSize || h > kPageSize ||
                 file.find('/') != std::string::npos || file.find("..") != std::string::npos)
                 return fail("a page needs its number, width, height and a plain file name");
             Page p;
@@ -47,6 +47,7 @@ std::string TextureAtlas::UsePackedPages(const std::filesystem::path& assetRoot)
             p.texWidth = w;
             p.texHeight = h;
             p.sealed = true;
+            p.later = when == "later";
             pageOf[n] = static_cast<int>(pages_.size() + pages.size());
             pages.push_back(std::move(p));
         } else if (what == "picture") {
@@ -75,6 +76,8 @@ std::string TextureAtlas::UsePackedPages(const std::filesystem::path& assetRoot)
 
 bool TextureAtlas::ReadPackedPage(int i) {
     Page& p = pages_[static_cast<size_t>(i)];
+    std::error_code ec;
+    if (p.later && !std::filesystem::exists(p.packedFile, ec)) return false;  // still on its way
     p.read = true;
     Bitmap b;
     std::string error = Bitmap::Load(p.packedFile, b);

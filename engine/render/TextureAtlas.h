@@ -30,7 +30,9 @@ public:
     // Reads the build's packed pages of the asset root (atlas/pages.txt), if it has them; their
     // pictures are then served from those pages. Call before asking for pictures. "" when there
     // are none or they were read; else what is wrong with the index (the pictures then load one
-    // by one as without it).
+    // by one as without it). A page the index marks "later" may arrive after the start (the
+    // browser downloads the pages the first scene does not show after its first frame): until
+    // its file is there it has no pixels and is read when it comes.
     std::string UsePackedPages(const std::filesystem::path& assetRoot);
     // The region of a picture file, loaded and packed on first use. A file that fails to load
     // logs an error naming it once and gets the placeholder.
@@ -52,6 +54,8 @@ public:
     // The GL side has the pixels: the CPU copy goes (the page is sealed first).
     void ReleasePixels(int i);
     bool sealed(int i) const { return pages_[static_cast<size_t>(i)].sealed; }
+    // The build's file of a packed page (empty for pages packed here).
+    const std::filesystem::path& packedFile(int i) const { return pages_[static_cast<size_t>(i)].packedFile; }
     // The size texture coordinates count in (the texture's size once sealed).
     int pageWidth(int i) const { return pages_[static_cast<size_t>(i)].texWidth; }
     int pageHeight(int i) const { return pages_[static_cast<size_t>(i)].texHeight; }
@@ -64,6 +68,7 @@ private:
         bool sealed = false;
         std::filesystem::path packedFile;  // a page the build packed, read on first use
         bool read = false;
+        bool later = false;  // its file may not be there yet
         int texWidth = kPageSize, texHeight = kPageSize;  // what texture coordinates count in
     };
     AtlasRegion Pack(const Bitmap& b);

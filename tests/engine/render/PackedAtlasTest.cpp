@@ -168,6 +168,23 @@ TEST(PackedAtlas, ADamagedIndexIsNamedAndThePicturesLoadOneByOne) {
     EXPECT_EQ(px[2], 255);
     atlas.Picture((root / "x.png").string());
     EXPECT_EQ(Log::Entries().size(), 1u);
+
+    // A page marked "later" that is not there yet is waited for, quietly, and read once it is.
+    std::ofstream(root / "atlas" / "pages.txt", std::ios::trunc)
+        << "smithy-atlas 1\npage 0 soon.png 16 16 later\npicture 0 4 4 8 8 x.png\n";
+    TextureAtlas waiting;
+    ASSERT_EQ(waiting.UsePackedPages(root), "");
+    Log::Clear();
+    const AtlasRegion& w = waiting.Picture((root / "x.png").string());
+    EXPECT_TRUE(waiting.page(w.page).pixels.empty());
+    EXPECT_TRUE(Log::Entries().empty());
+    Bitmap::Solid(16, 16, 9, 8, 7, 255).Save(root / "atlas" / "soon.png");
+    waiting.Picture((root / "x.png").string());
+    ASSERT_FALSE(waiting.page(w.page).pixels.empty());
+    EXPECT_EQ(waiting.page(w.page).pixels[0], 9);
+    EXPECT_TRUE(Log::Entries().empty());
+    std::ofstream(root / "atlas" / "pages.txt", std::ios::trunc) << "smithy-atlas 1\npage 0 soon.png 16 16 sometime\n";
+    EXPECT_NE(TextureAtlas().UsePackedPages(root).find(":2: a page needs"), std::string::npos);
     fs::remove_all(root);
 }
 
