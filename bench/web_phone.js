@@ -62,12 +62,19 @@ async function once(browser, url, sent) {
   sent.length = 0;
   await page.goto(url + "index.html", { timeout: 120000 });
   await page.waitForFunction(() => window.smithyFirstFrameMs > 0, null, { timeout: 120000, polling: 100 });
-  const result = await page.evaluate(() => ({ first: window.smithyFirstFrameMs, marks: window.smithyMarks, blocked: window.smithyLongTasks,
-                                               firstAt: performance.timeOrigin + window.smithyFirstFrameMs }));
-  // What was asked for up to the first frame (the service worker's copies come after it).
-  const before = sent.filter((s) => s.at <= result.firstAt);
-  result.bytes = before.reduce((a, s) => a + s.bytes, 0);
-  result.files = before.map((s) => `${s.path} ${(s.bytes / 1024).toFixed(0)} KB${s.encoding ? " " + s.encoding : ""}`);
+  const result = await page.evaluate(() => {
+    const first = window.smithyFirstFrameMs;
+    // What had arrived by the first frame, as the browser counts it (compressed bytes).
+    const arrived = performance.getEntriesByType("navigation").concat(performance.getEntriesByType("resource"))
+      .filter((e) => e.responseEnd <= first)
+      .map((e) => ({ path: new URL(e.name).pathname, bytes: e.encodedBodySize }));
+    return { first, marks: window.smithyMarks, blocked: window.smithyLongTasks, arrived };
+  });
+  result.bytes = result.arrived.reduce((a, s) => a + s.bytes, 0);
+  result.files = result.arrived.map((s) => {
+    const served = sent.find((x) => x.path === s.path);
+    return `${s.path} ${(s.bytes / 1024).toFixed(0)} KB${served && served.encoding ? " " + served.encoding : ""}`;
+  });
   await context.close();
   return result;
 }
@@ -87,8 +94,8 @@ async function once(browser, url, sent) {
   }
   results.sort((a, b) => a.first - b.first);
   const m = results[Math.floor(results.length / 2)];
-  // The bytes alone: every byte at the link's rate, plus one round trip for the page and one for
-  // the files it then asks for together.
+  // The bytes alone: every byte the first frame needed at the link's rate, plus one round trip
+  // for the page and one for the files it then asks for together.
   const bytesMs = (m.bytes * 8 / DOWN_BITS) * 1000 + 2 * RTT_MS;
   console.log(`simulated phone: ${RTT_MS} ms round trip, ${DOWN_BITS / 1e6} Mbit/s down, CPU ${CPU_SLOWDOWN}x slower; median of ${runs} cold loads`);
   console.log("files before the first frame: " + m.files.join(", "));
