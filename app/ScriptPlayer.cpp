@@ -1,28 +1,8 @@
 #include "app/ScriptPlayer.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/ScreenLocate.h"
 #include "engine/core/Log.h"
-
-std::optional<Vec2> LocateObject(Engine& engine, const std::string& name) {
-    std::optional<Vec2> found;
-    engine.ForEachObject([&](SceneObject& o) {
-        if (found || o.name != name || !o.activeInHierarchy() || o.destroyRequested()) return;
-        for (EngineSystem* s : engine.systems())
-            if (auto r = s->ScreenRectOf(o)) {
-                found = r->Center();
-                return;
-            }
-    });
-    return found;
-}
-
-std::optional<Vec2> LocateText(Engine& engine, const std::string& text) {
-    for (EngineSystem* s : engine.systems())
-        if (SceneObject* o = s->FindShowingText(text))
-            for (EngineSystem* s2 : engine.systems())
-                if (auto r = s2->ScreenRectOf(*o)) return r->Center();
-    return std::nullopt;
-}
 
 void ScriptPlayer::EventsForFrame(double frameTime, Engine& engine, std::vector<InputEvent>& out) {
     // What earlier lines left for later frames comes first, in the order it was queued.

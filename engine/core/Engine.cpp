@@ -20,11 +20,12 @@ namespace {
 Engine* g_current = nullptr;
 }
 
-Engine::Engine(EngineOptions options) : options_(std::move(options)), scene_(std::make_unique<Scene>()) {
+Engine::Engine(EngineOptions options)
+    : options_(std::move(options)), content_(std::make_unique<ContentLibrary>()), scene_(std::make_unique<Scene>()) {
     g_current = this;
-    Time::Reset();
-    Input::State().Reset();
-    ContentLibrary::Instance().SetRoot(options_.assetRoot);
+    clock_.developer = options_.developer;
+    clock_.dataFolder = options_.dataFolder;
+    content_->SetRoot(options_.assetRoot);
     RegisterEngineContent();
     const auto listFile = std::filesystem::path(options_.assetRoot) / "scenes" / "scenes.json";
     std::error_code ec;
@@ -35,15 +36,21 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), scene_(std
 }
 
 Engine::~Engine() {
+    // Hooks that run now read this engine's state, even when a newer engine is already current.
+    Engine* const current = g_current;
+    g_current = this;
     // Scenes go first, with their hooks, while the systems they talk to still exist.
     UnloadScene();
     std::vector<SceneObject*> roots = persistent_.roots();
     for (SceneObject* r : roots) DestroyNow(*r);
     routines_.Clear();
+    for (EngineSystem*& s : stepSystems_) s = nullptr;
+    systemSteps_.clear();
     systems_.clear();
     systemOrder_.clear();
-    ContentLibrary::Instance().Clear();
-    if (g_current == this) g_current = nullptr;
+    owned_.clear();  // services flush into this engine's data folder
+    content_->Clear();
+    g_current = current == this ? nullptr : current;
 }
 
 Engine& Engine::Current() { return *g_current; }
@@ -64,7 +71,7 @@ std::string Engine::LoadSceneNow(const std::string& nameOrFile) {
         return "no scene named '" + nameOrFile + "' in the scene list";
     }
     UnloadScene();
-    Time::SetTimeScale(1);  // a scene never starts paused
+    clock_.scale = 1;  // a scene never starts paused
     scene_ = std::make_unique<Scene>(name);
     scene_->file = file.string();
     loading_ = true;
@@ -350,21 +357,80 @@ void Engine::ActivateLoaded(const std::vector<SceneObject*>& objects) {
 
 void Engine::Frame(double unscaledSeconds, const std::vector<InputEvent>& events) {
     ++frames_;
-    Time::BeginFrame(unscaledSeconds);
-    Input::State().BeginFrame(events);  // 1. input snapshot
-    RunStage(FrameStage::Pointer);      // 2. clicks, drags and drops
-    RunFirstFrames();                   // 3. first-frame hooks, in creation order
-    RunFrameHooks();                    // 4. frame hooks, in hierarchy order
-    routines_.Step();                   // 5. routines whose wait is over
-    RunStage(FrameStage::Animation);    // 6. animators and their events
-    RunStage(FrameStage::Physics);      // 7. trigger exits, then enters
-    ProcessDestroys();                  // 8. destroys, then a requested scene load
+    clock_.unscaledDelta = static_cast<float>(unscaledSeconds);
+    clock_.delta = static_cast<float>(unscaledSeconds * clock_.scale);
+    clock_.unscaledTime += unscaledSeconds;
+    clock_.time += unscaledSeconds * clock_.scale;
+    ++clock_.frames;
+    Reached(FrameStep::InputSnapshot);
+    input_.BeginFrame(events);
+    RunStep(FrameStep::Services);
+    RunStep(FrameStep::PointerEvents);
+    Reached(FrameStep::FirstFrames);
+    RunFirstFrames();
+    Reached(FrameStep::FrameHooks);
+    RunFrameHooks();
+    Reached(FrameStep::Routines);
+    routines_.Step();
+    RunStep(FrameStep::Animators);
+    RunStep(FrameStep::TriggerContacts);
+    Reached(FrameStep::DestroysAndSceneLoad);
+    ProcessDestroys();
     ProcessSceneLoad();
-    RunStage(FrameStage::Draw);         // 9. drawing (no system draws in headless runs)
+    RunStep(FrameStep::Draw);  // the platform draws after the frame; headless draws nothing
+    RunStep(FrameStep::Audio);
 }
 
-void Engine::RunStage(FrameStage stage) {
-    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->RunStage(stage);
+void Engine::RunStep(FrameStep step) {
+    EngineSystem* s = stepSystems_[static_cast<int>(step)];
+    if (stepObserver_) stepObserver_(step, s);
+    if (s) s->RunStep();
+}
+
+EngineSystem* Engine::SystemAt(FrameStep step) const {
+    return step == FrameStep::None ? nullptr : stepSystems_[static_cast<int>(step)];
+}
+
+void Engine::AddSystem(std::type_index type, std::unique_ptr<EngineSystem> system, FrameStep step) {
+    if (step != FrameStep::None) {
+        EngineSystem*& slot = stepSystems_[static_cast<int>(step)];
+        if (slot) {
+            // Two systems at one step would run in first-use order again: the later one gets none.
+            Log::Error(std::string("two systems claim the frame step ") + FrameStepName(step) + "; the later one runs at none");
+            step = FrameStep::None;
+        } else {
+            slot = system.get();
+        }
+    }
+    // systems() keeps the steps' order whatever order the systems were first used in.
+    size_t at = systemOrder_.size();
+    if (step != FrameStep::None)
+        for (size_t i = 0; i < systemSteps_.size(); ++i)
+            if (static_cast<int>(systemSteps_[i]) > static_cast<int>(step)) {
+                at = i;
+                break;
+            }
+    systemOrder_.insert(systemOrder_.begin() + static_cast<std::ptrdiff_t>(at), system.get());
+    systemSteps_.insert(systemSteps_.begin() + static_cast<std::ptrdiff_t>(at), step);
+    systems_.emplace(type, std::move(system));
+}
+
+const char* FrameStepName(FrameStep step) {
+    switch (step) {
+        case FrameStep::InputSnapshot: return "input snapshot";
+        case FrameStep::Services: return "services";
+        case FrameStep::PointerEvents: return "pointer events";
+        case FrameStep::FirstFrames: return "first frames";
+        case FrameStep::FrameHooks: return "frame hooks";
+        case FrameStep::Routines: return "routines";
+        case FrameStep::Animators: return "animators";
+        case FrameStep::TriggerContacts: return "trigger contacts";
+        case FrameStep::DestroysAndSceneLoad: return "destroys and scene load";
+        case FrameStep::Draw: return "draw";
+        case FrameStep::Audio: return "audio";
+        case FrameStep::None: break;
+    }
+    return "none";
 }
 
 void Engine::RunFirstFrames() {

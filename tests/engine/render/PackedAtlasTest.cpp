@@ -1,17 +1,16 @@
 // The atlas pages the build packs: every shipped picture lies on its page as its own pixels
 // (premultiplied), a scene reads only the pages it shows, pages are cut to their content and let
-// go of their pixels once uploaded, a damaged index is named and the pictures load one by one,
-// and a scene drawn from the packed pages looks as it does with every picture packed at run time.
+// go of their pixels once uploaded, a damaged index is named and the pictures load one by one.
+// (tests/app/PackedScreensTest.cpp draws the scenes from them with the real program.)
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 
-#include "app/Runner.h"
+#include "engine/platform/headless/PosixFolders.h"
 #include "engine/core/Log.h"
 #include "engine/render/Bitmap.h"
 #include "engine/render/DrawList.h"
@@ -43,7 +42,7 @@ std::vector<Listed> ReadIndex(const fs::path& root) {
 bool PowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
 
 TEST(PackedAtlas, EveryShippedPictureIsOnItsPageAsItsOwnPixels) {
-    const fs::path root = DefaultAssetRoot();
+    const fs::path root = fs::path(SMITHY_ASSET_DIR);
     const auto listed = ReadIndex(root);
     ASSERT_GT(listed.size(), 20u) << "the build packed no atlas pages under " << root;
     std::set<std::string> names;
@@ -83,7 +82,7 @@ TEST(PackedAtlas, EveryShippedPictureIsOnItsPageAsItsOwnPixels) {
 }
 
 TEST(PackedAtlas, APictureReadsOnlyItsOwnPage) {
-    const fs::path root = DefaultAssetRoot();
+    const fs::path root = fs::path(SMITHY_ASSET_DIR);
     TextureAtlas atlas;
     ASSERT_EQ(atlas.UsePackedPages(root), "");
     ASSERT_GT(atlas.pageCount(), 3);
@@ -124,7 +123,7 @@ TEST(PackedAtlas, APageGrownAtRunTimeIsCutToItsContentWhenSealed) {
 }
 
 TEST(PackedAtlas, ADamagedIndexIsNamedAndThePicturesLoadOneByOne) {
-    const fs::path root = fs::path(MakeTemporaryFolder());
+    const fs::path root = fs::path(PosixFolders::MakeTemporaryFolder());
     fs::create_directories(root / "atlas");
     const struct {
         const char* text;
@@ -231,42 +230,4 @@ TEST(PackedAtlas, MipmapsOnlyForPagesDrawnSmallerThanTheirPixels) {
     EXPECT_FALSE(DrawnScaledDown(turned, 0, 1024, 1024));
 }
 
-// Every scene drawn by the real program from the packed pages, and from a copy of the assets
-// without them (every picture packed at run time, as before the build packed them): within a
-// small tolerance the same picture. Repacking moves pictures to other places of other pages, so
-// the mip levels of pictures drawn small differ by a few steps at sharp edges; at most 0.5 % of
-// the pixels may differ by more than 2 of 255, and none by more than 48.
-TEST(PackedAtlas, ScenesLookTheSameDrawnFromPackedPages) {
-    const fs::path root = DefaultAssetRoot();
-    const fs::path dir = fs::path(MakeTemporaryFolder());
-    const fs::path loose = dir / "assets";
-    fs::copy(root, loose, fs::copy_options::recursive);
-    fs::remove_all(loose / "atlas");
-    for (const char* scene : {"ForgingScene", "UiGallery", "ShopScene"}) {
-        Bitmap shots[2];
-        for (int k = 0; k < 2; ++k) {
-            const fs::path png = dir / (std::string(scene) + std::to_string(k) + ".png");
-            const std::string cmd = "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 '" +
-                                    std::string(SMITHY_BINARY_DIR) + "/app/smithy' --scene " + scene + " --seed 3 --seconds 1 --data-dir '" +
-                                    (dir / "data").string() + "' --assets '" + (k ? loose : root).string() + "' --screenshot '" + png.string() +
-                                    "' > '" + (dir / "out.txt").string() + "' 2>&1";
-            ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-            ASSERT_EQ(Bitmap::Load(png, shots[k]), "");
-        }
-        ASSERT_EQ(shots[0].width, shots[1].width);
-        ASSERT_EQ(shots[0].height, shots[1].height);
-        size_t over = 0;
-        int worst = 0;
-        for (size_t i = 0; i < shots[0].pixels.size(); i += 4) {
-            int d = 0;
-            for (size_t c = 0; c < 3; ++c) d = std::max(d, std::abs(shots[0].pixels[i + c] - shots[1].pixels[i + c]));
-            worst = std::max(worst, d);
-            over += d > 2;
-        }
-        const double share = 100.0 * static_cast<double>(over) / static_cast<double>(shots[0].pixels.size() / 4);
-        EXPECT_LE(share, 0.5) << scene;
-        EXPECT_LE(worst, 48) << scene;
-    }
-    fs::remove_all(dir);
-}
 }  // namespace
