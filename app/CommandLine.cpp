@@ -32,6 +32,8 @@ std::string UsageText() {
          [--dump-ui FILE]                 at the end, write what is on screen as JSON
          [--screenshot FILE]              at the end, write the last drawn frame as a PNG
          [--bench-frames N]               run N frames at the fixed step and report frame times
+         [--dump-draw-list FILE]          at the end, write the last frame's quads as text and the
+                                          atlas pages as FILE.pageN.png (quad_reference --replay)
          [--dev]                          developer keys on in a window
          [--set CLASS.FIELD=VALUE]        after the first scene loads, set a setting of every CLASS
                                           (a test seam: headless or --dev; may be repeated)
@@ -71,6 +73,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--dump-state") { if (need(i, a, v)) o.dumpState = v; }
         else if (a == "--dump-ui") { if (need(i, a, v)) o.dumpUi = v; }
         else if (a == "--screenshot") { if (need(i, a, v)) o.screenshot = v; }
+        else if (a == "--dump-draw-list") { if (need(i, a, v)) o.dumpDrawList = v; }
         else if (a == "--play-sound") { if (need(i, a, v)) o.playSound = v; }
         else if (a == "--set") {
             FieldOverride f;
