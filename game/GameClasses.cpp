@@ -35,6 +35,12 @@
 #include "game/shop/ShopManager.h"
 #include "game/shop/ShopUI.h"
 #include "game/shop/TypewriterEffect.h"
+// The raid, the paper, the day and the season
+#include "game/newspaper/NewspaperManager.h"
+#include "game/newspaper/SeasonSummary.h"
+#include "game/robbery/InputSequenceManager.h"
+#include "game/robbery/TutorialPopup.h"
+#include "game/shop/DayLabel.h"
 
 void RegisterGameClasses() {
     auto& classes = ClassRegistry::Instance();
@@ -76,6 +82,12 @@ void RegisterGameClasses() {
     classes.Register<GrindstoneHandler>("GrindstoneHandler");
     classes.Register<TouchAndDrag>("TouchAndDrag");
 
+    // The raid, the paper, the day and the season
+    classes.Register<InputSequenceManager>("InputSequenceManager");
+    classes.Register<TutorialPopup>("TutorialPopup");
+    classes.Register<NewspaperManager>("NewspaperManager");
+    classes.Register<SeasonSummary>("SeasonSummary");
+    classes.Register<DayLabel>("DayLabel");
     // The main menu, saving and the rewarded advert.
     classes.Register<GameManager>("GameManager");
     classes.Register<MainMenuManager>("MainMenuManager");

@@ -10,6 +10,7 @@
 #include "engine/ui/TextLabel.h"
 #include "game/flow/LevelChanger.h"
 #include "game/inventory/InventorySystem.h"
+#include "game/shop/Customer.h"
 #include "game/shop/ShopManager.h"
 
 void ShopUI::Bind(ClassBinder<ShopUI>& b) {
@@ -24,6 +25,7 @@ void ShopUI::Bind(ClassBinder<ShopUI>& b) {
     b.Field("noticeText", &ShopUI::noticeText);
     b.Field("forgeScene", &ShopUI::forgeScene);
     b.Field("fullInventoryNotice", &ShopUI::fullInventoryNotice);
+    b.Field("finishSaleNotice", &ShopUI::finishSaleNotice);
     b.State("craftConfirmed", &ShopUI::craftConfirmed);
     b.Method("RefreshMoney", &ShopUI::RefreshMoney);
     b.Method("SetRep", &ShopUI::SetRep);
@@ -133,8 +135,13 @@ void ShopUI::makeItem() {
         Notice(fullInventoryNotice);
         return;
     }
+    if (CustomerHoldsItem()) {
+        Notice(finishSaleNotice);
+        return;
+    }
     const auto kind = ledger->HoveredItem;
     ledger->makeItem();
+    ledger->CountCraft();
     store->SelectItem(kind);
     store->itemScore = 0;  // a new craft's score starts here
     craftConfirmed = true;
@@ -144,6 +151,12 @@ void ShopUI::makeItem() {
     SceneObject* o = Engine::Current().FindWithTag("LevelChanger");
     if (LevelChanger* changer = o ? o->GetComponent<LevelChanger>() : nullptr) changer->FadeToLevel(forgeScene);
     else SceneManager::LoadScene(forgeScene);
+}
+
+bool ShopUI::CustomerHoldsItem() {
+    SceneObject* o = Engine::Current().FindWithTag("customer");
+    const Customer* customer = o ? o->GetComponent<Customer>() : nullptr;
+    return customer && customer->HoldsItem();
 }
 
 void ShopUI::ShowPriceInputField() {

@@ -34,6 +34,7 @@ public:
     Ref<TextLabel> noticeText;                   // short refusals; the question label when unset
     std::string forgeScene = "ForgingScene";     // where a confirmed craft goes
     std::string fullInventoryNotice = "Your racks are full!\nSell something first.";
+    std::string finishSaleNotice = "Finish the sale first!";
 
     // --- Play state -------------------------------------------------------------------------
     std::map<std::string, Ref<TextLabel>> inventoryTexts;  // material -> its stock label
@@ -59,6 +60,7 @@ public:
     static void Bind(ClassBinder<ShopUI>& b);
 
 private:
+    static bool CustomerHoldsItem();
     void Listen(ShopManager& ledger);
     void RefreshStockLabels();
     void RefreshStockLabel(const std::string& materialName);
