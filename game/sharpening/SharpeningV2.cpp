@@ -9,13 +9,16 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/TextLabel.h"
+#include "game/flow/LevelChanger.h"
 #include "game/inventory/InventorySystem.h"
+#include "game/practice/PracticeRun.h"
 #include "game/presentation/AudioManager.h"
 #include "game/sharpening/TouchAndDrag.h"
 
 void SharpeningV2::Bind(ClassBinder<SharpeningV2>& b) {
     b.Field("scoreText", &SharpeningV2::scoreText);
     b.Field("timeText", &SharpeningV2::timeText);
+    b.Field("shopScene", &SharpeningV2::shopScene);
     b.Field("startWindow", &SharpeningV2::startWindow);
     b.Field("resultsWindow", &SharpeningV2::resultsWindow);
     b.Field("itemStartPos", &SharpeningV2::itemStartPos);
@@ -34,6 +37,7 @@ void SharpeningV2::Bind(ClassBinder<SharpeningV2>& b) {
     b.State("gameEnded", &SharpeningV2::gameEnded);
     b.Method("StartGame", &SharpeningV2::StartGame);
     b.Method("EndGame", &SharpeningV2::EndGame);
+    b.Method("LeaveScene", &SharpeningV2::LeaveScene);
     b.Method("ReleaseSharpening", &SharpeningV2::ReleaseSharpening);
     b.Method("SetSharpening", &SharpeningV2::SetSharpening);
 }
@@ -137,6 +141,7 @@ void SharpeningV2::EndGame() {
     Log::Info("SharpeningScore " + std::to_string(whole) + " (good " + std::to_string(goodReleases) + ", great " +
               std::to_string(greatReleases) + ")");
 
+    if (PracticeRun::Here()) return;  // practice keeps its score to itself
     if (!InventorySystem::instance) {
         Log::Error("SharpeningV2: no inventory store to finish the craft in");
         return;
@@ -160,6 +165,13 @@ void SharpeningV2::SetWeapon() {
                      "; the stand-by blade is shown");
     }
     if (swordDefault) swordDefault->SetActive(true);
+}
+
+void SharpeningV2::LeaveScene() {
+    const std::string to = PracticeRun::ExitTo(shopScene);
+    SceneObject* o = Engine::Current().FindWithTag("LevelChanger");
+    if (LevelChanger* changer = o ? o->GetComponent<LevelChanger>() : nullptr) changer->FadeToLevel(to);
+    else SceneManager::LoadScene(to);
 }
 
 float SharpeningV2::X(const Ref<SceneObject>& o) { return o ? o->transform().position().x : 0.0f; }

@@ -10,6 +10,7 @@
 #include "engine/ui/TextLabel.h"
 #include "game/flow/LevelChanger.h"
 #include "game/inventory/InventorySystem.h"
+#include "game/shop/ForgeChooser.h"
 #include "game/shop/ShopManager.h"
 
 void ShopUI::Bind(ClassBinder<ShopUI>& b) {
@@ -130,6 +131,8 @@ void ShopUI::makeItem() {
     RefreshConfirmButton();
     if (confirmationPanel) confirmationPanel->SetActive(false);
 
+    // Where the scene offers a choice of forge games, the player picks one first.
+    if (ForgeChooser* chooser = Engine::Current().FindObjectOfType<ForgeChooser>()) return chooser->Open();
     SceneObject* o = Engine::Current().FindWithTag("LevelChanger");
     if (LevelChanger* changer = o ? o->GetComponent<LevelChanger>() : nullptr) changer->FadeToLevel(forgeScene);
     else SceneManager::LoadScene(forgeScene);
