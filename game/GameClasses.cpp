@@ -39,6 +39,7 @@
 #include "game/practice/PracticeRun.h"
 #include "game/presentation/AnimManager.h"
 #include "game/presentation/CustomerGenerator.h"
+#include "game/presentation/DismissOnTap.h"
 #include "game/presentation/LocaleSelector.h"
 #include "game/presentation/Popup.h"
 #include "game/presentation/ScreenShot.h"
@@ -106,6 +107,7 @@ void RegisterGameClasses() {
     classes.Register<AnimManager>("AnimManager");
     classes.Register<ScreenShot>("ScreenShot");
     classes.Register<CustomerGenerator>("CustomerGenerator");
+    classes.Register<DismissOnTap>("DismissOnTap");
     classes.Register<ForgeChooser>("ForgeChooser");
     classes.Register<ShopSign>("ShopSign");
     classes.Register<DayGoalText>("DayGoalText");
