@@ -5,7 +5,6 @@
 #include "game/forging/ForgingV2.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
@@ -80,12 +79,12 @@ void ForgingV2::MovePointer() {
         return;
     }
     const Vec3 t = target->transform().position();
-    // Turning only within 0.1 of the end lets a slow frame carry the pointer past it and away
-    // for good; reaching or passing the end turns it, standing on the end marker.
+    // Turning only within 0.1 of the end would let a slow frame carry the pointer past it and
+    // away for good: reaching or passing the end turns it, standing on the end marker.
     const bool passed = direction > 0 ? p.x >= t.x : p.x <= t.x;
     if (passed) p.x = t.x;
     pointer.SetPosition(p);
-    if (passed || std::hypot(t.x - p.x, t.y - p.y) < 0.1f) direction = -direction;
+    if (passed) direction = -direction;
 }
 
 bool ForgingV2::StrikeTapped() {
