@@ -143,6 +143,8 @@ TEST(ZoneForging, ThePointerTurnsAtEachEndEvenAtATenthOfASecondAFrame) {
     for (int fps : {60, 10}) {
         SCOPED_TRACE("frames per second: " + std::to_string(fps));
         ZoneForge z(fps);
+        // Off the step grid, so that a half-unit step never lands within 0.1 of an end.
+        z.PlacePointer(-5.77f);
         z.Begin();
         const float left = z.forge->leftEnd->transform().position().x;
         const float right = z.forge->rightEnd->transform().position().x;
