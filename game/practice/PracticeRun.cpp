@@ -2,7 +2,23 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/ui/TextLabel.h"
 #include "game/flow/LevelChanger.h"
+#include "game/presentation/LocalizedLabel.h"
+#include "game/presentation/LocalText.h"
+
+void PracticeRun::OnFirstFrame() {
+    for (const auto& [name, key] : labels) {
+        SceneObject* o = Engine::Current().FindByName(name);
+        if (!o) {
+            Log::Warning("PracticeRun: no object '" + name + "' to relabel");
+            continue;
+        }
+        // A localized label keeps following the language with its new key.
+        if (LocalizedLabel* localized = o->GetComponent<LocalizedLabel>()) localized->key = key;
+        if (TextLabel* label = o->GetComponent<TextLabel>()) label->SetText(LocalText(key));
+    }
+}
 
 PracticeRun* PracticeRun::Here() {
     Engine* engine = Engine::TryCurrent();
@@ -23,5 +39,6 @@ void PracticeRun::Leave() {
 
 void PracticeRun::Bind(ClassBinder<PracticeRun>& b) {
     b.Field("returnScene", &PracticeRun::returnScene);
+    b.Field("labels", &PracticeRun::labels);
     b.Method("Leave", &PracticeRun::Leave);
 }
