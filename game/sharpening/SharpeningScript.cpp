@@ -57,6 +57,9 @@ void SharpeningScript::OnFirstFrame() {
 
 void SharpeningScript::SetRandomKeys() {
     Shuffle(keyTransforms);
+    std::string order;
+    for (const Ref<SceneObject>& prompt : keyTransforms) order += prompt ? prompt->name : "?";
+    Log::Info("prompts: " + order);
     LayOutPrompts();
     Show(arrowIndicatorTransform, true);
     PlaceArrow(1.2f);
