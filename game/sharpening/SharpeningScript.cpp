@@ -4,6 +4,7 @@
 #include "game/sharpening/SharpeningScript.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "engine/anim/Animator.h"

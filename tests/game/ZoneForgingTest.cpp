@@ -9,6 +9,7 @@
 
 #include "app/Game.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/ContentLibrary.h"
 #include "engine/core/SceneObject.h"
 #include "engine/services/Services.h"
@@ -18,6 +19,7 @@
 #include "game/content/ItemData.h"
 #include "game/inventory/CraftedItem.h"
 #include "game/inventory/InventorySystem.h"
+#include "game/presentation/AudioManager.h"
 #include "game/sharpening/SharpeningV2.h"
 
 namespace {
@@ -85,7 +87,11 @@ TEST(ZoneForging, EachStrikeCountsForTheBestZoneUnderThePointer) {
         ZoneForge z;
         EXPECT_EQ(z.Text(z.forge->strikesText), "Strikes: 0/5");
         z.Begin();
+        AudioSource& anvil = *AudioManager::instance->sfxSources.at(static_cast<size_t>(AudioManager::SFXTrack::Anvil));
+        EXPECT_FALSE(anvil.isPlaying());
         z.StrikeAt(r.x);
+        EXPECT_TRUE(anvil.isPlaying()) << "every strike rings the anvil";
+        EXPECT_TRUE(AudioManager::instance->musicSources.at(1)->isPlaying()) << "the forge music plays";
         EXPECT_EQ(z.forge->strikes, 1);
         EXPECT_EQ(z.forge->score, r.points);
         EXPECT_EQ(ForgingV2::perfect, r.perfect);
