@@ -13,6 +13,7 @@
 #include "game/inventory/InventorySystem.h"
 #include "game/practice/PracticeRun.h"
 #include "game/presentation/AudioManager.h"
+#include "game/presentation/LocalText.h"
 #include "game/sharpening/TouchAndDrag.h"
 
 void SharpeningV2::Bind(ClassBinder<SharpeningV2>& b) {
@@ -116,12 +117,12 @@ void SharpeningV2::ReleaseSharpening() {
 }
 
 void SharpeningV2::ChangeScoreText() {
-    if (scoreText) scoreText->SetText("Score: " + std::to_string(static_cast<long long>(std::trunc(score))));
+    if (scoreText) scoreText->SetText(LocalText("grind.score", {std::to_string(static_cast<long long>(std::trunc(score)))}));
 }
 
 void SharpeningV2::CountDown() {
     time -= Time::deltaTime();
-    if (timeText) timeText->SetText("Time: " + std::to_string(static_cast<long long>(std::trunc(time))));
+    if (timeText) timeText->SetText(LocalText("grind.time", {std::to_string(static_cast<long long>(std::trunc(time)))}));
     if (time < 0) EndGame();
 }
 
@@ -134,8 +135,8 @@ void SharpeningV2::EndGame() {
     const auto whole = static_cast<int32_t>(std::trunc(score));
     if (resultsWindow) {
         if (TextLabel* label = resultsWindow->GetComponentInChildren<TextLabel>(true))
-            label->SetText("Final Score\n" + std::to_string(whole) + " pts\n\n" + "Good Releases: " +
-                           std::to_string(goodReleases) + "\n" + "Great Releases: " + std::to_string(greatReleases));
+            label->SetText(LocalText("grind.results", {std::to_string(whole), std::to_string(goodReleases),
+                                                        std::to_string(greatReleases)}));
     }
     ShowCanvas(resultsWindow, true);
     Log::Info("SharpeningScore " + std::to_string(whole) + " (good " + std::to_string(goodReleases) + ", great " +

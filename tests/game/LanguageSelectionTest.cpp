@@ -148,7 +148,7 @@ TEST(LanguageSelection, ADamagedPreferencesFileIsReportedAndKeptAsideAtStart) {
 
 TEST(LanguageSelection, EveryTextOfTheNewScenesIsInBothStringTables) {
     for (int language : {kGerman, kEnglish}) {
-        for (const char* scene : {"ZoneForgingScene", "WheelSharpening", "PracticeRoom", "ShopScene"}) {
+        for (const char* scene : {"ZoneForgingScene", "WheelSharpening", "PracticeRoom", "ShopScene", "SharpeningV2", "PracticeGrindstone"}) {
             SCOPED_TRACE(std::string(scene) + (language == kGerman ? " in German" : " in English"));
             Game game = Game::Headless({.seed = 1});
             Services::Preferences().SetInt("SelectedLocaleID", language);
