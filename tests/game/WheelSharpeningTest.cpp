@@ -264,6 +264,16 @@ TEST_F(Wheel, ThePadTypesTheLettersAndItsSpaceLiftsTheCursor) {
     game.Frames(2);
 }
 
+TEST_F(Wheel, TheFirstHintGivesWayToASecondAfterAWhile) {
+    wheel->sharpeningTimer = 100;
+    game.Advance(11.9);
+    EXPECT_TRUE(game.Find("Hint")->activeSelf());
+    EXPECT_FALSE(game.Find("Second Hint")->activeSelf());
+    game.Advance(0.2);
+    EXPECT_FALSE(game.Find("Hint")->activeSelf());
+    EXPECT_TRUE(game.Find("Second Hint")->activeSelf());
+}
+
 TEST_F(Wheel, ASecondGameShowsTheScoreTheFirstLeft) {
     SharpeningScript::score = 42.7f;
     Start();

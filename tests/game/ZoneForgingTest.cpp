@@ -47,6 +47,11 @@ struct ZoneForge {
         ASSERT_TRUE(forge->pointerTransform);
     }
     void Begin() {
+        SceneObject* start = game.Find("Start Button");
+        ASSERT_NE(start, nullptr);
+        EXPECT_FALSE(start->activeSelf()) << "the blank heats up before the start button shows";
+        game.Advance(1.3);
+        EXPECT_TRUE(start->activeSelf());
         game.TapText("Start");
         game.Frames(3);
         ASSERT_TRUE(forge->gameStart);
@@ -273,6 +278,7 @@ TEST(ZoneForging, ACraftThroughTheZonesEndsInTheInventoryWithBothGamesScores) {
         p.x = x;
         t.SetPosition(p);
     };
+    game.Advance(1.3);
     game.TapText("Start");
     game.Frames(3);
     for (int i = 0; i < 5; ++i) {
