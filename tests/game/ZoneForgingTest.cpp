@@ -116,8 +116,8 @@ struct GameRow {
 
 TEST(ZoneForging, FiveStrikesEndTheGameAndGiveTheScoreToTheCraft) {
     const GameRow rows[] = {
-        {"five greens", kGreen, 1500, "Perfect Strikes:\t5\nGreat Strikes:\t0\nGood Strikes:\t0"},
-        {"five misses", kGrey, 0, "Perfect Strikes:\t0\nGreat Strikes:\t0\nGood Strikes:\t0"},
+        {"five greens", kGreen, 1500, "Perfect Strikes:\t5\nGreat Strikes:\t\t0\nGood Strikes:\t\t0"},
+        {"five misses", kGrey, 0, "Perfect Strikes:\t0\nGreat Strikes:\t\t0\nGood Strikes:\t\t0"},
     };
     for (const GameRow& r : rows) {
         SCOPED_TRACE(r.name);
