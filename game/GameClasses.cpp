@@ -20,15 +20,6 @@
 #include "game/inventory/SocketGem.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/LocalizedLabel.h"
-#include "game/sharpening/GrindstoneHandler.h"
-#include "game/sharpening/SharpeningV2.h"
-#include "game/sharpening/TouchAndDrag.h"
-#include "game/shop/CounterItem.h"
-#include "game/shop/Customer.h"
-#include "game/shop/MaterialsMenuToggle.h"
-#include "game/shop/ShopManager.h"
-#include "game/shop/ShopUI.h"
-#include "game/shop/TypewriterEffect.h"
 // The second forge and grindstone games, practice, language and the scene utilities.
 #include "game/forging/ColoredZone.h"
 #include "game/forging/ForgeExit.h"
@@ -51,6 +42,15 @@
 #include "game/shop/DayGoalText.h"
 #include "game/shop/ForgeChooser.h"
 #include "game/shop/ShopSign.h"
+#include "game/sharpening/GrindstoneHandler.h"
+#include "game/sharpening/SharpeningV2.h"
+#include "game/sharpening/TouchAndDrag.h"
+#include "game/shop/CounterItem.h"
+#include "game/shop/Customer.h"
+#include "game/shop/MaterialsMenuToggle.h"
+#include "game/shop/ShopManager.h"
+#include "game/shop/ShopUI.h"
+#include "game/shop/TypewriterEffect.h"
 
 void RegisterGameClasses() {
     auto& classes = ClassRegistry::Instance();
@@ -85,10 +85,6 @@ void RegisterGameClasses() {
     classes.Register<SocketGem>("SocketGem");
     classes.Register<GemDrop>("GemDrop");
 
-    classes.Register<SharpeningV2>("SharpeningV2");
-    classes.Register<GrindstoneHandler>("GrindstoneHandler");
-    classes.Register<TouchAndDrag>("TouchAndDrag");
-
     // The second forge and grindstone games, practice, language and the scene utilities.
     classes.Register<ForgingV2>("ForgingV2");
     classes.Register<ColoredZone>("ColoredZone");
@@ -111,4 +107,8 @@ void RegisterGameClasses() {
     classes.Register<ForgeChooser>("ForgeChooser");
     classes.Register<ShopSign>("ShopSign");
     classes.Register<DayGoalText>("DayGoalText");
+
+    classes.Register<SharpeningV2>("SharpeningV2");
+    classes.Register<GrindstoneHandler>("GrindstoneHandler");
+    classes.Register<TouchAndDrag>("TouchAndDrag");
 }

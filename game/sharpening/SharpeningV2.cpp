@@ -67,6 +67,7 @@ void SharpeningV2::OnFirstFrame() {
     score = 0;
     time = gameLength;
     ChangeScoreText();
+    if (timeText) timeText->SetText(LocalText("grind.time", {std::to_string(static_cast<long long>(std::trunc(time)))}));
     ShowCanvas(startWindow, true);
     SetWeapon();
 }
