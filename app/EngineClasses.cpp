@@ -21,10 +21,6 @@
 #include "engine/services/ServicesClasses.h"
 #define SMITHY_SERVICES 1
 #endif
-#if __has_include("engine/render/RenderClasses.h")
-#include "engine/render/RenderClasses.h"
-#define SMITHY_RENDER 1
-#endif
 
 void RegisterEngineClasses() {
     RegisterCoreClasses();
@@ -42,8 +38,5 @@ void RegisterEngineClasses() {
 #endif
 #ifdef SMITHY_SERVICES
     RegisterServicesClasses();
-#endif
-#ifdef SMITHY_RENDER
-    RegisterRenderClasses();
 #endif
 }

@@ -26,6 +26,8 @@ nlohmann::json DumpState(Engine& engine) {
 
 nlohmann::json DumpUi(Engine& engine) {
     nlohmann::json out = nlohmann::json::array();
+    // The world is drawn first, so it comes first: topmost last.
+    for (EngineSystem* s : engine.systems()) s->DumpWorld(out);
     for (EngineSystem* s : engine.systems()) s->DumpUi(out);
     return out;
 }

@@ -65,6 +65,8 @@ void RegisterGameClasses() {
     classes.RegisterRecord<CraftedItem>("CraftedItem");
     classes.RegisterRecord<itemSaveData>("itemSaveData");
 
+    // Finished crafts are priced from the ledger's list: the shop and the inventory meet here only.
+    InventorySystem::priceSource = &ShopManager::LivePrices;
     classes.Register<InventorySystem>("InventorySystem");
     classes.Register<ShopManager>("ShopManager");
     classes.Register<SaveMenu>("SaveMenu");

@@ -15,8 +15,7 @@ void AnimationSystem::Remove(Animator& a) {
     std::erase_if(animators_, [&](const Ref<Animator>& r) { return r.raw() == &a; });
 }
 
-void AnimationSystem::RunStage(FrameStage stage) {
-    if (stage != FrameStage::Animation) return;
+void AnimationSystem::RunStep() {
     std::erase_if(animators_, [](const Ref<Animator>& r) { return !r; });
     // A copy: events may enable or disable animators.
     const std::vector<Ref<Animator>> now = animators_;

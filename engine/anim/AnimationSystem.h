@@ -1,5 +1,5 @@
 #pragma once
-// Advances every enabled Animator at FrameStage::Animation, in the order they were enabled.
+// Advances every enabled Animator at FrameStep::Animators, in the order they were enabled.
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -9,7 +9,8 @@ class Animator;
 
 class AnimationSystem : public EngineSystem {
 public:
-    void RunStage(FrameStage stage) override;
+    static constexpr FrameStep kStep = FrameStep::Animators;
+    void RunStep() override;
     void Add(Animator& a);
     void Remove(Animator& a);
     size_t count() const { return animators_.size(); }

@@ -89,20 +89,16 @@ bool Animator::GetBool(const std::string& name) const {
     return p->type == AnimatorParameter::Type::Bool && p->defaultValue;
 }
 
-void Animator::SetTrigger(const std::string& name) {
-    EnsureParameters();
-    const AnimatorParameter* p = controller ? controller->FindParameter(name) : nullptr;
-    if (!p) return Log::Warning(Describe() + ": no parameter named '" + name + "'");
-    if (p->type != AnimatorParameter::Type::Trigger) return Log::Warning(Describe() + ": '" + name + "' is a bool, not a trigger");
-    parameters_[name] = true;
-}
+void Animator::SetTrigger(const std::string& name) { SetTriggerTo(name, true); }
 
-void Animator::ResetTrigger(const std::string& name) {
+void Animator::ResetTrigger(const std::string& name) { SetTriggerTo(name, false); }
+
+void Animator::SetTriggerTo(const std::string& name, bool on) {
     EnsureParameters();
     const AnimatorParameter* p = controller ? controller->FindParameter(name) : nullptr;
     if (!p) return Log::Warning(Describe() + ": no parameter named '" + name + "'");
     if (p->type != AnimatorParameter::Type::Trigger) return Log::Warning(Describe() + ": '" + name + "' is a bool, not a trigger");
-    parameters_[name] = false;
+    parameters_[name] = on;
 }
 
 // --- hooks --------------------------------------------------------------------------------------

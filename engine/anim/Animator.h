@@ -55,6 +55,8 @@ public:
 
 private:
     void SetBoolArg(AnimatorBoolArg a) { SetBool(a.name, a.value); }
+    // Sets or clears a trigger; a name that is no trigger is warned about and changes nothing.
+    void SetTriggerTo(const std::string& name, bool on);
     void Enter(int stateIndex);
     bool TryTransitions();
     void FireEvents(double from, double to, bool includeFrom);

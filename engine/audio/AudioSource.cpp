@@ -30,16 +30,21 @@ void AudioSource::Play() {
     AudioSystem& audio = Engine::Current().System<AudioSystem>();
     audio.Stop(main_);
     main_ = 0;
-    if (!clip) {
-        Log::Warning("AudioSource on '" + gameObject().name + "': nothing to play (no clip)");
-        return;
+    if (!CanPlay(clip, "nothing to play (no clip)")) return;
+    main_ = audio.Start(*this, clip, loop, 1.0f, /*oneShot=*/false);
+}
+
+bool AudioSource::CanPlay(const std::shared_ptr<const AudioClip>& what, const char* noClip) const {
+    if (!what) {
+        Log::Warning("AudioSource on '" + gameObject().name + "': " + noClip);
+        return false;
     }
     // Nothing would stop it again: disabling is what stops a source.
     if (!isActiveAndEnabled()) {
         Log::Warning("AudioSource on '" + gameObject().name + "': cannot play while it is switched off");
-        return;
+        return false;
     }
-    main_ = audio.Start(*this, clip, loop, 1.0f, /*oneShot=*/false);
+    return true;
 }
 
 void AudioSource::Stop() {
@@ -54,14 +59,7 @@ void AudioSource::Stop() {
 }
 
 void AudioSource::PlayOneShot(const std::shared_ptr<const AudioClip>& shot, float volumeScale) {
-    if (!shot) {
-        Log::Warning("AudioSource on '" + gameObject().name + "': PlayOneShot with no clip");
-        return;
-    }
-    if (!isActiveAndEnabled()) {
-        Log::Warning("AudioSource on '" + gameObject().name + "': cannot play while it is switched off");
-        return;
-    }
+    if (!CanPlay(shot, "PlayOneShot with no clip")) return;
     AudioSystem& audio = Engine::Current().System<AudioSystem>();
     std::erase_if(shots_, [&](AudioBackend::Voice v) { return !audio.IsPlaying(v); });
     if (auto v = audio.Start(*this, shot, /*loop=*/false, volumeScale, /*oneShot=*/true)) shots_.push_back(v);

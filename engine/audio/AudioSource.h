@@ -48,6 +48,10 @@ public:
     static void Bind(ClassBinder<AudioSource>& b);
 
 private:
+    // Whether `what` can start now: a clip is given and the source is switched on. Warns with
+    // `noClip` (or that the source is off) when not.
+    bool CanPlay(const std::shared_ptr<const AudioClip>& what, const char* noClip) const;
+
     AudioBackend::Voice main_ = 0;
     std::vector<AudioBackend::Voice> shots_;
 };

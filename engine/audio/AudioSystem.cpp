@@ -82,8 +82,7 @@ int AudioSystem::CountPlayed(const std::string& clip, size_t index) const {
     return n;
 }
 
-void AudioSystem::RunStage(FrameStage stage) {
-    if (stage != FrameStage::Draw) return;
+void AudioSystem::RunStep() {
     // Voices whose source is gone, or that ended, give their back-end resources back.
     for (auto it = live_.begin(); it != live_.end();) {
         if (!it->source || !backend_->IsPlaying(it->voice)) {

@@ -54,7 +54,8 @@ public:
     // Starts since `index` of clip `clip` (all clips when empty).
     int CountPlayed(const std::string& clip, size_t index = 0) const;
 
-    void RunStage(FrameStage stage) override;
+    static constexpr FrameStep kStep = FrameStep::Audio;
+    void RunStep() override;
 
 private:
     float GainFor(const AudioSource& source, float volumeScale) const;

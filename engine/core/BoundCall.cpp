@@ -11,13 +11,25 @@ void InvokeOperation(SceneObject& target, const std::string& className, const st
         Log::Warning("no operation " + className + "." + method);
         return;
     }
+    InvokeOperation(target, *info, *m, arg);
+}
+
+void InvokeOperation(SceneObject& target, const ClassInfo& info, const MethodInfo& m, const json& arg) {
     for (const auto& c : target.components()) {
-        if (void* obj = info->cast ? info->cast(c.get()) : nullptr) {
-            m->invoke(obj, arg);
+        if (void* obj = info.cast ? info.cast(c.get()) : nullptr) {
+            m.invoke(obj, arg);
             return;
         }
     }
-    Log::Warning("object '" + target.name + "' has no " + className + " for " + method);
+    Log::Warning("object '" + target.name + "' has no " + info.name + " for " + m.name);
+}
+
+const MethodInfo* BoundCall::Resolve() const {
+    if (!operation) {
+        classInfo = ClassRegistry::Instance().Find(className);
+        operation = classInfo ? classInfo->FindMethod(method) : nullptr;
+    }
+    return operation;
 }
 
 void BoundCall::Invoke() const { InvokeWith(arg); }
@@ -28,7 +40,11 @@ void BoundCall::InvokeWith(const json& value) const {
         Log::Warning("call " + className + "." + method + " has no target");
         return;
     }
-    InvokeOperation(*t, className, method, value);
+    if (!Resolve()) {
+        Log::Warning("no operation " + className + "." + method);
+        return;
+    }
+    InvokeOperation(*t, *classInfo, *operation, value);
 }
 
 std::string FieldCodec<BoundCall>::Read(const json& j, BoundCall& v, const FieldContext& ctx) {
@@ -62,6 +78,8 @@ std::string FieldCodec<BoundCall>::Read(const json& j, BoundCall& v, const Field
     for (const auto& c : target->components()) has = has || info->IsInstance(c.get());
     if (!has) return "target object '" + target->name + "' has no " + out.className;
     out.target = target;
+    out.classInfo = info;
+    out.operation = m;
     v = std::move(out);
     return {};
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A call of a bound operation written in a scene file, as buttons, input fields and animation
-// events hold them: {"target": OBJECT_ID, "call": "Class.Operation", "arg": VALUE}.
+// events hold them: {"target": OBJECT_ID, "call": "Class.Operation", "arg": VALUE}. The class
+// and operation are found once, when the scene is read; a press only calls.
 #include <string>
 
 #include "engine/core/FieldCodec.h"
@@ -15,6 +16,12 @@ struct BoundCall {
     std::string className;
     std::string method;
     json arg;  // null when the operation takes none
+    // Found when read from a scene; a call made in code finds them on its first use.
+    mutable const ClassInfo* classInfo = nullptr;
+    mutable const MethodInfo* operation = nullptr;
+
+    // The operation, found by name only when it was not found yet; null when there is none.
+    const MethodInfo* Resolve() const;
 
     // Calls it; logs a warning when the target is gone or lost the component.
     void Invoke() const;
@@ -31,3 +38,5 @@ struct FieldCodec<BoundCall> {
 
 // Calls `Class.Operation` on the first matching component of `target`.
 void InvokeOperation(SceneObject& target, const std::string& className, const std::string& method, const json& arg);
+// The same with the class and operation already found.
+void InvokeOperation(SceneObject& target, const ClassInfo& info, const MethodInfo& m, const json& arg);

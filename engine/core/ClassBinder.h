@@ -71,6 +71,27 @@ public:
         info_.methods.push_back(std::move(m));
     }
 
+    // After any setting of this class is set through the table, calls `fn` on the object.
+    template <class B>
+    void OnChange(void (B::*fn)()) {
+        info_.changed = [fn](void* obj) { (static_cast<B*>(static_cast<T*>(obj))->*fn)(); };
+    }
+
+    // Hooks the change notice into every setting bound so far that has none (a base class's
+    // own notice stays with its fields). Called once the class is bound.
+    void Finish() {
+        if (!info_.changed) return;
+        for (auto& f : info_.fields) {
+            if (f.kind != FieldInfo::Kind::Setting || f.notifies) continue;
+            f.read = [r = std::move(f.read), ch = info_.changed](void* obj, const json& v, const FieldContext& ctx) {
+                auto err = r(obj, v, ctx);
+                if (err.empty()) ch(obj);
+                return err;
+            };
+            f.notifies = true;
+        }
+    }
+
     // Takes over the bindings of a base class.
     template <class Base>
     void Inherit() {
@@ -78,6 +99,7 @@ public:
         ClassInfo tmp;
         ClassBinder<Base> sub(tmp);
         Base::Bind(sub);
+        sub.Finish();
         for (auto& f : tmp.fields) {
             FieldInfo w = f;
             w.read = [r = f.read](void* obj, const json& v, const FieldContext& ctx) {

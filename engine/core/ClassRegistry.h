@@ -21,6 +21,7 @@ struct FieldInfo {
     std::function<std::string(void* obj, const json& value, const FieldContext& ctx)> read;
     std::function<json(const void* obj)> write;
     std::function<void(void* obj, const RemapTable& table)> remap;
+    bool notifies = false;  // read tells the object afterwards (its class's change notice)
 };
 
 struct MethodInfo {
@@ -40,6 +41,9 @@ struct ClassInfo {
     std::function<void*(Component*)> cast;                               // null if not an instance
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
+    // Called after a setting is set through this table (scene load, animation, code by name),
+    // so a component that shows its fields needs no frame hook to notice. Null: none.
+    std::function<void(void* obj)> changed;
 
     const FieldInfo* FindField(std::string_view n) const;
     const MethodInfo* FindMethod(std::string_view n) const;
@@ -96,6 +100,7 @@ ClassInfo& ClassRegistry::Register(std::string name) {
     if constexpr (requires(ClassBinder<T>& b) { T::Bind(b); }) {
         ClassBinder<T> binder(info);
         T::Bind(binder);
+        binder.Finish();
     }
     return info;
 }

@@ -40,6 +40,8 @@ public:
     void SetEnabled(bool on);
     bool isActiveAndEnabled() const;
     bool destroyRequestedOrGone() const { return destroyed_; }
+    // Whether the first-frame step has passed it: until then its scene has not been on screen.
+    bool hadFirstFrame() const { return firstFrameDone_; }
     bool hasHook(uint32_t hookBit) const { return (hooks_ & hookBit) != 0; }
     const ClassInfo* classInfo() const { return info_; }
     const std::string& className() const;

@@ -2,5 +2,9 @@
 
 #include "engine/core/Camera.h"
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/SpriteRenderer.h"
 
-void RegisterCoreClasses() { ClassRegistry::Instance().Register<Camera>("Camera"); }
+void RegisterCoreClasses() {
+    ClassRegistry::Instance().Register<Camera>("Camera");
+    ClassRegistry::Instance().Register<SpriteRenderer>("SpriteRenderer");
+}

@@ -1,3 +1,3 @@
 #pragma once
-// Registers the engine core's own component classes (Camera). Safe to call twice.
+// Registers the engine core's own component classes (Camera, SpriteRenderer). Safe to call twice.
 void RegisterCoreClasses();

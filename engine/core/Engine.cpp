@@ -40,6 +40,8 @@ Engine::~Engine() {
     std::vector<SceneObject*> roots = persistent_.roots();
     for (SceneObject* r : roots) DestroyNow(*r);
     routines_.Clear();
+    for (EngineSystem*& s : stepSystems_) s = nullptr;
+    systemSteps_.clear();
     systems_.clear();
     systemOrder_.clear();
     ContentLibrary::Instance().Clear();
@@ -351,20 +353,75 @@ void Engine::ActivateLoaded(const std::vector<SceneObject*>& objects) {
 void Engine::Frame(double unscaledSeconds, const std::vector<InputEvent>& events) {
     ++frames_;
     Time::BeginFrame(unscaledSeconds);
-    Input::State().BeginFrame(events);  // 1. input snapshot
-    RunStage(FrameStage::Pointer);      // 2. clicks, drags and drops
-    RunFirstFrames();                   // 3. first-frame hooks, in creation order
-    RunFrameHooks();                    // 4. frame hooks, in hierarchy order
-    routines_.Step();                   // 5. routines whose wait is over
-    RunStage(FrameStage::Animation);    // 6. animators and their events
-    RunStage(FrameStage::Physics);      // 7. trigger exits, then enters
-    ProcessDestroys();                  // 8. destroys, then a requested scene load
+    Reached(FrameStep::InputSnapshot);
+    Input::State().BeginFrame(events);
+    RunStep(FrameStep::Services);
+    RunStep(FrameStep::PointerEvents);
+    Reached(FrameStep::FirstFrames);
+    RunFirstFrames();
+    Reached(FrameStep::FrameHooks);
+    RunFrameHooks();
+    Reached(FrameStep::Routines);
+    routines_.Step();
+    RunStep(FrameStep::Animators);
+    RunStep(FrameStep::TriggerContacts);
+    Reached(FrameStep::DestroysAndSceneLoad);
+    ProcessDestroys();
     ProcessSceneLoad();
-    RunStage(FrameStage::Draw);         // 9. drawing (no system draws in headless runs)
+    RunStep(FrameStep::Draw);  // the platform draws after the frame; headless draws nothing
+    RunStep(FrameStep::Audio);
 }
 
-void Engine::RunStage(FrameStage stage) {
-    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->RunStage(stage);
+void Engine::RunStep(FrameStep step) {
+    EngineSystem* s = stepSystems_[static_cast<int>(step)];
+    if (stepObserver_) stepObserver_(step, s);
+    if (s) s->RunStep();
+}
+
+EngineSystem* Engine::SystemAt(FrameStep step) const {
+    return step == FrameStep::None ? nullptr : stepSystems_[static_cast<int>(step)];
+}
+
+void Engine::AddSystem(std::type_index type, std::unique_ptr<EngineSystem> system, FrameStep step) {
+    if (step != FrameStep::None) {
+        EngineSystem*& slot = stepSystems_[static_cast<int>(step)];
+        if (slot) {
+            // Two systems at one step would run in first-use order again: the later one gets none.
+            Log::Error(std::string("two systems claim the frame step ") + FrameStepName(step) + "; the later one runs at none");
+            step = FrameStep::None;
+        } else {
+            slot = system.get();
+        }
+    }
+    // systems() keeps the steps' order whatever order the systems were first used in.
+    size_t at = systemOrder_.size();
+    if (step != FrameStep::None)
+        for (size_t i = 0; i < systemSteps_.size(); ++i)
+            if (static_cast<int>(systemSteps_[i]) > static_cast<int>(step)) {
+                at = i;
+                break;
+            }
+    systemOrder_.insert(systemOrder_.begin() + static_cast<std::ptrdiff_t>(at), system.get());
+    systemSteps_.insert(systemSteps_.begin() + static_cast<std::ptrdiff_t>(at), step);
+    systems_.emplace(type, std::move(system));
+}
+
+const char* FrameStepName(FrameStep step) {
+    switch (step) {
+        case FrameStep::InputSnapshot: return "input snapshot";
+        case FrameStep::Services: return "services";
+        case FrameStep::PointerEvents: return "pointer events";
+        case FrameStep::FirstFrames: return "first frames";
+        case FrameStep::FrameHooks: return "frame hooks";
+        case FrameStep::Routines: return "routines";
+        case FrameStep::Animators: return "animators";
+        case FrameStep::TriggerContacts: return "trigger contacts";
+        case FrameStep::DestroysAndSceneLoad: return "destroys and scene load";
+        case FrameStep::Draw: return "draw";
+        case FrameStep::Audio: return "audio";
+        case FrameStep::None: break;
+    }
+    return "none";
 }
 
 void Engine::RunFirstFrames() {

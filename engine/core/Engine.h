@@ -1,6 +1,7 @@
 #pragma once
 // The engine: the active scene, the persistent set, the frame, and the systems of the higher
 // layers (pointer events, animation, physics, drawing) that run at their step of the frame.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,20 +20,41 @@
 class SceneObject;
 class Component;
 
-enum class FrameStage { Pointer, Animation, Physics, Draw };
+// The steps of one frame, in the order Engine::Frame runs them. A system of a higher layer
+// owns at most one step (its class's kStep); the engine's own steps have no system.
+enum class FrameStep {
+    InputSnapshot,         // the platform's events become this frame's input
+    Services,              // asynchronous work of the services moves on
+    PointerEvents,         // clicks, drags and drops
+    FirstFrames,           // first-frame hooks, in creation order
+    FrameHooks,            // frame hooks, in hierarchy order
+    Routines,              // routines whose wait is over
+    Animators,             // animators advance and fire their events
+    TriggerContacts,       // trigger exits, then enters
+    DestroysAndSceneLoad,  // requested destroys, then a requested scene load
+    Draw,                  // the world's pictures and the canvases (drawn by the platform)
+    Audio,                 // voices that ended give their resources back
+    None,                  // a system with no step of its own
+};
+constexpr int kFrameStepCount = static_cast<int>(FrameStep::None);
+const char* FrameStepName(FrameStep step);
 
-// A facility of a higher layer that takes part in the frame. Made on first use by Engine::System<S>().
+// A facility of a higher layer that takes part in the frame. Made on first use by
+// Engine::System<S>(); S::kStep says which step of the frame it runs at.
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
-    virtual void RunStage(FrameStage) {}
+    virtual void RunStep() {}
     virtual void OnSceneUnloaded() {}
     // For scripted input and UI dumps: where an object is on screen (screen pixels).
     virtual std::optional<Rect> ScreenRectOf(const SceneObject&) { return std::nullopt; }
     // The first active element showing exactly `text`, topmost first.
     virtual SceneObject* FindShowingText(const std::string&) { return nullptr; }
-    // Appends what is on screen, topmost last.
+    // Appends what is on screen, topmost last: DumpWorld of every system, then DumpUi of every system.
+    virtual void DumpWorld(nlohmann::json&) {}
     virtual void DumpUi(nlohmann::json&) {}
+    // Whether a touch on this world object reaches a collider of it or of an object above it.
+    virtual bool TakesTouches(const SceneObject&) { return false; }
 };
 
 struct EngineOptions {
@@ -91,7 +113,14 @@ public:
     S& System();
     template <class S>
     S* FindSystem() const;
+    // Every system, in the order of their steps (systems without a step last, in first-use order).
     const std::vector<EngineSystem*>& systems() const { return systemOrder_; }
+    // The system that runs at `step`, or null.
+    EngineSystem* SystemAt(FrameStep step) const;
+    // Told of every step as the frame reaches it, with the system that runs it (null for the
+    // engine's own steps and for steps no system has yet): for tests and profiling.
+    using StepObserver = std::function<void(FrameStep, EngineSystem*)>;
+    void ObserveSteps(StepObserver fn) { stepObserver_ = std::move(fn); }
 
     // --- Used by SceneObject and Component --------------------------------------------------
     void ComponentAdded(Component& c);
@@ -102,7 +131,11 @@ public:
     void MarkHierarchyChanged() { hierarchyDirty_ = true; }
 
 private:
-    void RunStage(FrameStage stage);
+    void RunStep(FrameStep step);
+    void Reached(FrameStep step) {
+        if (stepObserver_) stepObserver_(step, nullptr);
+    }
+    void AddSystem(std::type_index type, std::unique_ptr<EngineSystem> system, FrameStep step);
     void RunFirstFrames();
     void RunFrameHooks();
     void ProcessDestroys();
@@ -130,6 +163,9 @@ private:
     long long creationCounter_ = 0;
     std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
     std::vector<EngineSystem*> systemOrder_;
+    std::vector<FrameStep> systemSteps_;  // parallel to systemOrder_
+    EngineSystem* stepSystems_[kFrameStepCount] = {};
+    StepObserver stepObserver_;
 };
 
 #include "engine/core/SceneObject.h"
@@ -150,8 +186,7 @@ S& Engine::System() {
     if (it != systems_.end()) return static_cast<S&>(*it->second);
     auto s = std::make_unique<S>();
     S& ref = *s;
-    systemOrder_.push_back(s.get());
-    systems_.emplace(std::type_index(typeid(S)), std::move(s));
+    AddSystem(std::type_index(typeid(S)), std::move(s), S::kStep);
     return ref;
 }
 

@@ -12,8 +12,13 @@ uint64_t KeyOf(uint32_t a, uint32_t b) {
 }
 }  // namespace
 
-void PhysicsSystem::RunStage(FrameStage stage) {
-    if (stage == FrameStage::Physics) UpdateContacts();
+void PhysicsSystem::RunStep() { UpdateContacts(); }
+
+bool PhysicsSystem::TakesTouches(const SceneObject& o) {
+    for (const SceneObject* x = &o; x; x = x->transform().parent() ? &x->transform().parent()->gameObject() : nullptr)
+        for (Collider2D* c : x->GetComponents<Collider2D>())
+            if (!c->isTrigger && Registered(c) && c->isActiveAndEnabled()) return true;
+    return false;
 }
 
 void PhysicsSystem::Add(Collider2D& c) {

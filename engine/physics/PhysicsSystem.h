@@ -1,5 +1,5 @@
 #pragma once
-// Works out trigger contacts at FrameStage::Physics: pairs that stopped overlapping get
+// Works out trigger contacts at FrameStep::TriggerContacts: pairs that stopped overlapping get
 // OnTriggerExit, then new pairs get OnTriggerEnter, on both objects. A collider that is disabled
 // or destroyed while in contact gives its exits at once (while both sides still exist).
 #include <cstdint>
@@ -18,7 +18,11 @@ struct ColliderShapeBounds {
 
 class PhysicsSystem : public EngineSystem {
 public:
-    void RunStage(FrameStage stage) override;
+    static constexpr FrameStep kStep = FrameStep::TriggerContacts;
+    void RunStep() override;
+    // A touch on the object reaches a collider: an enabled one that is not a trigger, on the
+    // object or on an object above it (a picture is often the child of what it shows).
+    bool TakesTouches(const SceneObject& o) override;
     void Add(Collider2D& c);
     void Remove(Collider2D& c);
 

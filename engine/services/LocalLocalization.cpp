@@ -58,6 +58,7 @@ void LocalLocalization::Tick(long long frame) {
     if (!requested_ || initialized_ || frame <= requestFrame_) return;
     LoadNow();
     initialized_ = true;
+    RaiseChanged();
 }
 
 void LocalLocalization::LoadNow() {
@@ -93,6 +94,7 @@ void LocalLocalization::Select(int index) {
     if (index == selected_) return;
     selected_ = index;
     ++revision_;
+    RaiseChanged();
 }
 
 bool LocalLocalization::Select(const std::string& code) {

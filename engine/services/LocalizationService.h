@@ -2,7 +2,9 @@
 // Texts in the player's language. Initialise first (it completes in a later frame), then look
 // keys up; a key missing in the selected language falls back to the first language, then to the
 // key itself.
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct Language {
@@ -24,4 +26,25 @@ public:
     virtual int revision() const = 0;
     // Moves asynchronous work on; Services::Tick calls it at the start of each frame.
     virtual void Tick(long long /*frame*/) {}
+
+    // Told whenever what Get returns may have changed (the texts finished loading, another
+    // language was selected), so texts on screen refresh without asking every frame.
+    int AddChangeListener(std::function<void()> fn) {
+        listeners_.emplace_back(++lastListener_, std::move(fn));
+        return lastListener_;
+    }
+    void RemoveChangeListener(int id) {
+        std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
+    }
+
+protected:
+    void RaiseChanged() {
+        // A copy: a listener may add or remove listeners.
+        const auto now = listeners_;
+        for (const auto& l : now) l.second();
+    }
+
+private:
+    std::vector<std::pair<int, std::function<void()>>> listeners_;
+    int lastListener_ = 0;
 };

@@ -3,6 +3,4 @@
 #include "engine/core/Time.h"
 #include "engine/services/Services.h"
 
-void ServicesSystem::RunStage(FrameStage stage) {
-    if (stage == FrameStage::Pointer) Services::Tick(Time::frameCount());
-}
+void ServicesSystem::RunStep() { Services::Tick(Time::frameCount()); }

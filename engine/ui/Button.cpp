@@ -21,7 +21,11 @@ void Button::OnDisable() {
     pressed_ = false;
     UpdateLook();
 }
-void Button::OnFrame() { UpdateLook(); }
+
+void Button::SetInteractable(bool on) {
+    interactable = on;
+    UpdateLook();
+}
 
 void Button::OnPointerDown(PointerEvent&) {
     if (!interactable) return;
@@ -46,4 +50,6 @@ void Button::Bind(ClassBinder<Button>& b) {
     b.Field("pressedTint", &Button::pressedTint);
     b.Field("disabledTint", &Button::disabledTint);
     b.Method("Click", &Button::Click);
+    b.Method("SetInteractable", &Button::SetInteractable);
+    b.OnChange(&Button::UpdateLook);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A control that calls its listeners when clicked (pressed and released on it). While held it
 // shows a pressed look and, when not interactable, a dimmed one, on the Image of its object.
+// The look changes with the press, SetInteractable and the binding table, never by polling.
 #include <functional>
 #include <vector>
 
@@ -8,7 +9,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/ClassBinder.h"
 #include "engine/core/Component.h"
-#include "engine/ui/Signal.h"
+#include "engine/core/Signal.h"
 
 class Button : public Component {
 public:
@@ -23,13 +24,13 @@ public:
 
     void AddListener(std::function<void()> fn) { listeners_.Connect(std::move(fn)); }
     void RemoveAllListeners() { listeners_.DisconnectAll(); }
+    void SetInteractable(bool on);
     // What a click does: the scene's calls, then the code's listeners.
     void Click();
     bool pressed() const { return pressed_; }
 
     void OnEnable() override;
     void OnDisable() override;
-    void OnFrame() override;
     void OnPointerDown(PointerEvent&) override;
     void OnPointerUp(PointerEvent&) override;
     void OnPointerClick(PointerEvent&) override;

@@ -25,8 +25,7 @@ void InvokeControlCalls(const std::vector<BoundCall>& calls, const json& value) 
     // Copied: a call may change the control's own list (or destroy it).
     const std::vector<BoundCall> copy = calls;
     for (const BoundCall& c : copy) {
-        const ClassInfo* info = ClassRegistry::Instance().Find(c.className);
-        const MethodInfo* m = info ? info->FindMethod(c.method) : nullptr;
+        const MethodInfo* m = c.Resolve();  // found when the scene was read
         if (m && m->arity == 1 && c.arg.is_null()) c.InvokeWith(Adapt(*m, value));
         else c.Invoke();
     }

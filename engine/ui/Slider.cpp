@@ -46,10 +46,13 @@ void Slider::UpdateVisuals() {
 
 void Slider::OnFirstFrame() {
     value = Clamped(value);
+    shown_ = true;
     UpdateVisuals();
 }
 
-void Slider::OnFrame() { UpdateVisuals(); }
+void Slider::FieldsChanged() {
+    if (shown_) UpdateVisuals();
+}
 
 void Slider::SetFromPointer(Vec2 screen) {
     auto* rt = gameObject().GetComponent<RectTransform>();
@@ -72,4 +75,5 @@ void Slider::Bind(ClassBinder<Slider>& b) {
     b.Field("fillRect", &Slider::fillRect);
     b.Field("handleRect", &Slider::handleRect);
     b.Method("SetValue", &Slider::SetValue);
+    b.OnChange(&Slider::FieldsChanged);
 }

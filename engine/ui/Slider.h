@@ -1,6 +1,7 @@
 #pragma once
 // A value between minValue and maxValue set by pressing or dragging along the control. The
-// fill rectangle (if set) stretches to the value and the handle (if set) follows it.
+// fill rectangle (if set) stretches to the value and the handle (if set) follows it, whenever
+// the value is set (SetValue, or a field set through the binding table); nothing polls.
 #include <functional>
 #include <vector>
 
@@ -9,7 +10,7 @@
 #include "engine/core/ClassBinder.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/ui/Signal.h"
+#include "engine/core/Signal.h"
 
 class RectTransform;
 
@@ -31,7 +32,6 @@ public:
     void RemoveAllListeners() { listeners_.DisconnectAll(); }
 
     void OnFirstFrame() override;
-    void OnFrame() override;
     void OnPointerDown(PointerEvent&) override;
     void OnDrag(PointerEvent&) override;
 
@@ -40,6 +40,8 @@ public:
 private:
     void SetFromPointer(Vec2 screen);
     void UpdateVisuals();
+    void FieldsChanged();
+    bool shown_ = false;  // the first frame placed fill and handle; before it, loading sets fields
     float Clamped(float v) const;
     Signal<float> listeners_;
 };

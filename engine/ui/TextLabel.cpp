@@ -42,8 +42,14 @@ void TextLabel::NoticeChange() {
     textChanged().Emit(*this);
 }
 
-void TextLabel::OnCreate() { seenText_ = text; }
-void TextLabel::OnFrame() { NoticeChange(); }
+void TextLabel::OnCreate() {
+    seenText_ = text;
+    created_ = true;
+}
+
+void TextLabel::FieldsChanged() {
+    if (created_) NoticeChange();
+}
 
 const TextLayout& TextLabel::layout() const {
     const TextStyle style{fontSize, alignment, wrap, autoSize, fontSizeMin, fontSizeMax, bold, color};
@@ -80,4 +86,5 @@ void TextLabel::Bind(ClassBinder<TextLabel>& b) {
     b.Field("maxVisibleCharacters", &TextLabel::maxVisibleCharacters);
     b.Field("bold", &TextLabel::bold);
     b.Method("SetText", &TextLabel::SetText);
+    b.OnChange(&TextLabel::FieldsChanged);
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/ui/Graphic.h"
-#include "engine/ui/Signal.h"
+#include "engine/core/Signal.h"
 #include "engine/ui/TextAlignment.h"
 #include "engine/ui/TextLayout.h"
 
@@ -29,7 +29,8 @@ public:
     int maxVisibleCharacters = -1;
     bool bold = false;
 
-    // Raised whenever any label's text changes (SetText, or a scene/animation setting it).
+    // Raised whenever any label's text changes: SetText, or a scene, an animation or code setting
+    // "text" through the binding table. (A plain write to `text` is drawn but raises nothing.)
     static Signal<TextLabel&>& textChanged();
 
     void SetText(const std::string& t);
@@ -47,7 +48,6 @@ public:
 
     Kind kind() const override { return Kind::Text; }
     void OnCreate() override;
-    void OnFrame() override;  // notices text set behind its back (scenes, animations)
 
     static void Bind(ClassBinder<TextLabel>& b);
 
@@ -59,7 +59,9 @@ private:
         bool valid = false;
     };
     void NoticeChange();
+    void FieldsChanged();
     std::string seenText_;
+    bool created_ = false;  // changes while the scene loads are no news
     mutable TextLayout layout_;
     mutable LayoutKey key_;
 };

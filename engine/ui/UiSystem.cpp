@@ -75,6 +75,12 @@ void UiSystem::RemoveCanvas(Canvas& c) {
     std::erase_if(canvases_, [&](const Ref<Canvas>& r) { return !r || r.get() == &c; });
 }
 
+std::vector<Canvas*> UiSystem::CanvasesShown() const {
+    std::vector<Canvas*> out = CanvasesInDrawOrder();
+    std::erase_if(out, [](const Canvas* c) { return !c->hadFirstFrame(); });
+    return out;
+}
+
 std::vector<Canvas*> UiSystem::CanvasesInDrawOrder() const {
     std::vector<Canvas*> out;
     for (const auto& r : canvases_)
@@ -152,8 +158,8 @@ bool UiSystem::IsScreenPointOverUi(Vec2 screen) {
     return ui && ui->HitTest(screen) != nullptr;
 }
 
-void UiSystem::RunStage(FrameStage stage) {
-    if (stage == FrameStage::Pointer) RunPointers();
+void UiSystem::RunStep() {
+    RunPointers();
 }
 
 void UiSystem::OnSceneUnloaded() {
@@ -277,7 +283,7 @@ SceneObject* UiSystem::FindShowingText(const std::string& text) {
 }
 
 void UiSystem::DumpUi(nlohmann::json& out) {
-    for (Canvas* c : CanvasesInDrawOrder()) {
+    for (Canvas* c : CanvasesShown()) {
         ForEachElement(*c, [&](SceneObject& o) {
             auto* rt = o.GetComponent<RectTransform>();
             if (!rt) return;

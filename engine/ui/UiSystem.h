@@ -18,7 +18,8 @@ class Graphic;
 
 class UiSystem : public EngineSystem {
 public:
-    void RunStage(FrameStage stage) override;
+    static constexpr FrameStep kStep = FrameStep::PointerEvents;
+    void RunStep() override;
     void OnSceneUnloaded() override;
     std::optional<Rect> ScreenRectOf(const SceneObject& o) override;
     SceneObject* FindShowingText(const std::string& text) override;
@@ -28,6 +29,10 @@ public:
     void RemoveCanvas(Canvas& c);
     // Enabled canvases, back to front.
     std::vector<Canvas*> CanvasesInDrawOrder() const;
+    // The same without canvases still waiting for their first frame, for the screen dump: a
+    // scene hides what it does not show at start in its first-frame hooks, and a run that
+    // stops before them has drawn none of it.
+    std::vector<Canvas*> CanvasesShown() const;
     // Visits every active element of a canvas in draw order (back to front).
     static void ForEachElement(Canvas& canvas, const std::function<void(SceneObject&)>& fn);
     // The same with each element's RectTransform (null for plain grouping objects) and its

@@ -1,7 +1,7 @@
 #include "game/forging/ForgingBlank.h"
 
 #include "engine/core/SceneObject.h"
-#include "engine/render/SpriteRenderer.h"
+#include "engine/core/SpriteRenderer.h"
 #include "game/inventory/InventorySystem.h"
 
 void ForgingBlank::OnFirstFrame() {

@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "game/Saturating.h"
-#include "game/shop/ShopManager.h"
 
 void itemSaveData::Bind(ClassBinder<itemSaveData>& b) {
     b.Field("itemName", &itemSaveData::itemName);
@@ -17,17 +16,16 @@ void CraftedItem::Bind(ClassBinder<CraftedItem>& b) {
     b.Field("Cost", &CraftedItem::Cost);
 }
 
-bool CraftedItem::SaleCostOf(const ItemData& kind, int32_t& cost, std::string& why) {
+bool CraftedItem::SaleCostOf(const ItemData& kind, const PriceList& prices, int32_t& cost, std::string& why) {
     cost = 0;
     if (kind.materials.empty()) return true;
-    const ShopManager* ledger = ShopManager::instance.get();
-    if (!ledger) {
+    if (!prices) {
         why = "there is no shop ledger to price its materials";
         return false;
     }
     int32_t total = 0;
     for (const auto& material : kind.materials) {
-        auto price = ledger->PriceOf(material);
+        auto price = prices(material);
         if (!price) {
             why = "material '" + material + "' has no price in the shop's price list";
             return false;
@@ -39,14 +37,14 @@ bool CraftedItem::SaleCostOf(const ItemData& kind, int32_t& cost, std::string& w
 }
 
 std::shared_ptr<CraftedItem> CraftedItem::Make(std::shared_ptr<const ItemData> source, int32_t score,
-                                               std::shared_ptr<const GemData> gem) {
+                                               const PriceList& prices, std::shared_ptr<const GemData> gem) {
     if (!source) {
         Log::Error("Cannot make an item: no item kind was given");
         return nullptr;
     }
     int32_t cost = 0;
     std::string why;
-    if (!SaleCostOf(*source, cost, why)) {
+    if (!SaleCostOf(*source, prices, cost, why)) {
         Log::Error("Cannot make " + source->ID + ": " + why);
         return nullptr;
     }

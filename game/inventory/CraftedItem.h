@@ -3,7 +3,9 @@
 // reference (the inventory, the counter); the sales record keeps copies.
 // itemSaveData, the item's saved form, sits here with it.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/ClassBinder.h"
@@ -23,6 +25,10 @@ public:
 
 class CraftedItem {
 public:
+    // The unit price of a material, or nothing when the list has none. An empty function is no
+    // price list at all.
+    using PriceList = std::function<std::optional<int32_t>(const std::string& material)>;
+
     std::shared_ptr<const ItemData> data;  // never empty in an item that was made
     std::shared_ptr<const GemData> gData;  // empty until a gem is socketed
     int32_t scoreVal = 0;
@@ -38,13 +44,13 @@ public:
     CraftedItem(const CraftedItem&) = default;
     CraftedItem& operator=(const CraftedItem&) = default;
 
-    // A new item priced from the live ledger's price list. Null, with the reason logged, when
-    // `source` is empty or a material of it has no price: the craft then adds nothing.
-    static std::shared_ptr<CraftedItem> Make(std::shared_ptr<const ItemData> source, int32_t score,
+    // A new item priced from `prices`. Null, with the reason logged, when `source` is empty or a
+    // material of it has no price: the craft then adds nothing.
+    static std::shared_ptr<CraftedItem> Make(std::shared_ptr<const ItemData> source, int32_t score, const PriceList& prices,
                                              std::shared_ptr<const GemData> gem = nullptr);
     // The sale cost of a kind: each listed material once, at its unit price. False, with `why`,
-    // when it cannot be priced. A kind without materials costs 0, ledger or not.
-    static bool SaleCostOf(const ItemData& kind, int32_t& cost, std::string& why);
+    // when it cannot be priced. A kind without materials costs 0, price list or not.
+    static bool SaleCostOf(const ItemData& kind, const PriceList& prices, int32_t& cost, std::string& why);
 
     // Replaces any gem already set; score and cost stay.
     void Socket(std::shared_ptr<const GemData> gem);

@@ -1,6 +1,8 @@
 #include "game/inventory/InventorySystem.h"
 
-#include "engine/core/Engine.h"
+#include <algorithm>
+
+#include "engine/core/FirstCopyWins.h"
 #include "engine/core/FieldContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -28,12 +30,7 @@ void InventorySystem::Bind(ClassBinder<InventorySystem>& b) {
 
 void InventorySystem::OnCreate() {
     if (const Scene* s = gameObject().scene()) sceneFile_ = s->file;
-    if (instance && instance.get() != this) {
-        Engine::Current().Destroy(gameObject());
-        return;
-    }
-    instance = this;
-    Engine::Current().DontDestroyOnLoad(gameObject());
+    if (!ClaimFirstCopy(instance, *this, LaterCopyGoes::WholeObject)) return;
     inventory.clear();
     CountGems();
     if (testItems.empty()) Log::Error(Where("testItems") + ": needs at least one item kind");
@@ -70,7 +67,10 @@ void InventorySystem::FinishCrafting() {
         Log::Error("FinishCrafting: no item kind is being crafted");
         return;
     }
-    if (auto item = CraftedItem::Make(itemType, itemScore)) inventory.push_back(std::move(item));
+    auto item = CraftedItem::Make(itemType, itemScore, priceSource ? priceSource() : nullptr);
+    if (!item) return;
+    inventory.push_back(std::move(item));
+    changed.Emit(InventoryChange::ItemAdded);
 }
 
 std::shared_ptr<CraftedItem> InventorySystem::GetItemAt(int32_t index) const {
@@ -89,6 +89,14 @@ void InventorySystem::RemoveItem(int32_t index) {
         return;
     }
     inventory.erase(inventory.begin() + index);
+    changed.Emit(InventoryChange::ItemRemoved);
+}
+
+bool InventorySystem::TakeOut(const std::shared_ptr<CraftedItem>& item) {
+    const auto it = item ? std::find(inventory.begin(), inventory.end(), item) : inventory.end();
+    if (it == inventory.end()) return false;
+    RemoveItem(static_cast<int32_t>(it - inventory.begin()));
+    return true;
 }
 
 int32_t InventorySystem::GetGemAmount(const std::shared_ptr<const GemData>& type) const {
@@ -107,6 +115,7 @@ void InventorySystem::ChangeGemAmount(const std::shared_ptr<const GemData>& type
         return;
     }
     it->second = Saturating::Add(it->second, amount);
+    changed.Emit(InventoryChange::Gems);
 }
 
 void InventorySystem::GenerateRandomItem() {

@@ -1,8 +1,10 @@
 #pragma once
 // The inventory store: one persistent object for the whole run, holding the crafted items, the
 // gem counts, the craft in progress and the gem picked for socketing. Memory only: nothing of it
-// is saved. A later copy in another scene removes its whole object.
+// is saved. A later copy in another scene removes its whole object. Screens that show the store
+// listen to `changed` rather than being told by whoever changed it.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,13 +13,27 @@
 #include "engine/core/ClassBinder.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Signal.h"
 #include "game/content/GemData.h"
 #include "game/content/ItemData.h"
 #include "game/inventory/CraftedItem.h"
 
+// What a change of the store touched.
+enum class InventoryChange {
+    ItemAdded,
+    ItemRemoved,  // an item left the store: a view of it or an index into the store is stale
+    Gems,         // a gem count
+};
+
 class InventorySystem : public Component {
 public:
     static Ref<InventorySystem> instance;  // the one live store
+
+    // Raised after each change made through the store's operations.
+    Signal<InventoryChange> changed;
+    // Where a finished craft takes its prices from, asked at that moment: the shop's live price
+    // list (an empty one while there is none). The game sets it when it registers its classes.
+    static inline std::function<CraftedItem::PriceList()> priceSource;
 
     std::vector<std::shared_ptr<CraftedItem>> inventory;  // oldest first; no entry is empty
     int32_t maxSize = 6;                                  // the count at which it counts as full
@@ -43,6 +59,8 @@ public:
     // Empty, with a warning, for an index outside the inventory: callers check it.
     std::shared_ptr<CraftedItem> GetItemAt(int32_t index) const;
     void RemoveItem(int32_t index);
+    // Takes out this very item, wherever it now stands. False when the store does not hold it.
+    bool TakeOut(const std::shared_ptr<CraftedItem>& item);
     int32_t GetItemCount() const { return static_cast<int32_t>(inventory.size()); }
     std::vector<std::shared_ptr<CraftedItem>>& GetInventory() { return inventory; }
     bool FullInventory() const { return GetItemCount() >= maxSize; }

@@ -1,7 +1,5 @@
 #include "game/inventory/InventoryUI.h"
 
-#include <algorithm>
-
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -12,24 +10,44 @@
 #include "game/inventory/GemSlot.h"
 #include "game/inventory/InventorySystem.h"
 #include "game/inventory/ItemSlot.h"
-#include "game/shop/CounterItem.h"
+#include "game/inventory/ItemStand.h"
 
 void InventoryUI::OnFirstFrame() {
     currentItemIndex = -1;
     ResetDisplay();
     RefreshSlots();
+    Listen();
+}
+
+void InventoryUI::OnDestroy() { storeChanges_.Stop(); }
+
+void InventoryUI::Listen() {
+    InventorySystem* store = InventorySystem::instance.get();
+    if (!store) return;
+    Ref<InventoryUI> self(this);
+    storeChanges_.Listen(*store, store->changed, [self](InventoryChange change) {
+        if (!self) return;
+        switch (change) {
+            case InventoryChange::ItemAdded: self->RefreshSlots(); return;
+            case InventoryChange::ItemRemoved: self->ForgetRemovedItem(); return;
+            case InventoryChange::Gems:
+                self->RefreshSlots();
+                self->RefreshGemSlots();
+                return;
+        }
+    });
+}
+
+void InventoryUI::ForgetRemovedItem() {
+    RefreshSlots();
+    ResetDisplay();
+    currentItemIndex = -1;
 }
 
 void InventoryUI::OnFrame() {
     if (!Application::developerMode() || !InventorySystem::instance) return;
-    if (Input::GetKeyDown(Key::Space)) {
-        InventorySystem::instance->GenerateFullSet();
-        RefreshSlots();
-    }
-    if (Input::GetKeyDown(Key::V)) {
-        InventorySystem::instance->GenerateRandomItem();
-        RefreshSlots();
-    }
+    if (Input::GetKeyDown(Key::Space)) InventorySystem::instance->GenerateFullSet();
+    if (Input::GetKeyDown(Key::V)) InventorySystem::instance->GenerateRandomItem();
 }
 
 std::shared_ptr<CraftedItem> InventoryUI::SelectedItem() const {
@@ -90,7 +108,7 @@ void InventoryUI::PlaceItem() {
     std::shared_ptr<CraftedItem> item = SelectedItem();
     if (!item) return;
     SceneObject* counter = Engine::Current().FindWithTag("item");
-    CounterItem* onCounter = counter ? counter->GetComponent<CounterItem>() : nullptr;
+    ItemStand* onCounter = counter ? counter->GetComponent<ItemStand>() : nullptr;
     if (!onCounter) {
         Log::Info("item on counter not found");
         return;
@@ -99,23 +117,8 @@ void InventoryUI::PlaceItem() {
 }
 
 void InventoryUI::SellItem() {
-    if (!SelectedItem()) return;
-    InventorySystem::instance->RemoveItem(currentItemIndex);
-    RefreshSlots();
-    ResetDisplay();
-}
-
-bool InventoryUI::RemoveSoldItem(const std::shared_ptr<CraftedItem>& sold) {
-    InventorySystem* store = InventorySystem::instance.get();
-    if (!store || !sold) return false;
-    const auto& items = store->GetInventory();
-    const auto it = std::find(items.begin(), items.end(), sold);
-    if (it == items.end()) return false;
-    store->RemoveItem(static_cast<int32_t>(it - items.begin()));
-    RefreshSlots();
-    ResetDisplay();
-    currentItemIndex = -1;
-    return true;
+    // The store's change empties the view and the slots move up.
+    if (SelectedItem()) InventorySystem::instance->RemoveItem(currentItemIndex);
 }
 
 void InventoryUI::SocketItem() {
@@ -133,10 +136,8 @@ void InventoryUI::SocketItem() {
         return;
     }
     item->Socket(gem);
-    store->ChangeGemAmount(gem, -1);
+    store->ChangeGemAmount(gem, -1);  // the slots' markers and the gem counts follow from the store
     ViewItemInfo(item);
-    RefreshSlots();
-    RefreshGemSlots();
 }
 
 void InventoryUI::ShowScreen() {

@@ -1,8 +1,10 @@
 #pragma once
 // The inventory screen: six item slots (the object's first six children), the view of the item
 // last tapped (display name, picture, gem glow and marker, the socket and place-on-counter
-// controls) and the gem panel. Tagged "InventoryCanvas"; the customer finds it to take the sold
-// item out. The screen is shown and hidden through its Canvas, so it stays findable while hidden.
+// controls) and the gem panel. It shows the inventory store and follows the store's changes (a
+// sale takes the item out through the store; the screen hears of it and empties its view).
+// Tagged "InventoryCanvas". The screen is shown and hidden through its Canvas, so it stays
+// findable while hidden.
 #include <cstdint>
 #include <memory>
 
@@ -11,6 +13,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Sprite.h"
+#include "engine/core/Subscription.h"
 #include "game/inventory/CraftedItem.h"
 
 class Image;
@@ -34,16 +37,12 @@ public:
 
     void ViewItemInfo(std::shared_ptr<CraftedItem> item);
     void ResetDisplay();
-    // Puts the item last viewed on the counter (the object tagged "item"); it stays in the
-    // inventory until sold.
+    // Puts the item last viewed on the counter (the object tagged "item", whose component takes
+    // items on the counter's behalf); it stays in the inventory until sold.
     void PlaceItem();
     // Takes the item at currentItemIndex out without payment or record. No player control is
-    // bound to it: a sale goes through RemoveSoldItem.
+    // bound to it: a sale takes its item out through the store.
     void SellItem();
-    // Takes the very item a customer bought out of the store (by identity, wherever it now
-    // stands), refreshes the slots, empties the view and forgets the index. False when the
-    // store no longer holds it.
-    bool RemoveSoldItem(const std::shared_ptr<CraftedItem>& sold);
     // Sets the picked gem into the item last viewed and takes one gem of that kind.
     void SocketItem();
     // Whether the view shows an item of the store (what the gem drop needs before it asks).
@@ -61,10 +60,15 @@ public:
 
     void OnFirstFrame() override;
     void OnFrame() override;
+    void OnDestroy() override;
 
     static void Bind(ClassBinder<InventoryUI>& b);
 
 private:
     std::shared_ptr<CraftedItem> SelectedItem() const;
+    void Listen();
+    // After an item left the store: the slots move up and the view, which may show it, empties.
+    void ForgetRemovedItem();
+    Subscription storeChanges_;
     std::shared_ptr<CraftedItem> viewed_;  // what the view shows now; empty after ResetDisplay
 };

@@ -24,7 +24,7 @@ public:
     std::shared_ptr<CraftedItem> item() const { return m_item; }
     // Opens the slot's item in the view; bound to the slot's button.
     void SetItemWindow();
-    // Removes the store's item at `index` and refreshes nothing. No control uses it.
+    // Removes the store's item at `index` (the screen follows the store). No control uses it.
     void RemoveItem();
 
     static void Bind(ClassBinder<ItemSlot>& b);

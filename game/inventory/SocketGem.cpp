@@ -1,9 +1,8 @@
 #include "game/inventory/SocketGem.h"
 
-#include "engine/core/Input.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/DragCarry.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
 
 void SocketGem::OnFirstFrame() { gemImage = gameObject().GetComponentInChildren<Image>(true); }
 
@@ -12,9 +11,9 @@ Image* SocketGem::movableImage() const { return movableGem ? movableGem->GetComp
 void SocketGem::OnDragBegin(PointerEvent&) {
     if (confirmationWindow && confirmationWindow->activeInHierarchy()) return;
     if (!gemImage) gemImage = gameObject().GetComponentInChildren<Image>(true);
-    if (gemImage) gemImage->raycastTarget = false;
+    DragCarry::Lift(gemImage.get());
     if (Image* moving = movableImage()) {
-        moving->raycastTarget = false;
+        DragCarry::Lift(moving);
         moving->sprite = gemData ? gemData->gemArt : nullptr;
     }
     if (movableGem) movableGem->SetActive(true);
@@ -23,13 +22,13 @@ void SocketGem::OnDragBegin(PointerEvent&) {
 
 void SocketGem::OnDrag(PointerEvent& e) {
     if (!dragging_ || !movableGem) return;
-    if (auto* rt = movableGem->GetComponent<RectTransform>()) rt->SetReferencePosition(Screen::ScreenToReference(e.position));
+    DragCarry::Follow(*movableGem, e);
 }
 
 void SocketGem::OnDragEnd(PointerEvent&) {
     dragging_ = false;
-    if (gemImage) gemImage->raycastTarget = true;
-    if (Image* moving = movableImage()) moving->raycastTarget = true;
+    DragCarry::PutDown(gemImage.get());
+    DragCarry::PutDown(movableImage());
     if (movableGem) movableGem->SetActive(false);
 }
 

@@ -5,7 +5,7 @@
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Engine.h"
+#include "engine/core/FirstCopyWins.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 
@@ -22,13 +22,8 @@ int IndexOf(const std::array<std::string_view, N>& names, const std::string& nam
 }  // namespace
 
 void AudioManager::OnCreate() {
-    if (instance && instance.get() != this) {
-        // A later copy from another scene: the first player keeps its sources and its music.
-        Engine::Current().Destroy(gameObject());
-        return;
-    }
-    instance = this;
-    Engine::Current().DontDestroyOnLoad(gameObject());
+    // A later copy from another scene goes: the first player keeps its sources and its music.
+    if (!ClaimFirstCopy(instance, *this, LaterCopyGoes::WholeObject)) return;
     if (musicSources.size() < kTracks.size())
         Log::Warning("AudioManager on '" + gameObject().name + "': musicSources holds " + std::to_string(musicSources.size()) +
                      " sources, " + std::to_string(kTracks.size()) + " are needed");

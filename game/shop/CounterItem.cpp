@@ -1,7 +1,7 @@
 #include "game/shop/CounterItem.h"
 
-#include "engine/core/Input.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/DragCarry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
@@ -31,16 +31,16 @@ void CounterItem::ClearItem() {
 
 void CounterItem::OnDragBegin(PointerEvent&) {
     // Transparent while carried, so the drop reaches whatever lies under the finger.
-    if (Image* img = image()) img->raycastTarget = false;
+    DragCarry::Lift(image());
 }
 
 void CounterItem::OnDrag(PointerEvent& e) {
-    if (auto* rt = gameObject().GetComponent<RectTransform>()) rt->SetReferencePosition(Screen::ScreenToReference(e.position));
+    DragCarry::Follow(gameObject(), e);
 }
 
 void CounterItem::OnDragEnd(PointerEvent&) {
     if (auto* rt = gameObject().GetComponent<RectTransform>()) rt->anchoredPosition = startPos;
-    if (Image* img = image()) img->raycastTarget = true;
+    DragCarry::PutDown(image());
 }
 
 void CounterItem::Bind(ClassBinder<CounterItem>& b) {

@@ -5,22 +5,22 @@
 #include <memory>
 
 #include "engine/core/ClassBinder.h"
-#include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "game/inventory/CraftedItem.h"
+#include "game/inventory/ItemStand.h"
 
 class Image;
 
-class CounterItem : public Component {
+class CounterItem : public ItemStand {
 public:
     Ref<Image> thisImage;  // the object's own image; taken at the first frame
     Vec2 startPos;         // anchored position where the item rests; taken at the first frame
     std::shared_ptr<CraftedItem> item;  // the same item the inventory holds; may be empty
 
     // Shows `item` on the counter. The item stays in the inventory until it is sold.
-    void SetItem(std::shared_ptr<CraftedItem> newItem);
+    void SetItem(std::shared_ptr<CraftedItem> newItem) override;
     std::shared_ptr<CraftedItem> GetItem() const { return item; }
     // Empties the counter after a sale: no item, no picture.
     void ClearItem();

@@ -15,7 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/TextLabel.h"
-#include "game/inventory/InventoryUI.h"
+#include "game/inventory/InventorySystem.h"
 #include "game/shop/CounterItem.h"
 #include "game/shop/ShopManager.h"
 #include "game/shop/ShopUI.h"
@@ -186,17 +186,15 @@ void Customer::MakeSale() {
     ShopManager* ledger = ShopManager::instance.get();
     if (!ledger) return;
     // The customer takes the very item it was handed, wherever it now stands in the inventory,
-    // not whatever the inventory screen happens to show.
-    SceneObject* screenObject = Engine::Current().FindWithTag("InventoryCanvas");
-    InventoryUI* screen = screenObject ? screenObject->GetComponent<InventoryUI>() : nullptr;
-    if (!screen) Log::Error("Customer: the shop scene needs the inventory screen tagged \"InventoryCanvas\"");
-    if (!screen || !screen->RemoveSoldItem(presentedItem)) {
+    // not whatever the inventory screen happens to show; the screen follows the store.
+    InventorySystem* store = InventorySystem::instance.get();
+    if (!store) Log::Error("Customer: no inventory store to take the sold item from");
+    if (!store || !store->TakeOut(presentedItem)) {
         Log::Warning("Customer: the item handed over is no longer in the inventory; no sale");
         Leave(nullptr);
         return;
     }
     ledger->UpdateMoney(offeredPrice);
-    if (shopUI) shopUI->RefreshMoney();
     if (SceneObject* counterObject = Engine::Current().FindWithTag("item")) {
         if (auto* counter = counterObject->GetComponent<CounterItem>()) {
             if (counter->GetItem() == presentedItem || !counter->GetItem()) counter->ClearItem();
@@ -332,7 +330,6 @@ void Customer::OfferPrice(std::string input) {
 
 void Customer::ChangeReputation(double by) {
     if (ShopManager::instance) ShopManager::instance->changeRep(by);
-    if (shopUI) shopUI->SetRep();
 }
 
 void Customer::ShowPriceField(bool show) {

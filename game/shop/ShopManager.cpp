@@ -5,6 +5,7 @@
 
 #include "engine/core/ContentLibrary.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FirstCopyWins.h"
 #include "engine/core/FieldContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -46,17 +47,13 @@ void ShopManager::Bind(ClassBinder<ShopManager>& b) {
 
 void ShopManager::OnCreate() {
     if (const Scene* s = gameObject().scene()) sceneFile_ = s->file;
-    if (!instance) {
-        instance = this;
+    // A later copy loses only this component: the object it sits on may carry other things of its scene.
+    if (ClaimFirstCopy(instance, *this, LaterCopyGoes::ComponentOnly)) {
         BasicQueue();
         money = kStartingMoney;
         reputationValue = kStartingReputation;
         BuildPriceList();
         CheckItemKindsArePriced();
-        Engine::Current().DontDestroyOnLoad(gameObject());
-    } else if (instance.get() != this) {
-        // Only this component goes: the object it sits on may carry other things of its scene.
-        Engine::Current().Destroy(*this);
     }
     SwitchToMenuMusic();
 }
@@ -71,6 +68,14 @@ std::optional<int32_t> ShopManager::PriceOf(const std::string& materialName) con
     auto it = MaterialsData.find(materialName);
     if (it == MaterialsData.end()) return std::nullopt;
     return it->second;
+}
+
+CraftedItem::PriceList ShopManager::LivePrices() {
+    if (!instance) return nullptr;
+    return [ledger = instance](const std::string& material) -> std::optional<int32_t> {
+        if (!ledger) return std::nullopt;
+        return ledger->PriceOf(material);
+    };
 }
 
 std::string ShopManager::Where(const char* field) const { return FieldContext::Of(*this, sceneFile_, field); }
@@ -112,6 +117,7 @@ void ShopManager::CheckItemKindsArePriced() const {
 void ShopManager::UpdateMoney(int32_t nmoney) {
     money = Saturating::Add(money, nmoney);
     ShowMoney();
+    changed.Emit(LedgerChange::Money);
 }
 
 void ShopManager::ShowMoney() {
@@ -121,6 +127,7 @@ void ShopManager::ShowMoney() {
 void ShopManager::SetRep(double rep) {
     if (!std::isfinite(rep)) return;
     reputationValue = std::clamp(rep, minReputation, std::max(minReputation, maxReputation));
+    changed.Emit(LedgerChange::Reputation);
 }
 
 void ShopManager::changeRep(double rep) { SetRep(reputationValue + rep); }
@@ -136,6 +143,7 @@ void ShopManager::incrementMaterials(std::string materialName) {
     if (money < *price) return;  // exactly the price is enough
     int32_t& count = materialsInventory[materialName];
     count = Saturating::Add(count, 1);
+    changed.Emit(LedgerChange::Stock);
     UpdateMoney(-*price);
 }
 
@@ -143,6 +151,7 @@ void ShopManager::decrementMaterials(std::string materialName) {
     auto it = materialsInventory.find(materialName);
     if (it == materialsInventory.end()) return;
     it->second = Saturating::Add(it->second, -1);
+    changed.Emit(LedgerChange::Stock);
 }
 
 void ShopManager::makeItem() {
@@ -156,6 +165,7 @@ void ShopManager::makeItem() {
         int32_t& count = materialsInventory[kind.materials[i]];
         count = Saturating::Add(count, -amount);
     }
+    changed.Emit(LedgerChange::Stock);
 }
 
 void ShopManager::ResetInventory() {
@@ -164,6 +174,7 @@ void ShopManager::ResetInventory() {
         if (price && count > 0) UpdateMoney(Saturating::Clamp(static_cast<int64_t>(count) * *price));
         count = 0;
     }
+    changed.Emit(LedgerChange::Stock);
 }
 
 int32_t ShopManager::StockOf(const std::string& materialName) const {

@@ -2,7 +2,7 @@
 // The shop ledger: one persistent object for the whole run. It holds the instance slot and the
 // material price list, the player's money, the shop's reputation, the material stock, the kind
 // picked for crafting, the day's customer queue and the record of what each customer bought.
-// Memory only: a new run starts it afresh.
+// Memory only: a new run starts it afresh. Screens that show it listen to `changed`.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -12,16 +12,23 @@
 #include "engine/core/ClassBinder.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Signal.h"
 #include "game/content/CharacterData.h"
 #include "game/content/ItemData.h"
 #include "game/inventory/CraftedItem.h"
 
 class TextLabel;
 
+// What a change of the ledger touched.
+enum class LedgerChange { Money, Reputation, Stock };
+
 class ShopManager : public Component {
 public:
     // The one live ledger; empty until the first is created. A later copy loses its component.
     static Ref<ShopManager> instance;
+
+    // Raised after each change made through the ledger's operations.
+    Signal<LedgerChange> changed;
 
     // --- Price list ---------------------------------------------------------------------------
     std::vector<std::string> materialsNames;    // purchasable materials, in shop order
@@ -52,6 +59,8 @@ public:
 
     // The unit price of a material, or nothing when the price list has none.
     std::optional<int32_t> PriceOf(const std::string& materialName) const;
+    // The live ledger's price list as crafted items take it; empty while there is no ledger.
+    static CraftedItem::PriceList LivePrices();
 
     int32_t GetMoney() const { return money; }
     void UpdateMoney(int32_t nmoney);

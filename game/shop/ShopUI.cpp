@@ -53,6 +53,24 @@ void ShopUI::OnFirstFrame() {
     RefreshMoney();
     SetRep();
     RefreshConfirmButton();
+    Listen(*ledger);
+}
+
+void ShopUI::OnDestroy() { ledgerChanges_.Stop(); }
+
+void ShopUI::Listen(ShopManager& ledger) {
+    Ref<ShopUI> self(this);
+    ledgerChanges_.Listen(ledger, ledger.changed, [self](LedgerChange change) {
+        if (!self) return;
+        switch (change) {
+            case LedgerChange::Money: self->RefreshMoney(); return;
+            case LedgerChange::Reputation: self->SetRep(); return;
+            case LedgerChange::Stock:
+                self->RefreshStockLabels();
+                self->RefreshConfirmButton();
+                return;
+        }
+    });
 }
 
 void ShopUI::RefreshMoney() {
@@ -90,19 +108,13 @@ void ShopUI::SelectItem(std::shared_ptr<const ItemData> item) {
 void ShopUI::incrementMaterials(std::string materialName) {
     ShopManager* ledger = ShopManager::instance.get();
     if (!ledger) return;
-    ledger->incrementMaterials(materialName);
-    RefreshStockLabel(materialName);
-    RefreshMoney();
-    RefreshConfirmButton();
+    ledger->incrementMaterials(materialName);  // the labels and the confirm button follow the ledger
 }
 
 void ShopUI::ResetInventory() {
     ShopManager* ledger = ShopManager::instance.get();
     if (!ledger) return;
-    ledger->ResetInventory();
-    for (const auto& [name, count] : ledger->materialsInventory) RefreshStockLabel(name);
-    RefreshMoney();
-    RefreshConfirmButton();
+    ledger->ResetInventory();  // the labels and the confirm button follow the ledger
 }
 
 bool ShopUI::CanConfirm() const {
@@ -127,7 +139,6 @@ void ShopUI::makeItem() {
     store->SelectItem(kind);
     store->itemScore = 0;  // a new craft's score starts here
     craftConfirmed = true;
-    for (const auto& material : kind->materials) RefreshStockLabel(material);
     RefreshConfirmButton();
     if (confirmationPanel) confirmationPanel->SetActive(false);
 
@@ -142,6 +153,10 @@ void ShopUI::ShowPriceInputField() {
     if (priceInputField) priceInputField->SetActive(true);
 }
 
+void ShopUI::RefreshStockLabels() {
+    for (const auto& [name, label] : inventoryTexts) RefreshStockLabel(name);
+}
+
 void ShopUI::RefreshStockLabel(const std::string& materialName) {
     auto it = inventoryTexts.find(materialName);
     if (it == inventoryTexts.end() || !it->second || !ShopManager::instance) return;
@@ -150,7 +165,7 @@ void ShopUI::RefreshStockLabel(const std::string& materialName) {
 }
 
 void ShopUI::RefreshConfirmButton() {
-    if (yesButtonChecker) yesButtonChecker->interactable = CanConfirm();
+    if (yesButtonChecker) yesButtonChecker->SetInteractable(CanConfirm());
 }
 
 void ShopUI::Notice(const std::string& text) {

@@ -1,7 +1,8 @@
 #pragma once
 // The shop screen: money, the reputation slider, one stock label and buy button per material,
 // the sell-back button, one button per item kind that picks it, and the craft confirmation.
-// Everything it shows lives in the ledger; this only displays it and forwards the commands.
+// Everything it shows lives in the ledger; this only displays it (following the ledger's changes)
+// and forwards the commands.
 // Found by the tag "ShopCanvas".
 #include <map>
 #include <memory>
@@ -10,9 +11,11 @@
 
 #include "engine/core/ClassBinder.h"
 #include "engine/core/Component.h"
+#include "engine/core/Subscription.h"
 #include "game/content/ItemData.h"
 
 class Button;
+class ShopManager;
 class SceneObject;
 class Slider;
 class TextLabel;
@@ -37,6 +40,7 @@ public:
     bool craftConfirmed = false;  // on the way to the forge: no more picks or confirms
 
     void OnFirstFrame() override;
+    void OnDestroy() override;
 
     void RefreshMoney();
     void SetRep();
@@ -55,7 +59,10 @@ public:
     static void Bind(ClassBinder<ShopUI>& b);
 
 private:
+    void Listen(ShopManager& ledger);
+    void RefreshStockLabels();
     void RefreshStockLabel(const std::string& materialName);
     void RefreshConfirmButton();
     void Notice(const std::string& text);
+    Subscription ledgerChanges_;
 };

@@ -11,7 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
-#include "engine/ui/Signal.h"
+#include "engine/core/Signal.h"
 
 class TextLabel;
 class Customer;

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "game/inventory/InventorySystem.h"
+#include "game/shop/ShopManager.h"
 #include "tests/game/GameTestHelpers.h"
 
 namespace {
@@ -22,7 +23,7 @@ TEST(CraftedItem, GradeWordFollowsTheScoreBands) {
                           {1000, ""}, {1999, ""}, {2000, "Masterwork"}, {2999, "Masterwork"},
                           {std::numeric_limits<int32_t>::max(), "Masterwork"}};
     for (const auto& c : cases) {
-        auto item = CraftedItem::Make(kind, c.score);
+        auto item = CraftedItem::Make(kind, c.score, ShopManager::LivePrices());
         ASSERT_TRUE(item) << c.score;
         EXPECT_EQ(item->GradeWord(), c.word) << c.score;
         EXPECT_EQ(item->DisplayName(), std::string(c.word) + " Sword") << c.score;
@@ -45,7 +46,7 @@ TEST(CraftedItem, SaleCostAddsEachListedMaterialOnceAtItsUnitPrice) {
         {{"Wood", "Wood"}, {1, 1}, 4},
     };
     for (const auto& c : cases) {
-        auto item = CraftedItem::Make(MakeKind("Thing", c.materials, c.amounts), 1500);
+        auto item = CraftedItem::Make(MakeKind("Thing", c.materials, c.amounts), 1500, ShopManager::LivePrices());
         ASSERT_TRUE(item);
         EXPECT_EQ(item->Cost, c.cost) << testing::PrintToString(c.materials);
     }
@@ -54,7 +55,7 @@ TEST(CraftedItem, SaleCostAddsEachListedMaterialOnceAtItsUnitPrice) {
 TEST(CraftedItem, SaleCostStopsAtTheLargestWholeNumber) {
     Game game = Game::Headless();
     MakeLedger(game, {"Gold", "Iron"}, {std::numeric_limits<int32_t>::max(), 5});
-    auto item = CraftedItem::Make(MakeKind("Crown", {"Gold", "Iron"}), 0);
+    auto item = CraftedItem::Make(MakeKind("Crown", {"Gold", "Iron"}), 0, ShopManager::LivePrices());
     ASSERT_TRUE(item);
     EXPECT_EQ(item->Cost, std::numeric_limits<int32_t>::max());
 }
@@ -62,7 +63,7 @@ TEST(CraftedItem, SaleCostStopsAtTheLargestWholeNumber) {
 TEST(CraftedItem, CostStaysWhenPricesChangeOrAGemIsSet) {
     Game game = Game::Headless();
     ShopManager& ledger = MakeLedger(game, {"Iron", "Wood"}, {5, 2});
-    auto item = CraftedItem::Make(MakeKind("Axe", {"Iron", "Wood"}), 2500);
+    auto item = CraftedItem::Make(MakeKind("Axe", {"Iron", "Wood"}), 2500, ShopManager::LivePrices());
     ASSERT_TRUE(item);
     ledger.MaterialsData["Iron"] = 50;
     EXPECT_EQ(item->Cost, 7);
@@ -72,14 +73,14 @@ TEST(CraftedItem, CostStaysWhenPricesChangeOrAGemIsSet) {
     EXPECT_EQ(item->gData, sapphire);
     EXPECT_EQ(item->Cost, 7);
     EXPECT_EQ(item->scoreVal, 2500);
-    EXPECT_EQ(CraftedItem::Make(MakeKind("Axe", {"Iron", "Wood"}), 0)->Cost, 52) << "a new item uses today's prices";
+    EXPECT_EQ(CraftedItem::Make(MakeKind("Axe", {"Iron", "Wood"}), 0, ShopManager::LivePrices())->Cost, 52) << "a new item uses today's prices";
 }
 
 TEST(CraftedItem, NewItemWithAGemHoldsIt) {
     Game game = Game::Headless();
     MakeLedger(game, {}, {});
     const auto ruby = MakeGem("Ruby");
-    auto item = CraftedItem::Make(MakeKind("Ring"), 10, ruby);
+    auto item = CraftedItem::Make(MakeKind("Ring"), 10, ShopManager::LivePrices(), ruby);
     ASSERT_TRUE(item);
     EXPECT_EQ(item->gData, ruby);
     EXPECT_EQ(item->scoreVal, 10);
@@ -89,7 +90,7 @@ TEST(CraftedItem, CopyKeepsWhatTheItemHadWhenCopied) {
     Game game = Game::Headless();
     MakeLedger(game, {"Iron"}, {5});
     const auto ruby = MakeGem("Ruby");
-    auto item = CraftedItem::Make(MakeKind("Sword", {"Iron"}), 2100, ruby);
+    auto item = CraftedItem::Make(MakeKind("Sword", {"Iron"}), 2100, ShopManager::LivePrices(), ruby);
     ASSERT_TRUE(item);
     auto copy = std::make_shared<CraftedItem>(*item);
     item->Socket(MakeGem("Emerald"));
@@ -104,7 +105,7 @@ TEST(CraftedItem, CopyKeepsWhatTheItemHadWhenCopied) {
 TEST(CraftedItem, SaveDataNamesKindGemAndScore) {
     Game game = Game::Headless();
     MakeLedger(game, {}, {});
-    auto item = CraftedItem::Make(MakeKind("Dagger"), 1234);
+    auto item = CraftedItem::Make(MakeKind("Dagger"), 1234, ShopManager::LivePrices());
     ASSERT_TRUE(item);
     itemSaveData bare = item->GetSaveData();
     EXPECT_EQ(bare.itemName, "Dagger");
@@ -129,7 +130,7 @@ TEST(CraftedItem, ItemThatCannotBePricedIsNotMade) {
     for (const auto& c : cases) {
         Game game = Game::Headless();
         ASSERT_EQ(game.Load(c.scene), "");
-        auto item = CraftedItem::Make(MakeKind("Blade", c.materials), 100);
+        auto item = CraftedItem::Make(MakeKind("Blade", c.materials), 100, ShopManager::LivePrices());
         EXPECT_EQ(item != nullptr, c.made) << c.scene;
         if (c.made) {
             EXPECT_EQ(item->Cost, 0);
@@ -145,7 +146,7 @@ TEST(CraftedItem, RealKindsHaveDifferentSaleCosts) {
     game.Frame();
     std::set<int32_t> costs;
     for (const auto& kind : InventorySystem::instance->testItems) {
-        auto item = CraftedItem::Make(kind, 0);
+        auto item = CraftedItem::Make(kind, 0, ShopManager::LivePrices());
         ASSERT_TRUE(item) << kind->ID;
         EXPECT_GT(item->Cost, 0) << kind->ID;
         costs.insert(item->Cost);
@@ -158,7 +159,7 @@ TEST(CraftedItem, DumpsAndReadsBackItsFields) {
     ASSERT_EQ(game.Load("ShopScene"), "");
     auto sword = ContentLibrary::Instance().Get<ItemData>("Sword");
     auto ruby = ContentLibrary::Instance().Get<GemData>("Ruby");
-    auto item = CraftedItem::Make(sword, 2222, ruby);
+    auto item = CraftedItem::Make(sword, 2222, ShopManager::LivePrices(), ruby);
     ASSERT_TRUE(item);
     const json written = FieldCodec<std::shared_ptr<CraftedItem>>::Write(item);
     EXPECT_EQ(written["data"], "item:Sword");

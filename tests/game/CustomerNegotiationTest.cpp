@@ -235,12 +235,12 @@ TEST_F(AtTheCounter, ItemsBelowAThousandPointsSellForNothingAtMost) {
 TEST_F(AtTheCounter, TheRawPriceGoesToTheLog) {
     Log::Clear();
     Present("Sword", 5, 1000, 100);
-    EXPECT_TRUE(LogHas(LogLevel::Info, "5"));
+    EXPECT_TRUE(LogHasLine(LogLevel::Info, "5"));
     Log::Clear();
     FinishLines();
     ledger->SetRep(80);
     customer->CalculatePriceThreshold(*customer->presentedItem);  // 5 / 0.8
-    EXPECT_TRUE(LogHas(LogLevel::Info, "6.25"));
+    EXPECT_TRUE(LogHasLine(LogLevel::Info, "6.25"));
 }
 
 }  // namespace

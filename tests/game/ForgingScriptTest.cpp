@@ -5,7 +5,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/ContentLibrary.h"
-#include "engine/render/SpriteRenderer.h"
+#include "engine/core/SpriteRenderer.h"
 #include "game/content/ItemData.h"
 #include "engine/ui/Canvas.h"
 #include "engine/core/Log.h"
@@ -116,16 +116,14 @@ TEST_F(ForgingScene, GradesThePositionBeforeTheFramesMove) {
 TEST_F(ForgingScene, TheCursorSweepsBetweenTheEnds) {
     float lo = CursorX(), hi = CursorX();
     bool turnedRight = false, turnedLeft = false;
-    float last = CursorX(), lastDir = forge->direction;
+    float lastDir = forge->direction;
     for (int i = 0; i < 60 * 8; ++i) {
         game.Frame();
         lo = std::min(lo, CursorX());
         hi = std::max(hi, CursorX());
         if (forge->direction != lastDir) (forge->direction < 0 ? turnedLeft : turnedRight) = true;
         lastDir = forge->direction;
-        last = CursorX();
     }
-    (void)last;
     EXPECT_TRUE(turnedLeft);
     EXPECT_TRUE(turnedRight);
     const float step = forge->cursorMovementSpeed.at(0) / 60;

@@ -47,6 +47,13 @@ inline bool LogHas(LogLevel level, const std::string& part) {
     return false;
 }
 
+// Whether a line of the given level reads exactly `text` (a number must not match inside 15 or 50).
+inline bool LogHasLine(LogLevel level, const std::string& text) {
+    for (const auto& e : Log::Entries())
+        if (e.level == level && e.text == text) return true;
+    return false;
+}
+
 inline int ErrorCount() {
     int n = 0;
     for (const auto& e : Log::Entries()) n += e.level == LogLevel::Error;

@@ -91,6 +91,46 @@ TEST_F(Inventory, SellItemMovesTheNextItemUpAndEmptiesTheView) {
     EXPECT_EQ(store->GetItemCount(), 1);
 }
 
+TEST_F(Inventory, TheScreenFollowsTheStoreWithoutBeingTold) {
+    // Items made and taken out through the store itself: the slots and the view follow its signal.
+    store->SelectItem(Kind("Dagger"));
+    store->itemScore = 1500;
+    store->FinishCrafting();
+    store->SelectItem(Kind("Axe"));
+    store->FinishCrafting();
+    ASSERT_EQ(store->GetItemCount(), 2);
+    EXPECT_EQ(ImageOf("Item Slot 1 Icon")->sprite, Kind("Dagger")->icon);
+    EXPECT_EQ(ImageOf("Item Slot 2 Icon")->sprite, Kind("Axe")->icon);
+    View(0);
+    ASSERT_EQ(screen->currentItemIndex, 0);
+    const auto dagger = store->GetItemAt(0);
+    EXPECT_TRUE(store->TakeOut(dagger));
+    EXPECT_FALSE(store->TakeOut(dagger)) << "the same item cannot leave twice";
+    EXPECT_EQ(ImageOf("Item Slot 1 Icon")->sprite, Kind("Axe")->icon);
+    EXPECT_FALSE(ImageOf("Item Slot 2 Icon")->enabled());
+    EXPECT_EQ(LabelOf("Item Name")->GetText(), "");
+    EXPECT_FALSE(game->Find("Place Button")->activeSelf());
+    EXPECT_EQ(screen->currentItemIndex, -1);
+}
+
+TEST_F(Inventory, ASaleTakesTheVeryItemHandedOverThroughTheStore) {
+    FinishLines();
+    auto first = AddItem("Sword", 10, 1500);
+    auto second = AddItem("Sword", 10, 1500);  // the same kind and score: only identity tells them apart
+    PlaceOnCounter(1);
+    HandOver();
+    ASSERT_EQ(customer->presentedItem, second);
+    FinishLines();
+    ASSERT_TRUE(customer->awaitingOffer);
+    TypeOffer("0");
+    FinishLines();
+    ASSERT_EQ(store->GetItemCount(), 1);
+    EXPECT_EQ(store->GetItemAt(0), first);
+    EXPECT_EQ(ImageOf("Item Slot 1 Icon")->sprite, Kind("Sword")->icon);
+    EXPECT_FALSE(ImageOf("Item Slot 2 Icon")->enabled());
+    EXPECT_EQ(screen->currentItemIndex, -1);
+}
+
 TEST_F(Inventory, GemPanelCountsBeforeAndAfterSocketing) {
     AddItem("Sword", 10, 1500);
     View(0);

@@ -14,6 +14,7 @@
 #include "game/presentation/AudioManager.h"
 #include "game/shop/Customer.h"
 #include "game/shop/ShopManager.h"
+#include "game/shop/ShopUI.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ struct Ledger : ::testing::Test {
         return ContentLibrary::Instance().Get<CharacterData>(name);
     }
     LevelChanger& Changer() { return *game.engine().FindWithTag("LevelChanger")->GetComponent<LevelChanger>(); }
+    ShopUI& ShopScreen() { return *game.engine().FindWithTag("ShopCanvas")->GetComponent<ShopUI>(); }
     Customer& TheCustomer() { return *game.engine().FindWithTag("customer")->GetComponent<Customer>(); }
 };
 
@@ -96,12 +98,17 @@ TEST_F(Ledger, MakeItemTakesTheKindsMaterialsAndDecrementHasNoRefund) {
 }
 
 TEST_F(Ledger, MoneyStopsAtTheLimitsAndShowsOnItsLabel) {
+    // The shop screen's money label follows the ledger by itself: nobody tells it here.
+    TextLabel* label = ShopScreen().nMoneyText.get();
+    ASSERT_NE(label, nullptr);
     ledger->money = std::numeric_limits<int32_t>::max() - 5;
     ledger->UpdateMoney(100);
     EXPECT_EQ(ledger->money, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(label->GetText(), "2147483647");
     ledger->money = std::numeric_limits<int32_t>::min() + 5;
     ledger->UpdateMoney(-100);
     EXPECT_EQ(ledger->money, std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(label->GetText(), "-2147483648");
 }
 
 TEST_F(Ledger, ReputationStaysWithinItsBand) {
@@ -168,7 +175,7 @@ TEST_F(Ledger, TheRaidChanceIsDrawnFromTheSharedGenerator) {
 }
 
 TEST_F(Ledger, RecordItemKeepsCopies) {
-    auto item = CraftedItem::Make(ContentLibrary::Instance().Get<ItemData>("Sword"), 2100);
+    auto item = CraftedItem::Make(ContentLibrary::Instance().Get<ItemData>("Sword"), 2100, ShopManager::LivePrices());
     ASSERT_NE(item, nullptr);
     item->Socket(ContentLibrary::Instance().Get<GemData>("Ruby"));
     ledger->RecordItem(item);

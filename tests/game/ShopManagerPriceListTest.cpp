@@ -65,8 +65,8 @@ TEST(ShopManagerPriceList, ContentThatBreaksTheListIsReportedAndLeftOut) {
 TEST(ShopManagerPriceList, WithNoMaterialsOnlyKindsWithoutMaterialsCanBeMade) {
     Game game = Game::Headless();
     MakeLedger(game, {}, {});
-    EXPECT_EQ(CraftedItem::Make(MakeKind("Iron Bar", {"Iron"}), 0), nullptr);
-    auto plain = CraftedItem::Make(MakeKind("Stick"), 0);
+    EXPECT_EQ(CraftedItem::Make(MakeKind("Iron Bar", {"Iron"}), 0, ShopManager::LivePrices()), nullptr);
+    auto plain = CraftedItem::Make(MakeKind("Stick"), 0, ShopManager::LivePrices());
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->Cost, 0);
 }

@@ -195,6 +195,34 @@ TEST_F(ShopScreen, AFullInventoryRefusesTheCraft) {
     EXPECT_TRUE(ui->craftConfirmed);
 }
 
+TEST_F(ShopScreen, TheLabelsFollowChangesMadeOnTheLedgerItself) {
+    // Nothing here goes through the screen: the ledger's change signal is all it hears.
+    ledger->UpdateMoney(12);
+    EXPECT_EQ(ui->nMoneyText->GetText(), "42");
+    ledger->SetRep(73.6);
+    EXPECT_EQ(ui->bar->value, 73);
+    const int32_t steel = *ledger->PriceOf("Steel");
+    ledger->incrementMaterials("Steel");
+    EXPECT_EQ(Stock("Steel"), "1");
+    EXPECT_EQ(ui->nMoneyText->GetText(), std::to_string(42 - steel));
+    ledger->decrementMaterials("Steel");  // used up, not sold back: the money stays
+    EXPECT_EQ(Stock("Steel"), "0");
+    ledger->incrementMaterials("Steel");
+    ledger->ResetInventory();  // sold back at the price paid
+    EXPECT_EQ(Stock("Steel"), "0");
+    EXPECT_EQ(ui->nMoneyText->GetText(), std::to_string(42 - steel));
+}
+
+TEST_F(ShopScreen, AScreenThatIsGoneStopsListening) {
+    const size_t listeners = ledger->changed.size();
+    ASSERT_GE(listeners, 1u);
+    game.engine().Destroy(ui->gameObject());
+    game.Frame();
+    EXPECT_EQ(ledger->changed.size(), listeners - 1);
+    ledger->UpdateMoney(5);  // must not reach the destroyed screen
+    EXPECT_EQ(ledger->money, 35);
+}
+
 TEST_F(ShopScreen, TheSliderShowsWholeReputation) {
     const std::pair<double, float> cases[] = {{55, 55}, {54.9, 54}, {10.2, 10}};
     for (const auto& [rep, shown] : cases) {

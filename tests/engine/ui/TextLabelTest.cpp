@@ -150,7 +150,11 @@ TEST_F(TextLabelTest, TextChangedIsRaisedForEveryChangeWithTheLabel) {
     });
     l.SetText("one");
     l.SetText("one");  // no change, no notice
-    l.text = "two";    // set behind its back (a scene or an animation): noticed within the frame
+    // Set through the binding table, as a scene or an animation does: noticed at once.
+    const FieldInfo* f = l.classInfo()->FindField("text");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->read(&l, "two", FieldContext{}), "");
+    EXPECT_EQ(seen.size(), 2u);
     game().Frame();
     l.SetText("three");
     TextLabel::textChanged().Disconnect(id);

@@ -11,7 +11,11 @@ class SpriteRenderer;
 
 class SpriteSystem : public EngineSystem {
 public:
+    // The platform draws the pictures after the frame; nothing to do at the step itself.
+    static constexpr FrameStep kStep = FrameStep::Draw;
     std::optional<Rect> ScreenRectOf(const SceneObject& o) override;
+    // Every picture drawn (once its scene has had its first frame), back to front.
+    void DumpWorld(nlohmann::json& out) override;
     void OnSceneUnloaded() override;
 
     void Add(SpriteRenderer& r);

@@ -1,10 +1,10 @@
-#include "engine/render/SpriteRenderer.h"
+#include "engine/core/SpriteRenderer.h"
 
 #include <cmath>
 
 #include "engine/core/Engine.h"
-#include "engine/render/ImageSize.h"
-#include "engine/render/SpriteSystem.h"
+#include "engine/core/ImageSize.h"
+#include "engine/core/SpriteSystem.h"
 
 Vec2 SpriteRenderer::worldSize() const {
     Vec2 s = size;

@@ -1,4 +1,4 @@
-#include "engine/render/ImageSize.h"
+#include "engine/core/ImageSize.h"
 
 #include <fstream>
 #include <map>

@@ -1,3 +1,0 @@
-#pragma once
-// Registers the render classes (SpriteRenderer).
-void RegisterRenderClasses();
