@@ -1,18 +1,12 @@
 #include "game/presentation/ScreenShot.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/FirstCopyWins.h"
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/services/Services.h"
 
-void ScreenShot::OnCreate() {
-    if (instance && instance.get() != this) {
-        Engine::Current().Destroy(gameObject());
-        return;
-    }
-    instance = this;
-    Engine::Current().DontDestroyOnLoad(gameObject());
-}
+void ScreenShot::OnCreate() { ClaimFirstCopy(instance, *this, LaterCopyGoes::WholeObject); }
 
 void ScreenShot::OnFrame() {
     if (instance.get() != this || !Application::developerMode() || !Input::GetKeyDown(Key::S)) return;

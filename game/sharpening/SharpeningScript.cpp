@@ -15,7 +15,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/ParticleSystem.h"
-#include "engine/render/SpriteRenderer.h"
+#include "engine/core/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextLabel.h"
 #include "game/practice/PracticeRun.h"

@@ -4,6 +4,7 @@
 #include "game/presentation/AnimManager.h"
 #include "game/shop/ShopManager.h"
 
+// The ledger announces money, reputation and stock, not the queue's advance: the sign looks.
 void ShopSign::OnFrame() {
     const ShopManager* ledger = ShopManager::instance.get();
     if (!ledger || !sign) return;
