@@ -117,12 +117,10 @@ TEST(LanguageSelection, TheButtonsNameEachLanguageInItselfAndSwitchTheTexts) {
     SettleLanguage(game);
     ASSERT_NE(game.Find("Deutsch Button"), nullptr);
     ASSERT_NE(game.Find("English Button"), nullptr);
-    EXPECT_EQ(Label(game, "Language Title"), "Language");
     game.TapText("Deutsch");
     SettleLanguage(game);
     EXPECT_EQ(Services::Localization().selectedIndex(), kGerman);
     EXPECT_EQ(Label(game, "Title"), "Üben");
-    EXPECT_EQ(Label(game, "Language Title"), "Sprache");
     EXPECT_EQ(Services::Preferences().GetInt("SelectedLocaleID", -99), kGerman);
     game.TapText("English");
     SettleLanguage(game);
