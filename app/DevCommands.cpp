@@ -11,17 +11,11 @@
 #include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#if __has_include("engine/audio/AudioSystem.h")
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/ContentLibrary.h"
-#define SMITHY_DEV_SOUND 1
-#endif
-#if __has_include("engine/services/Services.h")
 #include "engine/services/Services.h"
-#define SMITHY_DEV_PREFERENCES 1
-#endif
 
 namespace {
 // "verb rest": the first word and what follows the space after it.
@@ -76,7 +70,6 @@ void DevCommands::Run(const std::string& line) {
         Log::Info(text.str());
         return;
     }
-#ifdef SMITHY_DEV_SOUND
     if (verb == "sound") {
         Engine* engine = Engine::TryCurrent();
         std::string why = "no engine is running";
@@ -91,8 +84,6 @@ void DevCommands::Run(const std::string& line) {
         Log::Info("dev: playing " + rest + " through " + engine->System<AudioSystem>().backendName());
         return;
     }
-#endif
-#ifdef SMITHY_DEV_PREFERENCES
     if (verb == "vibrate") {
         Services::Haptics().Vibrate(std::atoi(rest.c_str()));
         return;
@@ -108,6 +99,5 @@ void DevCommands::Run(const std::string& line) {
         else Log::Info("dev: preference " + name + " missing");
         return;
     }
-#endif
     Log::Warning("dev: unknown command \"" + line + "\"");
 }

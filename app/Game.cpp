@@ -5,36 +5,22 @@
 
 #include "app/Runner.h"
 #include "app/StateDump.h"
-#include "engine/audio/AudioBackend.h"
-#include "engine/core/Random.h"
-#include "engine/core/Time.h"
-#include "app/EngineClasses.h"
+#include "engine/boot/Boot.h"
 #include "game/GameClasses.h"
-#if __has_include("engine/services/Services.h")
-#include "engine/services/Services.h"
-#define SMITHY_SERVICES_RESET 1
-#endif
 
 Game Game::Headless(GameOptions options) {
     Game g;
-    Log::Clear();
-    Random::Seed(options.seed);
-    Application::SetDeveloperMode(options.developer);
-    Application::ClearQuit();
-    AudioBackend::SetPreferred(AudioBackend::Kind::Null);  // tests check what plays, silently
-    Screen::SetSize(static_cast<int>(Screen::kReferenceWidth), static_cast<int>(Screen::kReferenceHeight));
-    RegisterEngineClasses();
-    RegisterGameClasses();
-#ifdef SMITHY_SERVICES_RESET
-    Services::Reset();  // each game starts with fresh services, as a new run of the program would
-#endif
     g.fps_ = std::max(1, options.fps);
     g.dataDir_ = options.dataDir.empty() ? MakeTemporaryFolder() : options.dataDir;
     if (options.dataDir.empty()) g.ownedDataDir_ = TempFolder(g.dataDir_);
-    std::error_code ec;
-    std::filesystem::create_directories(g.dataDir_, ec);
-    DataFolder::SetPath(g.dataDir_);
-    g.engine_ = std::make_unique<Engine>(EngineOptions{options.assets.empty() ? DefaultAssetRoot() : options.assets});
+    // Tests check what plays, silently.
+    g.engine_ = Boot({.assetRoot = options.assets.empty() ? DefaultAssetRoot() : options.assets,
+                      .dataFolder = g.dataDir_,
+                      .seed = options.seed,
+                      .developer = options.developer,
+                      .sound = AudioBackend::Kind::Null,
+                      .registerClasses = RegisterGameClasses})
+                    .engine;
     g.script_ = std::make_unique<ScriptPlayer>();
     return g;
 }

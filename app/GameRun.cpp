@@ -7,22 +7,18 @@
 #include <fstream>
 #include <ostream>
 
-#include "app/EngineClasses.h"
+#include "app/DevCommands.h"
 #include "app/InputScript.h"
 #include "app/Runner.h"
 #include "app/SoundPlayer.h"
 #include "app/StateDump.h"
-#include "engine/audio/AudioBackend.h"
+#include "engine/boot/Boot.h"
 #include "engine/core/ContentLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Platform.h"
-#include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "game/GameClasses.h"
-#if __has_include("engine/render/SceneDrawer.h")
 #include "engine/render/SceneDrawer.h"
-#define SMITHY_DRAW_LIST 1
-#endif
+#include "game/GameClasses.h"
 
 namespace {
 bool WriteJson(const std::string& file, const nlohmann::json& doc, std::ostream& err) {
@@ -37,7 +33,18 @@ bool WriteJson(const std::string& file, const nlohmann::json& doc, std::ostream&
 }  // namespace
 
 GameRun::GameRun(const RunOptions& options, Platform& platform, std::ostream& out, std::ostream& err)
-    : o_(options), platform_(platform), out_(out), err_(err) {}
+    : o_(options), platform_(platform), out_(out), err_(err) {
+    if (platform_.sandboxed()) {
+        // A page has no paths of its own to give: the packed assets and the stored data folder.
+        o_.headless = false;
+        o_.assets.clear();
+        o_.inputFile.clear();
+        o_.dumpState.clear();
+        o_.dumpUi.clear();
+        o_.screenshot.clear();
+        o_.dataDir.clear();
+    }
+}
 
 GameRun::~GameRun() {
     engine_.reset();
@@ -61,20 +68,30 @@ bool GameRun::Start() {
     }
 
     if (sink_) Log::SetSink(sink_);
+    else if (auto platformSink = platform_.LogSink()) Log::SetSink(std::move(platformSink));
     else Log::SetSink([this](const LogEntry& e) { out_ << Log::LevelName(e.level) << ": " << e.text << "\n"; });
 
-    const std::string assets = o_.assets.empty() ? DefaultAssetRoot() : o_.assets;
-    Random::Seed(o_.seed ? *o_.seed
-                         : (o_.virtualTime() ? 0 : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
-    Application::SetDeveloperMode(o_.headless || o_.dev);
-    // Headless runs never touch a sound device; a device that will not open falls back by itself.
-    AudioBackend::SetPreferred(o_.headless ? AudioBackend::Kind::Null : AudioBackend::Kind::Device);
-    Application::ClearQuit();
+    const std::string assets = o_.assets.empty() ? DefaultAssetRoot(platform_) : o_.assets;
+    // A headless run (or a platform without a per-user folder) gets a fresh folder of its own.
+    std::string dataDir = o_.dataDir;
+    if (dataDir.empty() && !o_.headless) dataDir = platform_.DefaultDataFolder();
+    if (dataDir.empty()) {
+        dataDir = platform_.MakeTemporaryFolder();
+        ownedDataDir_ = TempFolder(dataDir);
+    }
 
-    RegisterEngineClasses();
-    RegisterGameClasses();
-    engine_ = std::make_unique<Engine>(EngineOptions{assets});
-    if (!engine_->loadError().empty()) return Fail(engine_->loadError(), ExitCode::AssetError);
+    BootOptions boot;
+    boot.assetRoot = assets;
+    boot.dataFolder = dataDir;
+    boot.seed = o_.seed ? *o_.seed
+                        : (o_.virtualTime() ? 0 : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    boot.developer = o_.headless || o_.dev;
+    // Headless runs never touch a sound device; a device that will not open falls back by itself.
+    boot.sound = o_.headless ? AudioBackend::Kind::Null : AudioBackend::Kind::Device;
+    boot.registerClasses = RegisterGameClasses;
+    Booted booted = Boot(boot);
+    engine_ = std::move(booted.engine);
+    if (!booted.error.empty()) return Fail(booted.error, ExitCode::AssetError);
     if (engine_->sceneList().entries().empty())
         return Fail((std::filesystem::path(assets) / "scenes" / "scenes.json").string() + ": no scene list", ExitCode::AssetError);
     if (o_.listScenes) {
@@ -91,19 +108,12 @@ bool GameRun::Start() {
         script_.AddAll(parsed.events);
     }
 
+    // Every record is read before the first scene, so a broken file stops the start.
     for (const auto& e : ContentLibrary::Instance().LoadEverything()) return Fail(e, ExitCode::AssetError);
     if (!o_.playSound.empty()) {
         status_ = PlaySoundAndExit(o_, *engine_, err_);
         return false;
     }
-
-    std::string dataDir = o_.dataDir;
-    if (dataDir.empty()) dataDir = o_.headless ? MakeTemporaryFolder() : platform_.DefaultDataFolder();
-    if (dataDir.empty()) dataDir = MakeTemporaryFolder();
-    if (o_.dataDir.empty() && o_.headless) ownedDataDir_ = TempFolder(dataDir);
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    DataFolder::SetPath(dataDir);
 
     PlatformOptions popts;
     popts.vsync = !o_.benchFrames.has_value();
@@ -121,7 +131,6 @@ bool GameRun::Start() {
     if (o_.benchFrames) maxFrames_ = *o_.benchFrames;
     else if (o_.seconds) maxFrames_ = static_cast<long long>(std::llround(*o_.seconds * o_.fps));
     else if (o_.headless) maxFrames_ = 10LL * o_.fps;
-#ifdef SMITHY_DRAW_LIST
     // A headless benchmark still builds each frame's draw list, the CPU half of drawing, so it
     // measures all of the game's own work; only the GL calls are left out.
     if (o_.benchFrames && !platform_.draws()) {
@@ -129,7 +138,7 @@ bool GameRun::Start() {
         benchDrawer_ = std::make_unique<SceneDrawer>(*benchAtlas_);
         benchList_ = std::make_unique<DrawList>();
     }
-#endif
+    if (Application::developerMode()) platform_.ListenForCommands(DevCommands::Run);
     last_ = platform_.Now();
     started_ = true;
     return true;
@@ -150,9 +159,7 @@ bool GameRun::Step() {
     script_.EventsForFrame(static_cast<double>(frame_ + 1) * step, *engine_, events_);
     engine_->Frame(dt, events_);
     if (platform_.draws()) platform_.Present();
-#ifdef SMITHY_DRAW_LIST
     else if (benchDrawer_) benchDrawer_->Build(*engine_, *benchList_);
-#endif
     const long long frame = frame_++;
     if (!engine_->loadError().empty()) {
         err_ << "error: " << engine_->loadError() << "\n";
@@ -184,9 +191,7 @@ int GameRun::Finish() {
         std::sort(sorted.begin(), sorted.end());
         const double p95 = sorted[std::min(sorted.size() - 1, static_cast<size_t>(std::ceil(0.95 * static_cast<double>(sorted.size()))) - 1)];
         out_ << "bench-result frame_mean_ms=" << sum / static_cast<double>(frameMs_.size()) << " frame_p95_ms=" << p95 << "\n";
-#ifdef SMITHY_DRAW_LIST
         if (benchDrawer_) out_ << "draw-quads " << benchList_->quadCount() << " atlas-pages " << benchAtlas_->pageCount() << "\n";
-#endif
     }
     if (!o_.dumpState.empty() && !WriteJson(o_.dumpState, DumpState(*engine_), err_)) status_ = ExitCode::AssetError;
     if (!o_.dumpUi.empty() && !WriteJson(o_.dumpUi, DumpUi(*engine_), err_)) status_ = ExitCode::AssetError;

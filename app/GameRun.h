@@ -1,6 +1,7 @@
 #pragma once
-// One run of the game in steps: set-up, one frame per Step(), the dumps at the end. RunGame
-// loops over it on desktop and headless; the browser calls Step() from its animation frame.
+// One run of the game in steps: set-up (through Boot), one frame per Step(), the dumps at the
+// end. RunGame hands the steps to the platform's main loop (Platform::Run), which calls them in
+// a loop of its own on desktop and headless, and from the page's animation frame in a browser.
 #include <iosfwd>
 #include <memory>
 #include <vector>
@@ -51,7 +52,7 @@ private:
     ScriptPlayer script_;
     std::vector<InputEvent> events_;
     std::vector<double> frameMs_;
-    // A headless benchmark still builds each frame's draw list (when the render layer exists).
+    // A headless benchmark still builds each frame's draw list.
     std::unique_ptr<TextureAtlas> benchAtlas_;
     std::unique_ptr<SceneDrawer> benchDrawer_;
     std::unique_ptr<DrawList> benchList_;

@@ -1,44 +1,49 @@
 #include "app/Runner.h"
 
-#include <chrono>
-#include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-
-#include <stdlib.h>
-#include <unistd.h>
+#include <memory>
 
 #include "app/GameRun.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
 
 #ifndef SMITHY_ASSET_DIR
 #define SMITHY_ASSET_DIR "assets"
 #endif
 
-std::string DefaultAssetRoot() {
-    // Next to the program first (an installed or copied build), then the build's own folder.
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const auto beside = self.parent_path() / "assets";
+std::string DefaultAssetRoot(Platform& platform) {
+    const std::string self = platform.ExecutableFolder();
+    if (!self.empty()) {
+        std::error_code ec;
+        const auto beside = std::filesystem::path(self) / "assets";
         if (std::filesystem::exists(beside / "scenes" / "scenes.json", ec)) return beside.string();
     }
     return SMITHY_ASSET_DIR;
 }
 
-std::string MakeTemporaryFolder() {
-    std::error_code ec;
-    auto base = std::filesystem::temp_directory_path(ec);
-    if (ec) base = "/tmp";
-    std::string pattern = (base / "smithy-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return (base / ("smithy-" + std::to_string(getpid()))).string();
-    return pattern;
+std::string DefaultAssetRoot() {
+    HeadlessPlatform here;
+    return DefaultAssetRoot(here);
 }
 
+std::string MakeTemporaryFolder() { return HeadlessPlatform().MakeTemporaryFolder(); }
+
 int RunGame(const RunOptions& o, Platform& platform, std::ostream& out, std::ostream& err) {
-    GameRun run(o, platform, out, err);
-    if (run.Start())
-        while (run.Step()) {
+    // Shared with the loop, which a browser keeps after this returns.
+    auto run = std::make_shared<GameRun>(o, platform, out, err);
+    auto status = std::make_shared<int>(ExitCode::Ok);
+    platform.Run([run, status, &platform, started = false]() mutable {
+        if (!started) {
+            started = true;
+            if (run->Start()) {
+                platform.Milestone("first scene loaded");
+                return true;
+            }
+        } else if (run->Step()) {
+            return true;
         }
-    return run.Finish();
+        *status = run->Finish();
+        platform.Stopped(*status);
+        return false;
+    });
+    return *status;
 }

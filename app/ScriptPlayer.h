@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/InputScript.h"
+#include "engine/core/ScreenLocate.h"
 
 class Engine;
 class SceneObject;
@@ -28,7 +29,3 @@ private:
     std::deque<ScriptEvent> pending_;
     std::vector<Queued> queued_;
 };
-
-// Where a person would touch an object or a text on screen (screen pixels), if it is there.
-std::optional<Vec2> LocateObject(Engine& engine, const std::string& name);
-std::optional<Vec2> LocateText(Engine& engine, const std::string& text);

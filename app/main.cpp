@@ -5,12 +5,6 @@
 #include "app/CommandLine.h"
 #include "app/Runner.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
-#ifdef __EMSCRIPTEN__
-#include "app/BrowserRun.h"
-#endif
-#if SMITHY_HAS_WINDOW
-#include "engine/platform/sdl/SdlPlatform.h"
-#endif
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
@@ -20,22 +14,17 @@ int main(int argc, char** argv) {
         std::cerr << "smithy: " << parsed.error << "\n" << UsageText();
         return ExitCode::Usage;
     }
-#ifdef __EMSCRIPTEN__
-    BrowserRun::Begin(parsed.options);
-    return ExitCode::Ok;
-#endif
-    std::unique_ptr<Platform> platform;
-    // Playing one sound needs no window.
-    if (parsed.options.headless || parsed.options.help || parsed.options.version || parsed.options.listScenes ||
-        !parsed.options.playSound.empty()) {
-        platform = std::make_unique<HeadlessPlatform>();
-    } else {
-#if SMITHY_HAS_WINDOW
-        platform = std::make_unique<SdlPlatform>();
-#else
+    const RunOptions& o = parsed.options;
+    // Playing one sound needs no window; a page has its own whatever it is asked.
+    const bool windowless = o.headless || o.help || o.version || o.listScenes || !o.playSound.empty();
+    std::unique_ptr<Platform> platform = MakeWindowPlatform();
+    if (!platform && !windowless) {
         std::cerr << "error: this build has no window; run with --headless\n";
         return ExitCode::Usage;
-#endif
     }
-    return RunGame(parsed.options, *platform, std::cout, std::cerr);
+    if (!platform || (windowless && !platform->sandboxed())) platform = std::make_unique<HeadlessPlatform>();
+    const int status = RunGame(parsed.options, *platform, std::cout, std::cerr);
+    // A page goes on calling the run's frames after main has returned.
+    if (platform->running()) static_cast<void>(platform.release());
+    return status;
 }

@@ -2,15 +2,24 @@
 
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/OpenAlAudioBackend.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace {
-AudioBackend::Kind g_preferred = AudioBackend::Kind::Null;
-bool g_deviceFailed = false;  // a run tries the device once and warns once
+// The choice belongs to the engine that plays; without one, to the process.
+struct Choice {
+    AudioBackend::Kind kind = AudioBackend::Kind::Null;
+};
+Choice& Chosen() {
+    if (Engine* e = Engine::TryCurrent()) return e->Own<Choice>();
+    static Choice detached;
+    return detached;
+}
+bool g_deviceFailed = false;  // the machine's device: tried once a process, warned about once
 }  // namespace
 
-void AudioBackend::SetPreferred(Kind kind) { g_preferred = kind; }
-AudioBackend::Kind AudioBackend::preferred() { return g_preferred; }
+void AudioBackend::SetPreferred(Kind kind) { Chosen().kind = kind; }
+AudioBackend::Kind AudioBackend::preferred() { return Chosen().kind; }
 
 std::unique_ptr<AudioBackend> AudioBackend::Open(Kind kind) {
     if (kind == Kind::Device && !g_deviceFailed) {

@@ -3,8 +3,8 @@
 // headless runs and machines without a sound card), which still keeps time so that "is playing"
 // holds for a clip's length.
 //
-// The program chooses: headless runs and tests ask for Null, a window run for Device
-// (app/Runner.cpp). Null is the default, so an engine made in a test never touches a device.
+// The program chooses at start-up, for its engine: headless runs and tests ask for Null, a window
+// run for Device (Boot). Null is the default, so an engine made in a test never touches a device.
 #include <cstdint>
 #include <memory>
 #include <string>

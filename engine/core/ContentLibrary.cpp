@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 ContentLibrary& ContentLibrary::Instance() {
-    static ContentLibrary library;
-    return library;
+    if (Engine* e = Engine::TryCurrent()) return e->content();
+    static ContentLibrary detached;  // a test of the library alone
+    return detached;
 }
 
 void ContentLibrary::SetRoot(std::filesystem::path assetRoot) {

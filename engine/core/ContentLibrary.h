@@ -16,6 +16,7 @@
 
 class ContentLibrary {
 public:
+    // The current engine's library.
     static ContentLibrary& Instance();
 
     // Makes a record from its file; "" in `error` when fine.

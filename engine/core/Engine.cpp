@@ -20,11 +20,12 @@ namespace {
 Engine* g_current = nullptr;
 }
 
-Engine::Engine(EngineOptions options) : options_(std::move(options)), scene_(std::make_unique<Scene>()) {
+Engine::Engine(EngineOptions options)
+    : options_(std::move(options)), content_(std::make_unique<ContentLibrary>()), scene_(std::make_unique<Scene>()) {
     g_current = this;
-    Time::Reset();
-    Input::State().Reset();
-    ContentLibrary::Instance().SetRoot(options_.assetRoot);
+    clock_.developer = options_.developer;
+    clock_.dataFolder = options_.dataFolder;
+    content_->SetRoot(options_.assetRoot);
     RegisterEngineContent();
     const auto listFile = std::filesystem::path(options_.assetRoot) / "scenes" / "scenes.json";
     std::error_code ec;
@@ -35,6 +36,9 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), scene_(std
 }
 
 Engine::~Engine() {
+    // Hooks that run now read this engine's state, even when a newer engine is already current.
+    Engine* const current = g_current;
+    g_current = this;
     // Scenes go first, with their hooks, while the systems they talk to still exist.
     UnloadScene();
     std::vector<SceneObject*> roots = persistent_.roots();
@@ -44,8 +48,9 @@ Engine::~Engine() {
     systemSteps_.clear();
     systems_.clear();
     systemOrder_.clear();
-    ContentLibrary::Instance().Clear();
-    if (g_current == this) g_current = nullptr;
+    owned_.clear();  // services flush into this engine's data folder
+    content_->Clear();
+    g_current = current == this ? nullptr : current;
 }
 
 Engine& Engine::Current() { return *g_current; }
@@ -66,7 +71,7 @@ std::string Engine::LoadSceneNow(const std::string& nameOrFile) {
         return "no scene named '" + nameOrFile + "' in the scene list";
     }
     UnloadScene();
-    Time::SetTimeScale(1);  // a scene never starts paused
+    clock_.scale = 1;  // a scene never starts paused
     scene_ = std::make_unique<Scene>(name);
     scene_->file = file.string();
     loading_ = true;
@@ -352,9 +357,13 @@ void Engine::ActivateLoaded(const std::vector<SceneObject*>& objects) {
 
 void Engine::Frame(double unscaledSeconds, const std::vector<InputEvent>& events) {
     ++frames_;
-    Time::BeginFrame(unscaledSeconds);
+    clock_.unscaledDelta = static_cast<float>(unscaledSeconds);
+    clock_.delta = static_cast<float>(unscaledSeconds * clock_.scale);
+    clock_.unscaledTime += unscaledSeconds;
+    clock_.time += unscaledSeconds * clock_.scale;
+    ++clock_.frames;
     Reached(FrameStep::InputSnapshot);
-    Input::State().BeginFrame(events);
+    input_.BeginFrame(events);
     RunStep(FrameStep::Services);
     RunStep(FrameStep::PointerEvents);
     Reached(FrameStep::FirstFrames);

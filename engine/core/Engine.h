@@ -58,7 +58,26 @@ public:
 };
 
 struct EngineOptions {
-    std::string assetRoot;  // folder holding scenes/, content/, ...
+    std::string assetRoot;   // folder holding scenes/, content/, ...
+    std::string dataFolder;  // per-user files (preferences, saves, screenshots)
+    bool developer = false;  // developer keys and test seams
+};
+
+class ContentLibrary;
+
+// What Time, Application and DataFolder tell the game: one engine's clock and flags.
+struct EngineClock {
+    double time = 0, unscaledTime = 0;
+    float delta = 0, unscaledDelta = 0, scale = 1;
+    long long frames = 0;
+    int targetFps = 0;
+    bool quit = false, canQuit = true, developer = false;
+    std::string dataFolder;
+};
+
+// The screen the engine draws on, in pixels; the reference layout until a platform says otherwise.
+struct ScreenSize {
+    int w = 1920, h = 1080;
 };
 
 class Engine {
@@ -70,6 +89,17 @@ public:
 
     static Engine& Current();
     static Engine* TryCurrent();
+
+    // --- The engine's own state, read through Input, Time, Screen, ContentLibrary... -------
+    // Each engine has its own: one made after another starts from nothing.
+    InputState& input() { return input_; }
+    EngineClock& clock() { return clock_; }
+    ScreenSize& screen() { return screen_; }
+    ContentLibrary& content() { return *content_; }
+    // State of a higher layer that belongs to this engine (the services, the sound back end it
+    // chose): made on first use, gone with the engine.
+    template <class T>
+    T& Own();
 
     // --- Scenes -----------------------------------------------------------------------------
     // Loads a scene at once (start-up and tests); "" when fine, else the error.
@@ -147,6 +177,11 @@ private:
     void ActivateLoaded(const std::vector<SceneObject*>& objects);
 
     EngineOptions options_;
+    InputState input_;
+    EngineClock clock_;
+    ScreenSize screen_;
+    std::unique_ptr<ContentLibrary> content_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> owned_;
     SceneList sceneList_;
     std::unique_ptr<Scene> scene_;
     Scene persistent_{"DontDestroyOnLoad"};
@@ -187,6 +222,16 @@ S& Engine::System() {
     auto s = std::make_unique<S>();
     S& ref = *s;
     AddSystem(std::type_index(typeid(S)), std::move(s), S::kStep);
+    return ref;
+}
+
+template <class T>
+T& Engine::Own() {
+    auto it = owned_.find(std::type_index(typeid(T)));
+    if (it != owned_.end()) return *static_cast<T*>(it->second.get());
+    auto made = std::make_shared<T>();
+    T& ref = *made;
+    owned_.emplace(std::type_index(typeid(T)), std::move(made));
     return ref;
 }
 

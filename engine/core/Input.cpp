@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/core/Engine.h"
+
 namespace {
 struct KeyNameEntry {
     Key key;
@@ -33,17 +35,17 @@ bool SameName(std::string_view a, std::string_view b) {
            });
 }
 
+// Without an engine (a test of one class) input and screen are process-wide ones.
 InputState& Current() {
-    static InputState state;
-    return state;
+    if (Engine* e = Engine::TryCurrent()) return e->input();
+    static InputState detached;
+    return detached;
 }
 
-struct ScreenSize {
-    int w = 1920, h = 1080;
-};
 ScreenSize& Size() {
-    static ScreenSize s;
-    return s;
+    if (Engine* e = Engine::TryCurrent()) return e->screen();
+    static ScreenSize detached;
+    return detached;
 }
 }  // namespace
 

@@ -2,17 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/core/Engine.h"
+
 namespace {
-struct Clock {
-    double time = 0, unscaledTime = 0;
-    float delta = 0, unscaledDelta = 0, scale = 1;
-    long long frames = 0;
-    int targetFps = 0;
-    bool quit = false, canQuit = true, developer = false;
-};
-Clock& C() {
-    static Clock clock;
-    return clock;
+// Without an engine (a test of one class) the clock is a process-wide one.
+EngineClock& C() {
+    if (Engine* e = Engine::TryCurrent()) return e->clock();
+    static EngineClock detached;
+    return detached;
 }
 }  // namespace
 
@@ -26,23 +23,6 @@ long long Time::frameCount() { return C().frames; }
 int Time::targetFrameRate() { return C().targetFps; }
 void Time::SetTargetFrameRate(int fps) { C().targetFps = std::max(0, fps); }
 
-void Time::BeginFrame(double unscaledSeconds) {
-    Clock& c = C();
-    c.unscaledDelta = static_cast<float>(unscaledSeconds);
-    c.delta = static_cast<float>(unscaledSeconds * c.scale);
-    c.unscaledTime += unscaledSeconds;
-    c.time += unscaledSeconds * c.scale;
-    ++c.frames;
-}
-
-void Time::Reset() {
-    Clock& c = C();
-    bool canQuit = c.canQuit, dev = c.developer;
-    c = Clock{};
-    c.canQuit = canQuit;
-    c.developer = dev;
-}
-
 void Application::Quit() { C().quit = true; }
 bool Application::quitRequested() { return C().quit; }
 void Application::ClearQuit() { C().quit = false; }
@@ -52,18 +32,14 @@ bool Application::developerMode() { return C().developer; }
 void Application::SetDeveloperMode(bool on) { C().developer = on; }
 
 namespace {
-std::string& DataPath() {
-    static std::string p;
-    return p;
-}
 DataFolder::WriteListener& Listener() {
     static DataFolder::WriteListener listener;
     return listener;
 }
 }  // namespace
 
-const std::string& DataFolder::path() { return DataPath(); }
-void DataFolder::SetPath(std::string p) { DataPath() = std::move(p); }
+const std::string& DataFolder::path() { return C().dataFolder; }
+void DataFolder::SetPath(std::string p) { C().dataFolder = std::move(p); }
 void DataFolder::SetWriteListener(WriteListener listener) { Listener() = std::move(listener); }
 void DataFolder::Written(const std::string& file) {
     if (Listener()) Listener()(file);

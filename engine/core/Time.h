@@ -2,7 +2,8 @@
 #include <functional>
 #include <string>
 
-// Frame time for everything in the engine and the game. Sampled once per frame by the engine.
+// Frame time for everything in the engine and the game. Sampled once per frame by the engine;
+// these read (and set) the current engine's clock.
 class Time {
 public:
     static float deltaTime();          // scaled seconds of the current frame
@@ -15,10 +16,6 @@ public:
 
     static int targetFrameRate();      // 0 = no request
     static void SetTargetFrameRate(int fps);
-
-    // The engine's side: advance one frame by `unscaledSeconds`.
-    static void BeginFrame(double unscaledSeconds);
-    static void Reset();
 };
 
 // The application as a whole: a quit request the platform honours at the end of the frame.
@@ -35,13 +32,14 @@ public:
     static void SetDeveloperMode(bool on);
 };
 
-// Where the game keeps per-user files (preferences, saves, screenshots). Set by the platform.
+// Where the game keeps per-user files (preferences, saves, screenshots): the current engine's.
 class DataFolder {
 public:
     static const std::string& path();
     static void SetPath(std::string p);
     // Told after a file was written (WriteFileAtomically tells it; other writers call Written),
     // so a platform that keeps the folder elsewhere, such as the browser's storage, copies it out.
+    // The listener is the platform's, so it outlives engines.
     using WriteListener = std::function<void(const std::string& file)>;
     static void SetWriteListener(WriteListener listener);
     static void Written(const std::string& file);

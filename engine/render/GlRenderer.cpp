@@ -8,9 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
-#if SMITHY_HAS_SERVICES
 #include "engine/services/Services.h"
-#endif
 
 namespace {
 const char* kVertexShader = R"(#version 100
@@ -80,9 +78,7 @@ std::string GlRenderer::Init() {
     vbo_ = buffers[0];
     ibo_ = buffers[1];
     ready_ = true;
-#if SMITHY_HAS_SERVICES
     Services::ScreenCapture().SetCaptureAvailable(true);
-#endif
     return {};
 }
 
@@ -95,18 +91,14 @@ void GlRenderer::Shutdown() {
     textures_.clear();
     uploaded_.clear();
     ready_ = false;
-#if SMITHY_HAS_SERVICES
     Services::ScreenCapture().SetCaptureAvailable(false);
-#endif
 }
 
-void GlRenderer::ServeCaptureRequests([[maybe_unused]] int width, [[maybe_unused]] int height) {
-#if SMITHY_HAS_SERVICES
+void GlRenderer::ServeCaptureRequests(int width, int height) {
     auto& capture = Services::ScreenCapture();
     if (!ready_ || capture.pendingCount() == 0) return;
     const Bitmap frame = ReadPixels(width, height);
     for (const auto& request : capture.TakePending()) capture.Report(request, frame.Save(request.file));
-#endif
 }
 
 void GlRenderer::UploadPages() {

@@ -19,9 +19,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiSystem.h"
-#if SMITHY_HAS_PHYSICS
 #include "engine/physics/ParticleSystem.h"
-#endif
 
 namespace {
 Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
@@ -109,7 +107,6 @@ void SceneDrawer::DrawWorld(Engine& engine, Camera* cam, DrawList& out) {
     }
 }
 
-#if SMITHY_HAS_PHYSICS
 void SceneDrawer::DrawParticles(Engine& engine, Camera* cam, DrawList& out) {
     const ClassInfo* particleClass = ClassRegistry::Instance().FindByType<ParticleSystem>();
     if (!cam || !particleClass) return;
@@ -131,9 +128,6 @@ void SceneDrawer::DrawParticles(Engine& engine, Camera* cam, DrawList& out) {
         }
     });
 }
-#else
-void SceneDrawer::DrawParticles(Engine&, Camera*, DrawList&) {}  // this build has no particle layer
-#endif
 
 void SceneDrawer::DrawCanvas(Canvas& canvas, DrawList& out) {
     UiSystem::ForEachElementWithRect(canvas, [&](SceneObject& o, RectTransform* rt, const Rect& r) {

@@ -18,9 +18,11 @@ struct Registry {
     std::unique_ptr<HapticsService> haptics;
     std::unique_ptr<ScreenCaptureService> screenCapture;
 };
+// Each engine has its own services; without one (a test of a service alone) they are process-wide.
 Registry& R() {
-    static Registry r;
-    return r;
+    if (Engine* e = Engine::TryCurrent()) return e->Own<Registry>();
+    static Registry detached;
+    return detached;
 }
 template <class Local, class Interface>
 Interface& Get(std::unique_ptr<Interface>& slot) {

@@ -8,7 +8,8 @@
 //   Services::Haptics().Vibrate(40);
 //   Services::ScreenCapture().Request("Shop.png");
 //
-// Each is an interface with a local implementation made on first use; tests (or another
+// They belong to the current engine and go with it. Each is an interface with a local
+// implementation made on first use; tests (or another
 // platform) may put their own in with Services::Replace*. Asynchronous work (initialisations,
 // advert loads) completes in a later frame: the ServicesSystem of the current engine moves it
 // on at the start of each frame, or Services::Tick() does when there is no engine.

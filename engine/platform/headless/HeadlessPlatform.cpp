@@ -1,6 +1,11 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 
+#include "engine/platform/headless/PosixFolders.h"
+
 std::string HeadlessPlatform::Open(const PlatformOptions&) {
     Screen::SetSize(static_cast<int>(Screen::kReferenceWidth), static_cast<int>(Screen::kReferenceHeight));
     return {};
 }
+
+std::string HeadlessPlatform::ExecutableFolder() { return PosixFolders::ExecutableFolder(); }
+std::string HeadlessPlatform::MakeTemporaryFolder() { return PosixFolders::MakeTemporaryFolder(); }

@@ -9,6 +9,8 @@ public:
     double Now() override { return now_; }
     void Advance(double seconds) { now_ += seconds; }
     bool draws() const override { return false; }
+    std::string ExecutableFolder() override;
+    std::string MakeTemporaryFolder() override;
 
 private:
     double now_ = 0;

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/headless/PosixFolders.h"
 #include "engine/platform/sdl/SdlKeys.h"
 
 SdlPlatform::SdlPlatform() = default;
@@ -207,3 +208,8 @@ std::string SdlPlatform::DefaultDataFolder() {
     SDL_free(p);
     return path;
 }
+
+std::string SdlPlatform::ExecutableFolder() { return PosixFolders::ExecutableFolder(); }
+std::string SdlPlatform::MakeTemporaryFolder() { return PosixFolders::MakeTemporaryFolder(); }
+
+std::unique_ptr<Platform> MakeWindowPlatform() { return std::make_unique<SdlPlatform>(); }

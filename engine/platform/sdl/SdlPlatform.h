@@ -25,6 +25,8 @@ public:
     std::string SaveScreenshot(const std::string& file) override;
     void Close() override;
     std::string DefaultDataFolder() override;
+    std::string ExecutableFolder() override;
+    std::string MakeTemporaryFolder() override;
 
     int drawCalls() const { return renderer_.lastDrawCalls(); }
 

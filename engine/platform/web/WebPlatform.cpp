@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/services/Services.h"
 #include "engine/platform/web/WebDataFolder.h"
+#include "engine/platform/web/WebHaptics.h"
 #include "engine/platform/web/WebKeys.h"
 
 // The page's audio contexts (kept by pre.js) go quiet while the page is hidden.
@@ -153,6 +154,7 @@ std::string WebPlatform::Open(const PlatformOptions&) {
     }
 
     Application::SetCanQuit(false);
+    Services::ReplaceHaptics(std::make_unique<WebHaptics>());
     emscripten_set_touchstart_callback(kCanvas, this, EM_FALSE, OnTouch);
     emscripten_set_touchmove_callback(kCanvas, this, EM_FALSE, OnTouch);
     emscripten_set_touchend_callback(kCanvas, this, EM_FALSE, OnTouch);

@@ -3,6 +3,7 @@
 // the canvas kept at the window's size times the device pixel ratio, and a pause while the page
 // is hidden. The program drives its frames from the browser's animation frame.
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,18 @@ public:
     void Close() override;
     static constexpr const char* kDataFolder = "/data";  // kept in the browser's storage
     std::string DefaultDataFolder() override { return kDataFolder; }
+    void Run(std::function<bool()> step) override;
+    std::string ExecutableFolder() override { return "/"; }  // the packed assets are at /assets
+    std::string MakeTemporaryFolder() override;
+    bool sandboxed() const override { return true; }
+    Log::Sink LogSink() override;
+    void Milestone(const std::string& name) override;
+    void Stopped(int status) override;
+    void ListenForCommands(std::function<void(const std::string&)> run) override;
+    bool running() const override { return running_; }
+    // The page's side: one animation frame, and a developer command written to the buffer.
+    bool Frame();
+    void RunCommand();
 
     bool paused() const { return paused_; }
 
@@ -48,4 +61,8 @@ private:
     std::vector<InputEvent> queue_;
     std::vector<long> fingers_;  // browser identifier per finger id; -1 for a free id
     std::array<bool, static_cast<size_t>(Key::Count)> held_{};
+    std::function<bool()> step_;
+    bool running_ = false, shownFirstFrame_ = false;
+    std::function<void(const std::string&)> command_;
+    std::array<char, 4096> commandBuffer_{};  // the page writes a command here, then calls in
 };

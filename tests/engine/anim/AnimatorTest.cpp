@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Game.h"
+#include "tests/engine/harness/EngineHarness.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -27,10 +27,10 @@ int Logged(std::string_view part, LogLevel level) {
     return n;
 }
 
-Game NewGame() {
-    GameOptions o;
+EngineHarness NewGame() {
+    HarnessOptions o;
     o.seed = 1;
-    return Game::Headless(o);
+    return EngineHarness::Headless(o);
 }
 
 // Something for clips to key and events to call.
@@ -59,7 +59,7 @@ std::shared_ptr<AnimatorController> Controller(const std::string& text) {
 }
 
 struct Rig {
-    Game game = NewGame();
+    EngineHarness game = NewGame();
     SceneObject* object = nullptr;
     Animator* animator = nullptr;
     AnimProbe* probe = nullptr;
@@ -256,7 +256,7 @@ TEST(Animator, AdvancesInScaledTimeUnlessAskedForRealTime) {
 }
 
 TEST(Animator, FadeControllerFadesAndReportsItsEnd) {
-    Game game = NewGame();
+    EngineHarness game = NewGame();
     // Loading the controller needs none of the classes its events name.
     auto fade = ContentLibrary::Instance().Get<AnimatorController>("Fade");
     ASSERT_TRUE(fade);
@@ -310,7 +310,7 @@ TEST(Animator, FadeControllerFadesAndReportsItsEnd) {
 }
 
 TEST(Animator, EventsNamingMissingOperationsAreReportedWhenPlacedInAScene) {
-    Game game = NewGame();
+    EngineHarness game = NewGame();
     auto fade = ContentLibrary::Instance().Get<AnimatorController>("Fade");
     ASSERT_TRUE(fade);
     Log::Clear();
@@ -327,7 +327,7 @@ TEST(Animator, EventsNamingMissingOperationsAreReportedWhenPlacedInAScene) {
 }
 
 TEST(Animator, LoadsFromASceneFile) {
-    Game game = NewGame();
+    EngineHarness game = NewGame();
     const auto file = std::filesystem::path(game.dataDir()) / "AnimScene.json";
     ASSERT_EQ(WriteFileAtomically(file, R"({"format": 1, "objects": [
         {"id": 1, "name": "Fader", "components": [{"type": "Animator", "fields": {"controller": "animator:Fade"}}]},
@@ -350,7 +350,7 @@ namespace {
 // With the UI layer present, the shipped fade drives a real Image's alpha through the binding
 // table; without it, a scene naming Image is refused at load time with the file and class.
 TEST(Animator, FadeDrivesTheRealPictureWhenTheUiLayerIsThere) {
-    Game game = NewGame();
+    EngineHarness game = NewGame();
     const auto file = std::filesystem::path(game.dataDir()) / "FadeScene.json";
     ASSERT_EQ(WriteFileAtomically(file, R"({"format": 1, "objects": [
         {"id": 1, "name": "Fader", "components": [{"type": "Animator", "fields": {"controller": "animator:Fade"}}]},

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Game.h"
+#include "tests/engine/harness/EngineHarness.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
@@ -18,7 +18,7 @@ inline std::shared_ptr<const AudioClip> Tone(double seconds, std::string name = 
 }
 
 struct AudioTestKit {
-    Game game = Game::Headless({});
+    EngineHarness game = EngineHarness::Headless({});
 
     AudioSystem& audio() { return game.engine().System<AudioSystem>(); }
     NullAudioBackend& null() { return dynamic_cast<NullAudioBackend&>(audio().backend()); }

@@ -5,27 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/Game.h"
+#include "tests/engine/harness/EngineHarness.h"
+#include "tests/engine/harness/TempAssets.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
-
-// A throwaway asset root: scenes/scenes.json plus whatever files a test writes.
-class TempAssets {
-public:
-    TempAssets();
-    ~TempAssets();
-    void Write(const std::string& relative, const std::string& contents) const;
-    // Writes scenes/<name>.json and lists it in scenes.json under `names` (default: its name).
-    void Scene(const std::string& name, const std::string& objectsJson, std::vector<std::string> aliases = {});
-    const std::filesystem::path& root() const { return root_; }
-    std::string str() const { return root_.string(); }
-
-private:
-    void WriteList() const;
-    std::filesystem::path root_;
-    std::vector<std::pair<std::string, std::vector<std::string>>> scenes_;
-};
 
 // Everything probes saw, in order: "Name.Hook".
 std::vector<std::string>& ProbeLog();

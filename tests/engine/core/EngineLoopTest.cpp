@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "CoreFixtures.h"
-#include "app/StateDump.h"
 #include "engine/core/BoundCall.h"
 #include "engine/core/Time.h"
 
@@ -13,8 +12,8 @@ protected:
         ProbeLog().clear();
         Keeper::instance = nullptr;
     }
-    Game Start(const std::string& scene) {
-        Game g = Game::Headless({.assets = assets.str()});
+    EngineHarness Start(const std::string& scene) {
+        EngineHarness g = EngineHarness::Headless({.assets = assets.str()});
         auto err = g.Load(scene);
         EXPECT_EQ(err, "");
         return g;
@@ -29,7 +28,7 @@ const char* kParentChild = R"([
 
 TEST_F(EngineLoop, CreationHooksRunAtLoadAndFirstFrameBeforeFrameHooks) {
     assets.Scene("S", kParentChild);
-    Game g = Start("S");
+    EngineHarness g = Start("S");
     EXPECT_EQ(ProbeLog(), (std::vector<std::string>{"A.Create", "A.Enable", "B.Create", "B.Enable"}));
     ProbeLog().clear();
     g.Frame();
@@ -45,7 +44,7 @@ TEST_F(EngineLoop, InactiveObjectsWaitForActivation) {
       {"id": 2, "name": "B", "active": false, "components": [{"type": "Probe"}]},
       {"id": 3, "name": "C", "parent": 2, "components": [{"type": "Probe"}]}
     ])");
-    Game g = Start("S");
+    EngineHarness g = Start("S");
     g.Frame();
     EXPECT_EQ(ProbeLog(), (std::vector<std::string>{"A.Create", "A.Enable", "A.FirstFrame", "A.Frame"}));
     EXPECT_FALSE(g.Find("C")->activeInHierarchy());
@@ -65,7 +64,7 @@ TEST_F(EngineLoop, InactiveObjectsWaitForActivation) {
 
 TEST_F(EngineLoop, OnlyOverriddenHooksAreCalled) {
     assets.Scene("S", R"([{"id": 1, "name": "Q", "components": [{"type": "Quiet"}, {"type": "Probe"}]}])");
-    Game g = Start("S");
+    EngineHarness g = Start("S");
     auto* q = g.Find("Q")->GetComponent<Quiet>();
     auto* p = g.Find("Q")->GetComponent<Probe>();
     EXPECT_TRUE(q->hasHook(Hook::Create));
@@ -77,7 +76,7 @@ TEST_F(EngineLoop, OnlyOverriddenHooksAreCalled) {
 
 TEST_F(EngineLoop, DestroyIsDeferredToTheEndOfTheFrameAndEmptiesRefs) {
     assets.Scene("S", kParentChild);
-    Game g = Start("S");
+    EngineHarness g = Start("S");
     g.Frame();
     SceneObject* a = g.Find("A");
     Ref<SceneObject> ra = a;
@@ -96,7 +95,7 @@ TEST_F(EngineLoop, DestroyIsDeferredToTheEndOfTheFrameAndEmptiesRefs) {
 
 TEST_F(EngineLoop, DestroyingOneComponentKeepsTheObject) {
     assets.Scene("S", R"([{"id": 1, "name": "A", "components": [{"type": "Probe"}, {"type": "Quiet"}]}])");
-    Game g = Start("S");
+    EngineHarness g = Start("S");
     Ref<Probe> p = g.Find("A")->GetComponent<Probe>();
     g.engine().Destroy(*p);
     EXPECT_EQ(g.Find("A")->GetComponent<Probe>(), nullptr);
@@ -112,7 +111,7 @@ TEST_F(EngineLoop, SceneLoadHappensAtTheEndOfTheFrameAndPersistentObjectsSurvive
     assets.Scene("Two", R"([{"id": 1, "name": "Keep", "components": [{"type": "Keeper", "fields": {"value": 2}}]},
                             {"id": 2, "name": "B", "components": [{"type": "Probe"}]}])",
                  {"Two", "Second"});
-    Game g = Start("One");
+    EngineHarness g = Start("One");
     Keeper* first = Keeper::instance;
     ASSERT_NE(first, nullptr);
     first->value = 7;
@@ -134,7 +133,7 @@ TEST_F(EngineLoop, SceneLoadHappensAtTheEndOfTheFrameAndPersistentObjectsSurvive
 TEST_F(EngineLoop, ALaterCopyCanRemoveOnlyItsComponent) {
     assets.Scene("One", R"([{"id": 1, "name": "Keep", "components": [{"type": "Keeper"}]}])");
     assets.Scene("Two", R"([{"id": 1, "name": "Other", "components": [{"type": "Keeper", "fields": {"componentOnly": true}}, {"type": "Quiet"}]}])");
-    Game g = Start("One");
+    EngineHarness g = Start("One");
     Keeper* first = Keeper::instance;
     g.engine().LoadScene("Two");
     g.Frames(2);
@@ -147,7 +146,7 @@ TEST_F(EngineLoop, ALaterCopyCanRemoveOnlyItsComponent) {
 
 TEST_F(EngineLoop, LoadingASceneResetsTheTimeScale) {
     assets.Scene("One", "[]");
-    Game g = Start("One");
+    EngineHarness g = Start("One");
     Time::SetTimeScale(0);
     g.engine().LoadScene("One");
     g.Frame();
@@ -160,7 +159,7 @@ TEST_F(EngineLoop, CopiesOfATemplatePointAtTheirOwnParts) {
       {"id": 2, "name": "Part", "parent": 1, "position": [0, 1, 0]},
       {"id": 3, "name": "Elsewhere", "components": [{"type": "Probe", "fields": {"other": 1}}]}
     ])");
-    Game g = Start("S");
+    EngineHarness g = Start("S");
     SceneObject* templ = g.Find("Template");
     SceneObject* copy = g.engine().Instantiate(*templ);
     ASSERT_NE(copy, nullptr);
@@ -179,7 +178,7 @@ TEST_F(EngineLoop, CopiesOfATemplatePointAtTheirOwnParts) {
 TEST_F(EngineLoop, FindByTagSeesOnlyActiveObjects) {
     assets.Scene("S", R"([{"id": 1, "name": "A", "tag": "customer", "active": false},
                           {"id": 2, "name": "B", "tag": "customer"}])");
-    Game g = Start("S");
+    EngineHarness g = Start("S");
     EXPECT_EQ(g.engine().FindWithTag("customer"), g.Find("B"));
     g.Find("B")->SetActive(false);
     EXPECT_EQ(g.engine().FindWithTag("customer"), nullptr);
@@ -191,7 +190,7 @@ TEST_F(EngineLoop, BoundFieldsAndOperationsComeFromTheSceneFile) {
         "flag": true, "numbers": [1, 2, 3], "other": 2, "otherProbe": 2}}]},
       {"id": 2, "name": "B", "components": [{"type": "Probe"}]}
     ])");
-    Game g = Start("S");
+    EngineHarness g = Start("S");
     auto* a = g.Find("A")->GetComponent<Probe>();
     EXPECT_EQ(a->label, "anvil");
     EXPECT_EQ(a->count, 3);
@@ -207,31 +206,13 @@ TEST_F(EngineLoop, BoundFieldsAndOperationsComeFromTheSceneFile) {
     EXPECT_EQ(a->label, "hammer");
 }
 
-TEST_F(EngineLoop, StateDumpShowsPersistentComponentsThroughTheBindingTable) {
-    assets.Scene("S", R"([{"id": 1, "name": "Keep", "components": [{"type": "Keeper", "fields": {"value": 5}},
-                                                                    {"type": "Probe", "fields": {"numbers": [4]}},
-                                                                    {"type": "Probe", "fields": {"label": "second"}}]}])");
-    Game g = Start("S");
-    Probe::calls = 9;
-    g.Frames(3);
-    auto s = g.State();
-    EXPECT_EQ(s["scene"], "S");
-    EXPECT_EQ(s["frames"], 3);
-    EXPECT_EQ(s["persistent"]["Keeper"]["value"], 5);
-    EXPECT_EQ(s["persistent"]["Probe"]["numbers"], nlohmann::json::array({4}));
-    EXPECT_EQ(s["persistent"]["Probe"]["frames"], 3);
-    EXPECT_EQ(s["persistent"]["Probe"]["calls"], 9);
-    EXPECT_EQ(s["persistent"]["Probe"]["other"], nullptr);
-    EXPECT_EQ(s["persistent"]["Probe#2"]["label"], "second");
-}
-
 TEST_F(EngineLoop, PrefabsBringTheirObjectsUnderTheirParent) {
     assets.Write("scenes/prefabs/Thing.json", R"({"format": 1, "objects": [
       {"id": 1, "name": "ThingRoot", "components": [{"type": "Probe", "fields": {"other": 2}}]},
       {"id": 2, "name": "ThingPart", "parent": 1}]})");
     assets.Scene("S", R"([{"id": 1, "name": "Holder"}, {"id": 5, "prefab": "prefabs/Thing", "parent": 1},
                           {"id": 6, "name": "User", "components": [{"type": "Probe", "fields": {"other": 5}}]}])");
-    Game g = Start("S");
+    EngineHarness g = Start("S");
     SceneObject* root = g.Find("ThingRoot");
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->transform().parent(), &g.Find("Holder")->transform());

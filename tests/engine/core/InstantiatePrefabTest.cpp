@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/Game.h"
+#include "tests/engine/harness/EngineHarness.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/JsonFile.h"
@@ -37,9 +37,9 @@ std::filesystem::path Assets() {
 }
 
 TEST(InstantiatePrefab, BringsAPrefabIntoTheRunningSceneWithItsHooks) {
-    GameOptions o;
+    HarnessOptions o;
     o.assets = Assets().string();
-    Game game = Game::Headless(o);
+    EngineHarness game = EngineHarness::Headless(o);
     ClassRegistry::Instance().Register<PrefabProbe>("PrefabProbe");
     g_created = g_enabled = 0;
     Engine& e = game.engine();
@@ -65,9 +65,9 @@ TEST(InstantiatePrefab, BringsAPrefabIntoTheRunningSceneWithItsHooks) {
 }
 
 TEST(InstantiatePrefab, RefusesBadPathsAndDamagedFilesLeavingNothingBehind) {
-    GameOptions o;
+    HarnessOptions o;
     o.assets = Assets().string();
-    Game game = Game::Headless(o);
+    EngineHarness game = EngineHarness::Headless(o);
     ClassRegistry::Instance().Register<PrefabProbe>("PrefabProbe");
     Engine& e = game.engine();
     struct Case {

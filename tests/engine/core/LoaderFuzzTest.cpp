@@ -6,29 +6,12 @@
 #include <random>
 
 #include "CoreFixtures.h"
-#include "app/InputScript.h"
+#include "tests/engine/harness/Mutate.h"
 #include "engine/core/ContentLibrary.h"
 #include "engine/core/SceneList.h"
 
 namespace {
 constexpr int kInputsPerLoader = 1500;
-
-std::string Mutate(const std::string& valid, std::mt19937& rng) {
-    static const std::string alphabet = "{}[]\":,0123456789-.eE truefalsnul\\/abc\n\xc3\xff";
-    std::string s = valid;
-    const int edits = 1 + static_cast<int>(rng() % 4);
-    for (int k = 0; k < edits && !s.empty(); ++k) {
-        const size_t at = rng() % s.size();
-        switch (rng() % 5) {
-            case 0: s[at] = alphabet[rng() % alphabet.size()]; break;
-            case 1: s.erase(at, 1 + rng() % 8); break;
-            case 2: s.insert(at, 1, alphabet[rng() % alphabet.size()]); break;
-            case 3: s.resize(at); break;
-            case 4: s.insert(at, s.substr(rng() % s.size(), 1 + rng() % 16)); break;
-        }
-    }
-    return s;
-}
 
 struct Record {
     static constexpr const char* kContentKind = "fuzzrec";
@@ -57,7 +40,7 @@ TEST_F(LoaderFuzz, SceneFiles) {
       {"id": 2, "name": "B", "parent": 1, "active": false, "components": [{"type": "Probe"}, {"type": "Quiet"}]},
       {"id": 3, "name": "C", "parent": 2, "scale": [2, 2, 1]}, {"id": 4, "prefab": "prefabs/P", "parent": 3}]})";
     assets.Write("scenes/prefabs/P.json", R"({"format": 1, "objects": [{"id": 1, "name": "P"}]})");
-    Game g = Game::Headless({.assets = assets.str()});
+    EngineHarness g = EngineHarness::Headless({.assets = assets.str()});
     for (int i = 0; i < kInputsPerLoader; ++i) {
         const std::string s = Mutate(valid, rng);
         assets.Write("scenes/Bad.json", s);
@@ -98,13 +81,4 @@ TEST_F(LoaderFuzz, ContentRecords) {
     }
 }
 
-TEST_F(LoaderFuzz, InputScripts) {
-    const std::string valid = "# strikes\n0.5 press Space\n1 tap 960 540\n1.5 tap-text Craft a Sword?\n2 drag \"Counter Item\" Customer\n2.5 touch-move 1 10 10\n";
-    for (int i = 0; i < kInputsPerLoader; ++i) {
-        auto r = ParseInputScript(Mutate(valid, rng), "fuzz.txt");
-        if (!r.error.empty()) {
-            EXPECT_EQ(r.error.rfind("fuzz.txt:", 0), 0u) << r.error;
-        }
-    }
-}
 }  // namespace

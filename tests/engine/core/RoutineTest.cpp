@@ -41,12 +41,12 @@ protected:
     void SetUp() override {
         RegisterCoreTestClasses();
         assets.Scene("S", R"([{"id": 1, "name": "A", "components": [{"type": "Probe"}]}])");
-        game = std::make_unique<Game>(Game::Headless({.assets = assets.str()}));
+        game = std::make_unique<EngineHarness>(EngineHarness::Headless({.assets = assets.str()}));
         ASSERT_EQ(game->Load("S"), "");
         probe = game->Find("A")->GetComponent<Probe>();
     }
     TempAssets assets;
-    std::unique_ptr<Game> game;
+    std::unique_ptr<EngineHarness> game;
     Probe* probe = nullptr;
 };
 

@@ -12,7 +12,7 @@ protected:
     // Loads `text` as scenes/Bad.json; returns the error.
     std::string LoadText(const std::string& text) {
         assets.Write("scenes/Bad.json", text);
-        Game g = Game::Headless({.assets = assets.str()});
+        EngineHarness g = EngineHarness::Headless({.assets = assets.str()});
         return g.Load((assets.root() / "scenes/Bad.json").string());
     }
     TempAssets assets;
@@ -74,7 +74,7 @@ TEST_F(SceneLoading, APrefabThatIncludesItselfIsRefused) {
 TEST_F(SceneLoading, AFailedLoadLeavesNoHalfScene) {
     assets.Scene("Good", R"([{"id": 1, "name": "A", "components": [{"type": "Probe"}]}])");
     assets.Write("scenes/Bad.json", R"({"format": 1, "objects": [{"id": 1, "name": "B", "components": [{"type": "Probe", "fields": {"count": "x"}}]}]})");
-    Game g = Game::Headless({.assets = assets.str()});
+    EngineHarness g = EngineHarness::Headless({.assets = assets.str()});
     ASSERT_EQ(g.Load("Good"), "");
     EXPECT_NE(g.Load((assets.root() / "scenes/Bad.json").string()), "");
     EXPECT_EQ(g.engine().scene().objectCount(), 0u);

@@ -7,7 +7,7 @@ TEST(Transforms, WorldPositionFollowsParentPositionScaleAndRotation) {
     TempAssets a;
     a.Scene("S", R"([{"id": 1, "name": "P", "position": [10, 0, 0], "scale": [2, 2, 1]},
                      {"id": 2, "name": "C", "parent": 1, "position": [1, 1, 0]}])");
-    Game g = Game::Headless({.assets = a.str()});
+    EngineHarness g = EngineHarness::Headless({.assets = a.str()});
     ASSERT_EQ(g.Load("S"), "");
     Transform& p = g.Find("P")->transform();
     Transform& c = g.Find("C")->transform();
@@ -32,7 +32,7 @@ TEST(Transforms, SiblingOrderCanBeChanged) {
     TempAssets a;
     a.Scene("S", R"([{"id": 1, "name": "P"}, {"id": 2, "name": "A", "parent": 1}, {"id": 3, "name": "B", "parent": 1},
                      {"id": 4, "name": "C", "parent": 1}])");
-    Game g = Game::Headless({.assets = a.str()});
+    EngineHarness g = EngineHarness::Headless({.assets = a.str()});
     ASSERT_EQ(g.Load("S"), "");
     Transform& p = g.Find("P")->transform();
     g.Find("A")->transform().SetAsLastSibling();

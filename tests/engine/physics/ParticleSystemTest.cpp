@@ -1,7 +1,7 @@
 // The particle emitter: emission by rate and burst, life, size and colour over life, play/stop.
 #include <gtest/gtest.h>
 
-#include "app/Game.h"
+#include "tests/engine/harness/EngineHarness.h"
 #include "engine/core/Engine.h"
 #include "engine/core/BoundCall.h"
 #include "engine/core/JsonFile.h"
@@ -9,10 +9,10 @@
 
 namespace {
 
-Game NewGame() {
-    GameOptions o;
+EngineHarness NewGame() {
+    HarnessOptions o;
     o.seed = 1;
-    return Game::Headless(o);
+    return EngineHarness::Headless(o);
 }
 
 struct EmitCase {
@@ -30,7 +30,7 @@ class ParticleEmission : public ::testing::TestWithParam<EmitCase> {};
 
 TEST_P(ParticleEmission, KeepsTheRightNumberAlive) {
     const auto& p = GetParam();
-    Game game = NewGame();
+    EngineHarness game = NewGame();
     SceneObject& o = game.engine().CreateObject("Sparks");
     o.SetActive(false);
     auto& ps = o.AddComponent<ParticleSystem>();
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ParticleEmission,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ParticleSystem, BurstsMoveFadeAndShrinkOverTheirLife) {
-    Game game = NewGame();
+    EngineHarness game = NewGame();
     SceneObject& o = game.engine().CreateObject("Flash");
     o.transform().localPosition = {1, 2, 0};
     o.SetActive(false);
@@ -94,7 +94,7 @@ TEST(ParticleSystem, BurstsMoveFadeAndShrinkOverTheirLife) {
 }
 
 TEST(ParticleSystem, PlayingEveryFrameKeepsASlowRateGoing) {
-    Game game = NewGame();
+    EngineHarness game = NewGame();
     SceneObject& o = game.engine().CreateObject("Sparks");
     auto& ps = o.AddComponent<ParticleSystem>();
     ps.rate = 20;  // a third of a particle a frame
@@ -107,7 +107,7 @@ TEST(ParticleSystem, PlayingEveryFrameKeepsASlowRateGoing) {
 }
 
 TEST(ParticleSystem, SpreadStaysInsideItsCone) {
-    Game game = NewGame();
+    EngineHarness game = NewGame();
     SceneObject& o = game.engine().CreateObject("Cone");
     auto& ps = o.AddComponent<ParticleSystem>();
     ps.Stop();
@@ -126,7 +126,7 @@ TEST(ParticleSystem, SpreadStaysInsideItsCone) {
 }
 
 TEST(ParticleSystem, ConfiguredFromASceneFileAndCalledByName) {
-    Game game = NewGame();
+    EngineHarness game = NewGame();
     const auto file = std::filesystem::path(game.dataDir()) / "Sparks.json";
     ASSERT_EQ(WriteFileAtomically(file, R"({"format": 1, "objects": [
         {"id": 1, "name": "Grind", "components": [{"type": "ParticleSystem", "fields": {

@@ -1,7 +1,7 @@
 // The point query: the topmost collider under a world point, and the same from the screen.
 #include <gtest/gtest.h>
 
-#include "app/Game.h"
+#include "tests/engine/harness/EngineHarness.h"
 #include "engine/core/Camera.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/JsonFile.h"
@@ -12,14 +12,14 @@
 
 namespace {
 
-Game NewGame() {
-    GameOptions o;
+EngineHarness NewGame() {
+    HarnessOptions o;
     o.seed = 1;
-    return Game::Headless(o);
+    return EngineHarness::Headless(o);
 }
 
 TEST(PointQuery, FindsTheTopmostColliderUnderAPoint) {
-    Game game = NewGame();
+    EngineHarness game = NewGame();
     Engine& e = game.engine();
     auto make = [&](const char* name, Vec3 at, bool circle, Vec2 size, float rotation = 0) -> SceneObject& {
         SceneObject& o = e.CreateObject(name);
@@ -61,7 +61,7 @@ public:
 };
 
 TEST(PointQuery, APictureDrawnOnTopWinsOverDepth) {
-    Game game = NewGame();
+    EngineHarness game = NewGame();
     const bool realRenderer = ClassRegistry::Instance().Find("SpriteRenderer") != nullptr;
     if (!realRenderer) ClassRegistry::Instance().Register<SortedPicture>("SpriteRenderer");
     const auto file = std::filesystem::path(game.dataDir()) / "Sorted.json";
@@ -76,7 +76,7 @@ TEST(PointQuery, APictureDrawnOnTopWinsOverDepth) {
 }
 
 TEST(PointQuery, ScreenPointsGoThroughTheMainCamera) {
-    Game game = NewGame();
+    EngineHarness game = NewGame();
     Engine& e = game.engine();
     EXPECT_EQ(Physics2D::OverlapScreenPoint({960, 540}), nullptr);  // no camera yet
     SceneObject& cam = e.CreateObject("Main Camera");
@@ -101,7 +101,7 @@ TEST(PointQuery, ScreenPointsGoThroughTheMainCamera) {
 namespace {
 
 TEST(Raycast, FindsTheNearestColliderAlongARay) {
-    Game game = NewGame();
+    EngineHarness game = NewGame();
     Engine& e = game.engine();
     auto box = [&](const char* name, Vec3 at, Vec2 size, float rot = 0) {
         SceneObject& o = e.CreateObject(name);

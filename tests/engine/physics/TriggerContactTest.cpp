@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Game.h"
+#include "tests/engine/harness/EngineHarness.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/JsonFile.h"
@@ -24,10 +24,10 @@ public:
     void OnTriggerExit(Component& other) override { g_log.push_back(gameObject().name + "-" + other.gameObject().name); }
 };
 
-Game NewGame() {
-    GameOptions o;
+EngineHarness NewGame() {
+    HarnessOptions o;
     o.seed = 1;
-    Game g = Game::Headless(o);
+    EngineHarness g = EngineHarness::Headless(o);
     ClassRegistry::Instance().Register<ContactRecorder>("ContactRecorder");
     g_log.clear();
     return g;
@@ -69,7 +69,7 @@ class TriggerContacts : public ::testing::TestWithParam<ContactCase> {};
 
 // "Left" (box trigger at x=-2) and "Right" (circle at x=2, not a trigger) wait; "Mover" travels.
 TEST_P(TriggerContacts, ReportExitsThenEntersOnBothSides) {
-    Game game = NewGame();
+    EngineHarness game = NewGame();
     Engine& e = game.engine();
     Box(e, "Left", {-2, 0}, {1, 1}, true);
     Circle(e, "Right", {2, 0}, 0.5f, false);
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(TriggerContacts, FollowRotationAndScaleOfParents) {
-    Game game = NewGame();
+    EngineHarness game = NewGame();
     Engine& e = game.engine();
     SceneObject& parent = e.CreateObject("Parent");
     parent.transform().localScale = {2, 2, 1};
@@ -141,7 +141,7 @@ TEST(TriggerContacts, ColliderThatGoesAwayGivesItsExit) {
          {"A-B", "B-A"}},
     };
     for (const Ending& end : endings) {
-        Game game = NewGame();
+        EngineHarness game = NewGame();
         Engine& e = game.engine();
         SceneObject& a = Box(e, "A", {0, 0}, {1, 1}, true);
         Box(e, "B", {0.5f, 0}, {1, 1}, false);
@@ -159,7 +159,7 @@ TEST(TriggerContacts, ColliderThatGoesAwayGivesItsExit) {
 }
 
 TEST(TriggerContacts, WorkFromASceneFile) {
-    Game game = NewGame();
+    EngineHarness game = NewGame();
     const auto file = std::filesystem::path(game.dataDir()) / "Triggers.json";
     ASSERT_EQ(WriteFileAtomically(file, R"({"format": 1, "objects": [
         {"id": 1, "name": "Zone", "position": [1, 0, 0], "components": [

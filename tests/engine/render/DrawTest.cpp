@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/Game.h"
+#include "tests/engine/harness/EngineHarness.h"
 #include "engine/core/Camera.h"
 #include "engine/core/ContentLibrary.h"
 #include "engine/core/Log.h"
@@ -20,8 +20,8 @@
 #include "engine/ui/TextLabel.h"
 
 namespace {
-GameOptions Options() {
-    GameOptions o;
+HarnessOptions Options() {
+    HarnessOptions o;
     o.seed = 3;
     return o;
 }
@@ -30,7 +30,7 @@ class DrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Screen::SetSize(1920, 1080);
-        game_ = std::make_unique<Game>(Game::Headless(Options()));
+        game_ = std::make_unique<EngineHarness>(EngineHarness::Headless(Options()));
     }
     std::string LoadEmpty() {
         const auto file = std::filesystem::path(game_->dataDir()) / "Empty.json";
@@ -41,7 +41,7 @@ protected:
         std::string error;
         return std::static_pointer_cast<const Sprite>(ContentLibrary::Instance().Find("sprite", name, error));
     }
-    std::unique_ptr<Game> game_;
+    std::unique_ptr<EngineHarness> game_;
     TextureAtlas atlas_;
     DrawList list_;
 };
@@ -68,7 +68,7 @@ TEST(DrawListTest, QuadsOnOnePageShareABatch) {
 }
 
 TEST_F(DrawTest, GallerySceneDrawsInAFewBatches) {
-    ASSERT_EQ(game_->Load("UiGallery"), "");
+    ASSERT_EQ(game_->LoadWithoutPrefab("UiGallery", "prefabs/Persistent"), "");
     game_->Frames(2);
     SceneDrawer drawer(atlas_);
     drawer.Build(game_->engine(), list_);

@@ -38,7 +38,7 @@ struct Record {
 };
 
 struct AdRig {
-    Game game;
+    EngineHarness game;
     Record rec;
     AdvertisingService* ads = nullptr;
 
@@ -173,7 +173,7 @@ TEST(HouseAdvert, FailuresAreReportedThroughTheCallbacks) {
 }
 
 TEST(HouseAdvert, ShippedSettingsAndPrefab) {
-    Game game = NewGame();
+    EngineHarness game = NewGame();
     const ServiceSettings s = ServiceSettings::Load();
     EXPECT_FALSE(s.advertising.gameId.empty());
     EXPECT_EQ(s.advertising.seconds, 5);

@@ -36,7 +36,7 @@ AnalyticsService& Fresh(bool fail = false) {
 
 TEST(Analytics, StartsInALaterFrameOrFailsWhenTheSettingSaysSo) {
     for (bool fail : {false, true}) {
-        Game game = NewGame();
+        EngineHarness game = NewGame();
         auto& a = Fresh(fail);
         a.Initialize("testing");
         EXPECT_EQ(a.state(), AnalyticsService::State::Initializing);
@@ -53,7 +53,7 @@ TEST(Analytics, StartsInALaterFrameOrFailsWhenTheSettingSaysSo) {
 }
 
 TEST(Analytics, WritesOnlyWhileCollecting) {
-    Game game = NewGame();
+    EngineHarness game = NewGame();
     auto& a = Fresh();
     a.Initialize("testing");
     game.Frame();
@@ -95,7 +95,7 @@ TEST(Analytics, WritesOnlyWhileCollecting) {
 }
 
 TEST(Analytics, EachLineHoldsTimeEnvironmentNameAndParametersInOrder) {
-    Game game = NewGame();
+    EngineHarness game = NewGame();
     auto& a = Fresh();
     a.Initialize("staging");
     a.StartDataCollection();
@@ -115,7 +115,7 @@ TEST(Analytics, EachLineHoldsTimeEnvironmentNameAndParametersInOrder) {
 }
 
 TEST(Analytics, ManyEventsAreWrittenWithoutAnExplicitFlush) {
-    Game game = NewGame();
+    EngineHarness game = NewGame();
     auto& a = Fresh();
     a.Initialize("testing");
     game.Frame();

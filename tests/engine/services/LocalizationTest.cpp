@@ -21,7 +21,7 @@ std::filesystem::path Tables() {
 }
 
 TEST(Localization, LooksUpWithFallbackToTheFirstLanguageThenTheKey) {
-    Game game = NewGame();
+    EngineHarness game = NewGame();
     Services::ReplaceLocalization(std::make_unique<LocalLocalization>(Tables()));
     auto& loc = Services::Localization();
     loc.Initialize();
@@ -51,7 +51,7 @@ TEST(Localization, LooksUpWithFallbackToTheFirstLanguageThenTheKey) {
 }
 
 TEST(Localization, SelectingChangesTheRevisionAndRefusesUnknownLanguages) {
-    Game game = NewGame();
+    EngineHarness game = NewGame();
     Services::ReplaceLocalization(std::make_unique<LocalLocalization>(Tables()));
     auto& loc = Services::Localization();
     loc.Initialize();
@@ -84,7 +84,7 @@ public:
 };
 
 TEST(Localization, StartUpCompletesInALaterFrame) {
-    Game game = NewGame();
+    EngineHarness game = NewGame();
     Services::ReplaceLocalization(std::make_unique<LocalLocalization>(Tables()));
     auto& loc = Services::Localization();
     SceneObject& o = game.engine().CreateObject("Menu");
@@ -112,7 +112,7 @@ TEST(Localization, DamagedFilesWarnAndFallBack) {
         {"not json", "{}", "hello", 0},
     };
     for (const Case& c : cases) {
-        Game game = NewGame();
+        EngineHarness game = NewGame();
         auto dir = ScratchFolder("bad-loc");
         WriteText(dir / "languages.json", c.languages);
         WriteText(dir / "de.json", R"({"hello": "Hallo"})");
@@ -131,7 +131,7 @@ TEST(Localization, DamagedFilesWarnAndFallBack) {
 }
 
 TEST(Localization, ShippedTablesCoverTheFirstLanguage) {
-    Game game = NewGame();
+    EngineHarness game = NewGame();
     auto& loc = Services::Localization();
     loc.Initialize();
     game.Frame();
@@ -157,7 +157,7 @@ namespace {
 TEST(Localization, ANewPlayerStartsAtTheListsStartPosition) {
     const std::pair<const char*, int> cases[] = {{"", 0}, {R"(, "start": 1)", 1}, {R"(, "start": 7)", 0}, {R"(, "start": "en")", 0}};
     for (const auto& [start, want] : cases) {
-        Game game = NewGame();
+        EngineHarness game = NewGame();
         auto dir = Tables();
         WriteText(dir / "languages.json",
                   std::string(R"({"languages": [{"code": "de", "name": "Deutsch"}, {"code": "en", "name": "English"}])") + start + "}");
@@ -169,7 +169,7 @@ TEST(Localization, ANewPlayerStartsAtTheListsStartPosition) {
 }
 
 TEST(Localization, TheShippedListStartsANewPlayerInEnglish) {
-    Game game = NewGame();
+    EngineHarness game = NewGame();
     Services::Localization().Initialize();
     game.Frame();
     ASSERT_TRUE(Services::Localization().initialized());

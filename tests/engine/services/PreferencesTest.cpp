@@ -16,7 +16,7 @@
 namespace {
 
 TEST(Preferences, KeepTypesAndSurviveARestart) {
-    Game game = NewGame();
+    EngineHarness game = NewGame();
     auto& p = Services::Preferences();
     EXPECT_FALSE(p.HasKey("volume"));
     EXPECT_EQ(p.GetInt("level", 7), 7);
@@ -57,7 +57,7 @@ TEST(Preferences, KeepTypesAndSurviveARestart) {
 TEST(Preferences, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
     const char* damaged[] = {"{\"level\": 3", "[1, 2]", "\x01\x02garbage", "", "{\"a\": 1} trailing"};
     for (const char* text : damaged) {
-        Game game = NewGame();
+        EngineHarness game = NewGame();
         const auto file = std::filesystem::path(game.dataDir()) / "preferences.json";
         WriteText(file, text);
         Log::Clear();
@@ -73,7 +73,7 @@ TEST(Preferences, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
 }
 
 TEST(Preferences, EntriesOfOtherTypesAreLeftOutWithAWarning) {
-    Game game = NewGame();
+    EngineHarness game = NewGame();
     WriteText(std::filesystem::path(game.dataDir()) / "preferences.json",
               R"({"ok": 1, "list": [1], "huge": 1e300, "flag": true, "text": "t", "wide": 9999999999})");
     Log::Clear();
@@ -86,7 +86,7 @@ TEST(Preferences, EntriesOfOtherTypesAreLeftOutWithAWarning) {
 
 // A save killed at any moment leaves the old file or the new one, never a broken one.
 TEST(Preferences, SurviveACrashInTheMiddleOfASave) {
-    Game game = NewGame();
+    EngineHarness game = NewGame();
     const auto file = std::filesystem::path(game.dataDir()) / "preferences.json";
     std::mt19937 rng(5);
     int rounds = 0, leftovers = 0, checked = 0;
@@ -153,7 +153,7 @@ TEST(Preferences, SurviveACrashInTheMiddleOfASave) {
 }
 
 TEST(Preferences, WithoutADataFolderSavingIsRefusedNotCrashed) {
-    Game game = NewGame();
+    EngineHarness game = NewGame();
     DataFolder::SetPath("");
     Services::Reset();
     Services::Preferences().SetInt("x", 1);

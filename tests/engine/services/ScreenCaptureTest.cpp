@@ -37,7 +37,7 @@ TEST(ScreenCapture, FileNamesAreMadeSafe) {
 }
 
 TEST(ScreenCapture, HeadlessRefusesWithAWarningAndARendererGetsTheQueue) {
-    Game game = NewGame();
+    EngineHarness game = NewGame();
     auto& cap = Services::ScreenCapture();
     Log::Clear();
     EXPECT_EQ(cap.Request("Shop"), "");
@@ -56,7 +56,7 @@ TEST(ScreenCapture, HeadlessRefusesWithAWarningAndARendererGetsTheQueue) {
 }
 
 TEST(Haptics, VibrationIsLoggedWhereThereIsNoMotor) {
-    Game game = NewGame();
+    EngineHarness game = NewGame();
     Log::Clear();
     Services::Haptics().Vibrate(40);
     Services::Haptics().Vibrate(-5);

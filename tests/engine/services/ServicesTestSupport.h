@@ -7,15 +7,15 @@
 #include <string>
 #include <string_view>
 
-#include "app/Game.h"
+#include "tests/engine/harness/EngineHarness.h"
 #include "engine/core/Log.h"
 #include "engine/core/JsonFile.h"
 
-inline Game NewGame(std::string assets = {}) {
-    GameOptions o;
+inline EngineHarness NewGame(std::string assets = {}) {
+    HarnessOptions o;
     o.seed = 1;
     o.assets = std::move(assets);
-    return Game::Headless(o);
+    return EngineHarness::Headless(o);
 }
 
 inline int Logged(std::string_view part, LogLevel level) {

@@ -101,7 +101,7 @@ TEST_F(ControlsTest, PressingElsewhereEndsEditing) {
 }
 
 TEST_F(ControlsTest, GalleryButtonsSliderAndFieldWorkByTouch) {
-    ASSERT_EQ(game().Load("UiGallery"), "");
+    ASSERT_EQ(game().LoadWithoutPrefab("UiGallery", "prefabs/Persistent"), "");
     game().Frames(2);
     const std::string before = LabelText("Status");
     game().TapText("Disabled");

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/Game.h"
+#include "tests/engine/harness/EngineHarness.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -16,7 +16,7 @@
 class UiFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        game_ = std::make_unique<Game>(Game::Headless(Options()));
+        game_ = std::make_unique<EngineHarness>(EngineHarness::Headless(Options()));
         const auto file = std::filesystem::path(game_->dataDir()) / "Empty.json";
         std::ofstream(file) << R"({"format": 1, "objects": []})";
         ASSERT_EQ(game_->Load(file.string()), "");
@@ -24,12 +24,12 @@ protected:
     }
     void TearDown() override { Screen::SetSize(1920, 1080); }
 
-    static GameOptions Options() {
-        GameOptions o;
+    static HarnessOptions Options() {
+        HarnessOptions o;
         o.seed = 1;
         return o;
     }
-    Game& game() { return *game_; }
+    EngineHarness& game() { return *game_; }
     Engine& engine() { return game_->engine(); }
 
     SceneObject& MakeCanvas(int sortingOrder = 0) {
@@ -51,5 +51,5 @@ protected:
     }
     std::string HitName(Vec2 reference);
 
-    std::unique_ptr<Game> game_;
+    std::unique_ptr<EngineHarness> game_;
 };

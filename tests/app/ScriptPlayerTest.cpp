@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "CoreFixtures.h"
+#include "app/Game.h"
+#include "tests/engine/core/CoreFixtures.h"
 #include "engine/core/Time.h"
 
 namespace {

@@ -28,6 +28,7 @@ const Probe kProbes[] = {
 class ScreenshotTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ScreenshotTest, GallerySceneRendersToAPng) {
+    if (!SMITHY_WINDOW_BUILD) GTEST_SKIP() << "this build has no window (SMITHY_WINDOW is off)";
     const std::string how = GetParam();
     std::string prefix;
     if (how == "offscreen") {

@@ -5,7 +5,8 @@
 #include <sstream>
 #include <sys/wait.h>
 
-#include "CoreFixtures.h"
+#include "app/Game.h"
+#include "tests/engine/core/CoreFixtures.h"
 #include "app/CommandLine.h"
 #include "app/Runner.h"
 #include "engine/core/JsonFile.h"

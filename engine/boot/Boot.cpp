@@ -1,0 +1,24 @@
+#include "engine/boot/Boot.h"
+
+#include <filesystem>
+
+#include "engine/boot/EngineClasses.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+
+Booted Boot(const BootOptions& options) {
+    Log::Clear();  // a run's log starts with its engine
+    Random::Seed(options.seed);
+    std::error_code ec;
+    if (!options.dataFolder.empty()) std::filesystem::create_directories(options.dataFolder, ec);
+
+    Booted b;
+    b.engine = std::make_unique<Engine>(EngineOptions{options.assetRoot, options.dataFolder, options.developer});
+    // The engine is current from here on: what follows lands in it, not in the process.
+    AudioBackend::SetPreferred(options.sound);
+    RegisterEngineClasses();
+    if (options.registerClasses) options.registerClasses();
+
+    b.error = b.engine->loadError();
+    return b;
+}
