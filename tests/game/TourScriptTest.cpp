@@ -1,6 +1,6 @@
-// tests/scripts/tour.txt, played on the real scenes: it reaches every scene of the scene list
-// but the UI gallery (and scenes still marked as placeholders) by taps on what the screen shows
-// and the keys a game asks for, and leaves each one again.
+// tests/scripts/tour.txt, played on the real scenes from the main menu: it reaches every scene
+// of the scene list but the UI gallery (and scenes still marked as placeholders) by taps on what
+// the screen shows and the keys a game asks for, leaves each one again and ends where it began.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/Game.h"
+#include "engine/services/Services.h"
 #include "game/inventory/CraftedItem.h"
 #include "game/inventory/InventorySystem.h"
 
@@ -47,12 +48,12 @@ std::set<std::string> ReachableScenes() {
 
 TEST(TourScript, VisitsEverySceneAPlayerCanReachAndComesBack) {
     Game game = Game::Headless({.seed = 3});
-    ASSERT_EQ(game.Load("ShopScene"), "");
+    ASSERT_EQ(game.Load("MainMenu"), "");
     ASSERT_EQ(game.PlayScript(Text(fs::path(SMITHY_SOURCE_DIR) / "tests/scripts/tour.txt")), "");
     std::set<std::string> visited;
     std::string last;
     std::vector<std::string> path;
-    for (int frame = 0; frame < 150 * 60; ++frame) {
+    for (int frame = 0; frame < 165 * 60; ++frame) {
         game.Frame();
         ASSERT_EQ(game.engine().loadError(), "");
         const std::string& now = game.engine().sceneName();
@@ -62,7 +63,9 @@ TEST(TourScript, VisitsEverySceneAPlayerCanReachAndComesBack) {
     std::string route;
     for (const auto& s : path) route += s + " > ";
     EXPECT_EQ(visited, ReachableScenes()) << route;
-    EXPECT_EQ(path.back(), "ShopScene") << route;
+    EXPECT_EQ(path.front(), "MainMenu") << route;
+    EXPECT_EQ(path.back(), "MainMenu") << route;
+    EXPECT_EQ(Services::Localization().selectedIndex(), 1) << "English again, as the tour left it";
     for (const auto& e : game.log()) {
         EXPECT_EQ(e.text.find("found no"), std::string::npos) << e.text;
         EXPECT_NE(e.level, LogLevel::Error) << e.text;
