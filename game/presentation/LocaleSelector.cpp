@@ -46,7 +46,15 @@ Routine LocaleSelector::SetLocale(int _localeID) {
         SaveSelectedLocale(position);
     }
     MakeButtons();
+    MarkChosen();
     active = false;
+}
+
+void LocaleSelector::MarkChosen() {
+    // The language in use is shown as the one that cannot be pressed.
+    const int chosen = Services::Localization().selectedIndex();
+    for (size_t i = 0; i < buttons_.size(); ++i)
+        if (buttons_[i]) buttons_[i]->SetInteractable(static_cast<int>(i) != chosen);
 }
 
 void LocaleSelector::SaveSelectedLocale(int localeID) {
@@ -74,6 +82,7 @@ void LocaleSelector::MakeButtons() {
         // Each language is named in itself, so a player lost in another language finds theirs.
         if (TextLabel* label = copy->GetComponentInChildren<TextLabel>(true)) label->SetText(languages[i].name);
         if (Button* button = copy->GetComponent<Button>()) {
+            buttons_.emplace_back(button);
             const int position = static_cast<int>(i);
             button->AddListener([self, position] {
                 if (self) self->ChangeLocale(position);

@@ -3,10 +3,12 @@
 // language list) when its scene starts, and changes it from the language buttons. With
 // `buttonTemplate` set it makes one button per available language under `buttonRow`.
 #include <string>
+#include <vector>
 
 #include "engine/core/ClassBinder.h"
 #include "engine/core/Component.h"
 
+class Button;
 class SceneObject;
 
 class LocaleSelector : public Component {
@@ -28,6 +30,8 @@ private:
     Routine SetLocale(int _localeID);
     void SaveSelectedLocale(int localeID);
     void MakeButtons();
+    void MarkChosen();
     bool active = false;
+    std::vector<Ref<Button>> buttons_;  // one per language, in the list's order
     bool buttonsMade_ = false;
 };

@@ -15,6 +15,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/services/LocalLocalization.h"
 #include "engine/services/Services.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/TextLabel.h"
 #include "game/presentation/LocaleSelector.h"
 #include "GameTestHelpers.h"
@@ -117,9 +118,14 @@ TEST(LanguageSelection, TheButtonsNameEachLanguageInItselfAndSwitchTheTexts) {
     SettleLanguage(game);
     ASSERT_NE(game.Find("Deutsch Button"), nullptr);
     ASSERT_NE(game.Find("English Button"), nullptr);
+    auto pressable = [&](const char* name) { return game.Find(name)->GetComponent<Button>()->interactable; };
+    EXPECT_TRUE(pressable("Deutsch Button"));
+    EXPECT_FALSE(pressable("English Button")) << "the language in use is the one that cannot be pressed";
     game.TapText("Deutsch");
     SettleLanguage(game);
     EXPECT_EQ(Services::Localization().selectedIndex(), kGerman);
+    EXPECT_FALSE(pressable("Deutsch Button"));
+    EXPECT_TRUE(pressable("English Button"));
     EXPECT_EQ(Label(game, "Title"), "Üben");
     EXPECT_EQ(Services::Preferences().GetInt("SelectedLocaleID", -99), kGerman);
     game.TapText("English");
