@@ -8,6 +8,8 @@
 #include <string>
 
 #include "app/Game.h"
+#include "app/Runner.h"
+#include "app/TempFolder.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/ContentLibrary.h"
@@ -15,6 +17,7 @@
 #include "engine/services/Services.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/TextLabel.h"
+#include "game/flow/GameManager.h"
 #include "game/forging/ForgingV2.h"
 #include "game/content/ItemData.h"
 #include "game/inventory/CraftedItem.h"
@@ -313,6 +316,37 @@ TEST(ZoneForging, ACraftThroughTheZonesEndsInTheInventoryWithBothGamesScores) {
     ASSERT_EQ(store->GetItemCount(), 1);
     EXPECT_EQ(store->inventory[0]->data->ID, "Sword");
     EXPECT_EQ(store->inventory[0]->scoreVal, 1500 + grind);
+}
+
+TEST(ZoneForging, AGameSavedAtTheZoneForgeGoesOnThereAsItBegan) {
+    const std::string dir = MakeTemporaryFolder();
+    const TempFolder owned{dir};
+    {
+        Game game = Game::Headless({.seed = 1, .dataDir = dir});
+        ASSERT_EQ(game.Load("MainMenu"), "");
+        game.Frames(5);
+        game.TapText("Allow");
+        game.Frames(2);
+        game.TapText("New game");
+        game.Frames(60);
+        ASSERT_EQ(game.engine().sceneName(), "ShopScene");
+        ASSERT_EQ(game.PlayScript("0.1 tap-text Shield\n0.4 tap-text Materials\n1.2 tap-text Buy Wood\n1.5 tap-text Buy Wood\n"
+                                  "1.8 tap-text Buy Wood\n1.9 tap-text Buy Iron\n2.0 tap-text Buy Leather\n2.2 tap-text Close\n"
+                                  "2.8 tap-text Yes\n2.9 tap-text Colour zones\n"),
+                  "");
+        game.Advance(4.1);
+        ASSERT_EQ(game.engine().sceneName(), "ZoneForgingScene");
+        game.Advance(1);
+        GameManager::Instance->SaveGame();
+    }
+    Game game = Game::Headless({.seed = 1, .dataDir = dir});
+    ASSERT_EQ(game.Load("MainMenu"), "");
+    game.Frames(5);
+    game.TapText("Continue");
+    game.Frames(60);
+    EXPECT_EQ(game.engine().sceneName(), "ZoneForgingScene") << "the confirmed craft goes on at its forge";
+    EXPECT_EQ(InventorySystem::instance->itemType->ID, "Shield");
+    EXPECT_EQ(InventorySystem::instance->itemScore, 0);
 }
 
 }  // namespace
