@@ -54,6 +54,9 @@ public:
 
     // "A x2, B x1, " for a kind: each material, " x", its amount and ", ".
     static std::string RequirementText(const ItemData& kind);
+    // The kind's name in the player's language.
+    static std::string KindName(const ItemData& kind);
+    static std::string MaterialName(const std::string& material);
     // Whether the confirm button can be pressed now.
     bool CanConfirm() const;
 
