@@ -79,6 +79,11 @@ void Gather(GameManager& m) {
         for (const auto& item : ledger->itemsSold) m.givenItems.push_back(item ? item->GetSaveData() : itemSaveData{});
         m.pickedKind = ledger->HoveredItem ? ledger->HoveredItem->ID : std::string();
         m.dayCount = ledger->day;
+        m.season = {{"over", ledger->seasonOver ? 1 : 0},       {"itemsMade", ledger->itemsMade},
+                    {"itemsSold", ledger->itemsSoldCount},       {"moneyEarned", ledger->moneyEarned},
+                    {"bestSale", ledger->bestSale},              {"raidsWon", ledger->raidsWon},
+                    {"raidsLost", ledger->raidsLost}};
+        m.bestSaleItem = ledger->bestSaleItem;
     }
     if (InventorySystem* store = InventorySystem::instance.get()) {
         m.inventorySaveData.clear();
@@ -101,6 +106,19 @@ void Restore(GameManager& m) {
         }
         // A day outside the season (a damaged or hand-edited file) starts the season over.
         ledger->day = m.dayCount >= 1 && m.dayCount <= kLastDayKept ? m.dayCount : 1;
+        // The season's tally (older files have none: the season counts from here on).
+        const auto tally = [&](const char* key) {
+            const auto it = m.season.find(key);
+            return it == m.season.end() ? 0 : std::max<int32_t>(0, it->second);
+        };
+        ledger->seasonOver = tally("over") != 0;
+        ledger->itemsMade = tally("itemsMade");
+        ledger->itemsSoldCount = tally("itemsSold");
+        ledger->moneyEarned = tally("moneyEarned");
+        ledger->bestSale = tally("bestSale");
+        ledger->raidsWon = tally("raidsWon");
+        ledger->raidsLost = tally("raidsLost");
+        ledger->bestSaleItem = ledger->bestSale > 0 ? m.bestSaleItem : std::string();
         ledger->HoveredItem = m.pickedKind.empty() ? nullptr : KindNamed(m.pickedKind);
         if (!m.pickedKind.empty() && !ledger->HoveredItem) Skip("pickedKind", "unknown item '" + m.pickedKind + "'");
 

@@ -15,6 +15,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelChanger.h"
 #include "game/presentation/AudioManager.h"
+#include "game/presentation/LocalText.h"
 #include "game/shop/ShopManager.h"
 
 namespace {
@@ -49,8 +50,8 @@ void NewspaperManager::OnFirstFrame() {
     const int32_t day = ledger ? ledger->day : 1;
     if (changer) changer->daycount = day;  // the changer's count follows the ledger's
     lastDay_ = changer && day >= changer->Maxdays;
-    if (dateLine) dateLine->SetText("Day " + std::to_string(day));
-    if (endDayLabel) endDayLabel->SetText(lastDay_ ? seasonText : endDayText);
+    if (dateLine) dateLine->SetText(LocalText("news.date", {std::to_string(day)}));
+    if (endDayLabel) endDayLabel->SetText(LocalText(lastDay_ ? seasonKey : endDayKey));
     if (ledger) BuildPage();
     else Log::Warning("NewspaperManager: no shop ledger to read the day's sales from");
     ShowQuietDay();
@@ -174,8 +175,8 @@ void NewspaperManager::Bind(ClassBinder<NewspaperManager>& b) {
     b.Field("dateLine", &NewspaperManager::dateLine);
     b.Field("endDayLabel", &NewspaperManager::endDayLabel);
     b.Field("quietDayNotice", &NewspaperManager::quietDayNotice);
-    b.Field("endDayText", &NewspaperManager::endDayText);
-    b.Field("seasonText", &NewspaperManager::seasonText);
+    b.Field("endDayKey", &NewspaperManager::endDayKey);
+    b.Field("seasonKey", &NewspaperManager::seasonKey);
     b.Field("shopScene", &NewspaperManager::shopScene);
     b.Field("seasonScene", &NewspaperManager::seasonScene);
     b.Field("wheelStep", &NewspaperManager::wheelStep);

@@ -26,8 +26,8 @@ public:
     Ref<TextLabel> dateLine;       // "Day 3"
     Ref<TextLabel> endDayLabel;    // the label of the control that ends the day
     Ref<SceneObject> quietDayNotice;  // shown only while the page has no section
-    std::string endDayText = "End the day";
-    std::string seasonText = "See the season";
+    std::string endDayKey = "news.endday";   // string-table keys of that control's two labels
+    std::string seasonKey = "news.season";
     std::string shopScene = "ShopScene";
     std::string seasonScene = "SeasonSummary";
     float wheelStep = 120;         // layout units per wheel notch

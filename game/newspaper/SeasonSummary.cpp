@@ -6,11 +6,19 @@
 #include "engine/ui/TextLabel.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelChanger.h"
+#include "game/presentation/LocalText.h"
 #include "game/shop/ShopManager.h"
 
 namespace {
 void Show(const Ref<TextLabel>& label, const std::string& text) {
     if (label) label->SetText(text);
+}
+
+// The item's name as the shop shows it; an item the tables do not know keeps its own name.
+std::string ItemName(const std::string& id) {
+    if (id.empty()) return id;
+    const std::string name = LocalText("item." + id);
+    return name == "item." + id ? id : name;
 }
 }  // namespace
 
@@ -23,8 +31,10 @@ void SeasonSummary::OnFirstFrame() {
     Show(daysText, std::to_string(ledger->day));
     Show(madeText, std::to_string(ledger->itemsMade));
     Show(soldText, std::to_string(ledger->itemsSoldCount));
-    Show(earnedText, std::to_string(ledger->moneyEarned) + " gold");
-    Show(bestSaleText, ledger->itemsSoldCount > 0 ? std::to_string(ledger->bestSale) + " gold (" + ledger->bestSaleItem + ")" : "none");
+    Show(earnedText, LocalText("season.gold", {std::to_string(ledger->moneyEarned)}));
+    Show(bestSaleText, ledger->itemsSoldCount > 0
+                           ? LocalText("season.bestsale", {std::to_string(ledger->bestSale), ItemName(ledger->bestSaleItem)})
+                           : LocalText("season.none"));
     Show(raidsWonText, std::to_string(ledger->raidsWon));
     Show(raidsLostText, std::to_string(ledger->raidsLost));
 }

@@ -18,6 +18,7 @@
 #include "engine/core/Time.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Image.h"
+#include "game/presentation/LocalText.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
@@ -270,7 +271,7 @@ void InputSequenceManager::UpdateEnemyCount() {
     if (!enemyCountText) return;
     const int total = static_cast<int>(enemies.size());
     const int shown = std::clamp(static_cast<int>(currentEnemyIndex) + 1, 1, std::max(total, 1));
-    enemyCountText->SetText("Goblin " + std::to_string(shown) + " of " + std::to_string(total));
+    enemyCountText->SetText(LocalText("raid.goblincount", {std::to_string(shown), std::to_string(total)}));
 }
 
 std::shared_ptr<const Sprite> InputSequenceManager::GetSpriteForInputType(InputType inputType) const {

@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/TextLabel.h"
 #include "game/flow/LevelChanger.h"
+#include "game/presentation/LocalText.h"
 #include "game/shop/ShopManager.h"
 
 void DayLabel::OnFirstFrame() { Refresh(); }
@@ -11,7 +12,7 @@ void DayLabel::OnFirstFrame() { Refresh(); }
 void DayLabel::Refresh() {
     const ShopManager* ledger = ShopManager::instance.get();
     const int32_t day = ledger ? ledger->day : 1;
-    if (label) label->SetText("Day " + std::to_string(day));
+    if (label) label->SetText(LocalText("day.label", {std::to_string(day)}));
     if (SceneObject* o = Engine::Current().FindWithTag("LevelChanger"))
         if (LevelChanger* changer = o->GetComponent<LevelChanger>()) changer->daycount = day;
 }

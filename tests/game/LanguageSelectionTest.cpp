@@ -3,20 +3,24 @@
 // damaged preferences file at start, and every text of the new scenes in both string tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "app/Game.h"
 #include "app/TempFolder.h"
+#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/services/LocalLocalization.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextLabel.h"
+#include "engine/ui/TextLayout.h"
 #include "game/presentation/LocaleSelector.h"
 #include "GameTestHelpers.h"
 
@@ -33,6 +37,18 @@ void SettleLanguage(Game& game) {
         if (Services::Localization().initialized() && s && !s->changing()) break;
     }
     game.Frame();
+}
+
+// Every text the screen dump lists, at any depth.
+void CollectShownTexts(const nlohmann::json& j, std::vector<std::string>& out) {
+    if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (it.key() == "text" && it.value().is_string()) out.push_back(it.value().get<std::string>());
+            else CollectShownTexts(it.value(), out);
+        }
+    } else if (j.is_array()) {
+        for (const auto& e : j) CollectShownTexts(e, out);
+    }
 }
 
 std::string Label(Game& game, const std::string& object) {
@@ -162,6 +178,52 @@ TEST(LanguageSelection, EveryTextOfTheNewScenesIsInBothStringTables) {
             game.Frames(5);
             for (const auto& e : Log::Entries()) EXPECT_EQ(e.text.find("Localization: no text"), std::string::npos) << e.text;
         }
+    }
+}
+
+struct GermanScreenRow {
+    const char* scene;
+    std::vector<std::string> shown;  // texts that must be on screen in German
+};
+
+TEST(LanguageSelection, TheRaidTheNewspaperTheSeasonAndTheShopDayShowGermanTextsThatFit) {
+    const std::vector<GermanScreenRow> rows = {
+        {"RobberyScene", {"Kobolde im Laden!", "Tippe irgendwo, um zu beginnen", "Nach links", "nach rechts wischen", "Leben", "Kobold 1 von 5"}},
+        {"NewspaperScene", {"Der Hammertoner Bote", "Abendausgabe", "Tag 1", "Tag beenden"}},
+        {"SeasonSummary", {"Die Saison ist vorbei", "Abgewehrte Überfälle", "0 Gold", "keiner", "Neue Saison", "Hauptmenü"}},
+        {"ShopScene", {"Tag 1"}},
+    };
+    for (const GermanScreenRow& r : rows) {
+        SCOPED_TRACE(r.scene);
+        Game game = Game::Headless({.seed = 1});
+        Services::Preferences().SetInt("SelectedLocaleID", kGerman);
+        // The newspaper and the summary read the day from the shop's ledger.
+        ASSERT_EQ(game.Load("ShopScene"), "");
+        SettleLanguage(game);
+        Log::Clear();
+        ASSERT_EQ(game.Load(r.scene), "");
+        SettleLanguage(game);
+        game.Frames(5);
+        ASSERT_EQ(Services::Localization().selectedIndex(), kGerman);
+        for (const auto& e : Log::Entries()) EXPECT_EQ(e.text.find("Localization: no text"), std::string::npos) << e.text;
+        std::vector<std::string> shown;
+        CollectShownTexts(game.Ui(), shown);
+        for (const std::string& text : r.shown)
+            EXPECT_NE(std::find(shown.begin(), shown.end(), text), shown.end()) << "'" << text << "' is not on screen";
+        // Hidden screens too (the raid's win and lose panels): shown, their labels take their texts.
+        std::vector<SceneObject*> hidden;
+        game.engine().ForEachObject([&](SceneObject& o) {
+            if (!o.activeSelf()) hidden.push_back(&o);
+        });
+        for (SceneObject* o : hidden) o->SetActive(true);
+        if (std::string(r.scene) == "RobberyScene") {
+            EXPECT_EQ(Label(game, "Lose Screen Title"), "Die Kobolde entkamen!");
+        }
+        game.engine().ForEachObject([&](SceneObject& o) {
+            const TextLabel* label = o.GetComponent<TextLabel>();
+            if (!label || label->GetText().empty()) return;
+            EXPECT_TRUE(label->layout().fits) << o.name << ": '" << label->GetText() << "' does not fit its box";
+        });
     }
 }
 

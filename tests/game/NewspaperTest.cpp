@@ -18,6 +18,7 @@
 #include "game/content/CharacterData.h"
 #include "game/content/CustomerData.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/MainMenuManager.h"
 #include "game/flow/LevelChanger.h"
 #include "game/flow/SaveSystem.h"
 #include "game/inventory/InventorySystem.h"
@@ -319,6 +320,49 @@ TEST_F(Paper, ThePageHasThePauseMenu) {
     game->TapText("Resume");
     game->Frames(3);
     EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST_F(Paper, AFinishedSeasonIsSavedWithItsTallyAndContinuesAtItsSummary) {
+    ledger->day = 8;
+    ledger->itemsMade = 5;
+    ledger->itemsSoldCount = 4;
+    ledger->moneyEarned = 97;
+    ledger->bestSale = 31;
+    ledger->bestSaleItem = "Sword";
+    ledger->raidsWon = 2;
+    ledger->raidsLost = 1;
+    Open({Item("Sword"), nullptr, nullptr});
+    paper->EndTheDay();
+    game->Advance(1.5);
+    ASSERT_EQ(game->engine().sceneName(), "SeasonSummary");
+    ASSERT_TRUE(ledger->seasonOver);
+
+    // The next run's "Continue" goes on at the summary, with the season's figures, not on day 8 again.
+    const std::filesystem::path file = SaveSystem::SavePath();
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("smithy-season-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(data);
+    std::filesystem::copy_file(file, data / file.filename(), std::filesystem::copy_options::overwrite_existing);
+    game.reset();
+    game = std::make_unique<Game>(Game::Headless({.seed = 4, .dataDir = data.string()}));
+    ASSERT_EQ(game->Load("MainMenu"), "");
+    game->Frames(2);
+    MainMenuManager* menu = game->FindComponent<MainMenuManager>();
+    ASSERT_TRUE(menu);
+    menu->ContinueGame();
+    game->Advance(1.5);
+    EXPECT_EQ(game->engine().sceneName(), "SeasonSummary");
+    ShopManager* restored = ShopManager::instance.get();
+    ASSERT_TRUE(restored);
+    EXPECT_TRUE(restored->seasonOver);
+    EXPECT_EQ(restored->day, 8);
+    EXPECT_EQ(restored->itemsMade, 5);
+    EXPECT_EQ(restored->itemsSoldCount, 4);
+    EXPECT_EQ(restored->bestSale, 31);
+    EXPECT_EQ(restored->bestSaleItem, "Sword");
+    EXPECT_EQ(restored->raidsWon, 2);
+    EXPECT_EQ(restored->raidsLost, 1);
+    game.reset();
+    std::filesystem::remove_all(data);
 }
 
 }  // namespace
