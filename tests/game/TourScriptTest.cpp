@@ -1,6 +1,8 @@
 // tests/scripts/tour.txt, played on the real scenes from the main menu: it reaches every scene
 // of the scene list but the UI gallery (and scenes still marked as placeholders) by taps on what
 // the screen shows and the keys a game asks for, leaves each one again and ends where it began.
+// The raid chance is set to 1, as the command line's --set does, so that the tour's one sale
+// brings the raid instead of leaving it to the seed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,10 +12,12 @@
 #include <sstream>
 #include <string>
 
+#include "app/FieldOverrides.h"
 #include "app/Game.h"
 #include "engine/services/Services.h"
 #include "game/inventory/CraftedItem.h"
 #include "game/inventory/InventorySystem.h"
+#include "game/shop/ShopManager.h"
 
 namespace {
 
@@ -49,11 +53,12 @@ std::set<std::string> ReachableScenes() {
 TEST(TourScript, VisitsEverySceneAPlayerCanReachAndComesBack) {
     Game game = Game::Headless({.seed = 3});
     ASSERT_EQ(game.Load("MainMenu"), "");
+    ASSERT_EQ(ApplyFieldOverride(game.engine(), {"ShopManager", "robberyChance", "1"}), "");
     ASSERT_EQ(game.PlayScript(Text(fs::path(SMITHY_SOURCE_DIR) / "tests/scripts/tour.txt")), "");
     std::set<std::string> visited;
     std::string last;
     std::vector<std::string> path;
-    for (int frame = 0; frame < 165 * 60; ++frame) {
+    for (int frame = 0; frame < 480 * 60; ++frame) {
         game.Frame();
         ASSERT_EQ(game.engine().loadError(), "");
         const std::string& now = game.engine().sceneName();
@@ -70,12 +75,22 @@ TEST(TourScript, VisitsEverySceneAPlayerCanReachAndComesBack) {
         EXPECT_EQ(e.text.find("found no"), std::string::npos) << e.text;
         EXPECT_NE(e.level, LogLevel::Error) << e.text;
     }
-    // The two crafts are in the inventory: the shield from the bar, the dagger from the zones.
+    // Of the two crafts (the shield from the bar, the dagger from the zones), saved before the
+    // main menu and continued from there, the shield went to Sir Bramble: the dagger is left.
     InventorySystem* store = InventorySystem::instance.get();
     ASSERT_NE(store, nullptr);
-    ASSERT_EQ(store->GetItemCount(), 2);
-    EXPECT_EQ(store->inventory[0]->data->ID, "Shield");
-    EXPECT_EQ(store->inventory[1]->data->ID, "Dagger");
+    ASSERT_EQ(store->GetItemCount(), 1);
+    EXPECT_EQ(store->inventory[0]->data->ID, "Dagger");
+    // The season as the summary showed it: one sale, the raid it brought (lost, no move made),
+    // and all eight days played.
+    ShopManager* ledger = ShopManager::instance.get();
+    ASSERT_NE(ledger, nullptr);
+    EXPECT_EQ(ledger->itemsSoldCount, 1);
+    EXPECT_EQ(ledger->bestSaleItem, "Shield");
+    EXPECT_EQ(ledger->raidsLost, 1);
+    EXPECT_EQ(ledger->raidsWon, 0);
+    EXPECT_EQ(ledger->day, 8);
+    EXPECT_TRUE(ledger->seasonOver);
 }
 
 }  // namespace
