@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/LevelChanger.h"
 #include "game/presentation/AudioManager.h"
 
@@ -37,6 +38,8 @@ void SaveMenu::QuitGame() {
 void SaveMenu::ToMainMenu() {
     AudioManager::Click();
     if (menuPanel) menuPanel->SetActive(false);
+    // Leaving for the menu keeps the game: "Continue" goes on from here, not from the last save.
+    if (GameManager* manager = GameManager::Instance.get()) manager->AutoSave();
     SceneObject* o = Engine::Current().FindWithTag("LevelChanger");
     LevelChanger* changer = o ? o->GetComponent<LevelChanger>() : nullptr;
     // The fade runs in real time, so it also ends while the game is paused.

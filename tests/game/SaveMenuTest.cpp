@@ -146,3 +146,21 @@ TEST(PauseMenuPrefab, SaveWritesTheGameAndSaysWhetherItWorked) {
     EXPECT_FALSE(game.Find("Menu Panel")->activeSelf());
     EXPECT_EQ(Time::timeScale(), 1.0f);
 }
+
+// "Main menu" from the pause menu keeps the game: what "Continue" then finds is the game as it was
+// left, not an older save.
+TEST(PauseMenuPrefab, MainMenuSavesTheGameOnTheWayOut) {
+    Game game = NewGame();
+    ASSERT_EQ(game.Load("ShopScene"), "");
+    game.Frames(3);
+    ShopManager::instance->UpdateMoney(17);
+    const int32_t money = ShopManager::instance->money;
+    game.TapObject("Pause Button");
+    game.Frames(2);
+    game.TapText("Main menu");
+    game.Advance(1.5);
+    EXPECT_EQ(game.engine().sceneName(), "MainMenu");
+    auto saved = SaveSystem::LoadGame();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->currency, money);
+}
