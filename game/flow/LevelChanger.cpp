@@ -62,3 +62,13 @@ void LevelChanger::Bind(ClassBinder<LevelChanger>& b) {
     b.Method("FadeToLevel", &LevelChanger::FadeToLevel);
     b.Method("OnFadeComplete", &LevelChanger::OnFadeComplete);
 }
+
+LevelChanger* LevelChanger::InScene() {
+    SceneObject* o = Engine::Current().FindWithTag("LevelChanger");
+    return o ? o->GetComponent<LevelChanger>() : nullptr;
+}
+
+void LevelChanger::FadeOrLoad(const std::string& scene) {
+    if (LevelChanger* changer = InScene()) changer->FadeToLevel(scene);
+    else SceneManager::LoadScene(scene);
+}

@@ -25,6 +25,11 @@ public:
     const std::string& prevLevelName() const { return prevLevel; }
     bool fading() const { return fading_; }
 
+    // The running scene's changer (the object tagged "LevelChanger"), or null.
+    static LevelChanger* InScene();
+    // Goes to `scene` through the running scene's fade, or at once where the scene has none.
+    static void FadeOrLoad(const std::string& scene);
+
     static void Bind(ClassBinder<LevelChanger>& b);
 
 private:

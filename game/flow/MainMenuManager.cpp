@@ -242,10 +242,7 @@ void MainMenuManager::ContinueGame() {
 }
 
 void MainMenuManager::FadeToGame(const std::string& scene) {
-    SceneObject* o = Engine::Current().FindWithTag("LevelChanger");
-    LevelChanger* changer = o ? o->GetComponent<LevelChanger>() : nullptr;
-    if (changer) changer->FadeToLevel(scene);
-    else SceneManager::LoadScene(scene);
+    LevelChanger::FadeOrLoad(scene);
 }
 
 void MainMenuManager::OpenSettings() {

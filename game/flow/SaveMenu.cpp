@@ -40,11 +40,8 @@ void SaveMenu::ToMainMenu() {
     if (menuPanel) menuPanel->SetActive(false);
     // Leaving for the menu keeps the game: "Continue" goes on from here, not from the last save.
     if (GameManager* manager = GameManager::Instance.get()) manager->AutoSave();
-    SceneObject* o = Engine::Current().FindWithTag("LevelChanger");
-    LevelChanger* changer = o ? o->GetComponent<LevelChanger>() : nullptr;
     // The fade runs in real time, so it also ends while the game is paused.
-    if (changer) changer->FadeToLevel("MainMenu");
-    else SceneManager::LoadScene("MainMenu");
+    LevelChanger::FadeOrLoad("MainMenu");
 }
 
 void SaveMenu::PauseGame() { Time::SetTimeScale(0); }

@@ -30,11 +30,6 @@ const char* PhaseName(TouchPhase p) {
     return "";
 }
 
-LevelChanger* SceneLevelChanger() {
-    SceneObject* o = Engine::Current().FindWithTag("LevelChanger");
-    return o ? o->GetComponent<LevelChanger>() : nullptr;
-}
-
 template <class T>
 const T* Entry(const std::vector<T>& list, size_t i) {
     return i < list.size() ? &list[i] : nullptr;
@@ -46,7 +41,7 @@ RectTransform* NewspaperManager::Page() const { return RectTransform::Of(gameObj
 void NewspaperManager::OnFirstFrame() {
     newsCount = 0;
     const ShopManager* ledger = ShopManager::instance.get();
-    LevelChanger* changer = SceneLevelChanger();
+    LevelChanger* changer = LevelChanger::InScene();
     const int32_t day = ledger ? ledger->day : 1;
     if (changer) changer->daycount = day;  // the changer's count follows the ledger's
     lastDay_ = changer && day >= changer->Maxdays;
@@ -154,7 +149,7 @@ void NewspaperManager::OnEndDay() {
     ledger->ResetQueue();
     ledger->ResetRecords();
     ledger->BasicQueue();
-    const LevelChanger* changer = SceneLevelChanger();
+    const LevelChanger* changer = LevelChanger::InScene();
     ledger->AdvanceDay(changer ? changer->Maxdays : 8);
     // The next day is set: a game continued from here opens the shop on it.
     if (GameManager* manager = GameManager::Instance.get()) manager->SaveAtDayEnd();
@@ -164,8 +159,7 @@ void NewspaperManager::EndTheDay() {
     if (dayEnded_) return;
     OnEndDay();
     const std::string& next = lastDay_ ? seasonScene : shopScene;
-    if (LevelChanger* changer = SceneLevelChanger()) changer->FadeToLevel(next);
-    else SceneManager::LoadScene(next);
+    LevelChanger::FadeOrLoad(next);
 }
 
 void NewspaperManager::Bind(ClassBinder<NewspaperManager>& b) {

@@ -54,9 +54,7 @@ void SeasonSummary::MainMenu() {
 
 void SeasonSummary::FadeTo(const std::string& scene) {
     leaving_ = true;
-    SceneObject* o = Engine::Current().FindWithTag("LevelChanger");
-    if (LevelChanger* changer = o ? o->GetComponent<LevelChanger>() : nullptr) changer->FadeToLevel(scene);
-    else SceneManager::LoadScene(scene);
+    LevelChanger::FadeOrLoad(scene);
 }
 
 void SeasonSummary::Bind(ClassBinder<SeasonSummary>& b) {

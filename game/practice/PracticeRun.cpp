@@ -32,9 +32,7 @@ std::string PracticeRun::ExitTo(const std::string& normal) {
 
 void PracticeRun::Leave() {
     Log::Info("practice over: back to " + returnScene);
-    SceneObject* o = Engine::Current().FindWithTag("LevelChanger");
-    if (LevelChanger* changer = o ? o->GetComponent<LevelChanger>() : nullptr) changer->FadeToLevel(returnScene);
-    else SceneManager::LoadScene(returnScene);
+    LevelChanger::FadeOrLoad(returnScene);
 }
 
 void PracticeRun::Bind(ClassBinder<PracticeRun>& b) {

@@ -109,9 +109,7 @@ void InputSequenceManager::LeaveEndScreen() {
     Time::SetTimeScale(1);
     if (winScreen) winScreen->SetActive(false);
     if (loseScreen) loseScreen->SetActive(false);
-    SceneObject* o = Engine::Current().FindWithTag("LevelChanger");
-    if (LevelChanger* changer = o ? o->GetComponent<LevelChanger>() : nullptr) changer->FadeToLevel(shopScene);
-    else SceneManager::LoadScene(shopScene);
+    LevelChanger::FadeOrLoad(shopScene);
 }
 
 // [SECTION] gestures

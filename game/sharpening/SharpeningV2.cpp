@@ -171,9 +171,7 @@ void SharpeningV2::SetWeapon() {
 
 void SharpeningV2::LeaveScene() {
     const std::string to = PracticeRun::ExitTo(shopScene);
-    SceneObject* o = Engine::Current().FindWithTag("LevelChanger");
-    if (LevelChanger* changer = o ? o->GetComponent<LevelChanger>() : nullptr) changer->FadeToLevel(to);
-    else SceneManager::LoadScene(to);
+    LevelChanger::FadeOrLoad(to);
 }
 
 float SharpeningV2::X(const Ref<SceneObject>& o) { return o ? o->transform().position().x : 0.0f; }

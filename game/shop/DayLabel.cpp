@@ -13,8 +13,7 @@ void DayLabel::Refresh() {
     const ShopManager* ledger = ShopManager::instance.get();
     const int32_t day = ledger ? ledger->day : 1;
     if (label) label->SetText(LocalText("day.label", {std::to_string(day)}));
-    if (SceneObject* o = Engine::Current().FindWithTag("LevelChanger"))
-        if (LevelChanger* changer = o->GetComponent<LevelChanger>()) changer->daycount = day;
+    if (LevelChanger* changer = LevelChanger::InScene()) changer->daycount = day;
 }
 
 void DayLabel::Bind(ClassBinder<DayLabel>& b) {

@@ -25,9 +25,7 @@ void ForgeChooser::Go(const std::string& scene) {
     if (chosen_) return;  // a second tap during the fade
     chosen_ = true;
     Log::Info("forge chosen: " + scene);
-    SceneObject* o = Engine::Current().FindWithTag("LevelChanger");
-    if (LevelChanger* changer = o ? o->GetComponent<LevelChanger>() : nullptr) changer->FadeToLevel(scene);
-    else SceneManager::LoadScene(scene);
+    LevelChanger::FadeOrLoad(scene);
 }
 
 void ForgeChooser::Bind(ClassBinder<ForgeChooser>& b) {

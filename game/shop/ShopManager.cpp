@@ -242,8 +242,7 @@ void ShopManager::RobberyCheck() {
 }
 
 void ShopManager::FadeTo(const std::string& scene) {
-    SceneObject* o = Engine::Current().FindWithTag("LevelChanger");
-    LevelChanger* changer = o ? o->GetComponent<LevelChanger>() : nullptr;
+    LevelChanger* changer = LevelChanger::InScene();
     if (!changer) {
         Log::Error("ShopManager: no level changer tagged \"LevelChanger\" to fade to " + scene);
         return;

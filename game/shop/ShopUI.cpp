@@ -165,9 +165,7 @@ void ShopUI::makeItem() {
 
     // Where the scene offers a choice of forge games, the player picks one first.
     if (ForgeChooser* chooser = Engine::Current().FindObjectOfType<ForgeChooser>()) return chooser->Open();
-    SceneObject* o = Engine::Current().FindWithTag("LevelChanger");
-    if (LevelChanger* changer = o ? o->GetComponent<LevelChanger>() : nullptr) changer->FadeToLevel(forgeScene);
-    else SceneManager::LoadScene(forgeScene);
+    LevelChanger::FadeOrLoad(forgeScene);
 }
 
 bool ShopUI::CustomerHoldsItem() {
