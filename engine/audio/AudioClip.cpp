@@ -26,6 +26,7 @@ std::shared_ptr<AudioClip> AudioClip::FromRecipe(AudioRecipe recipe, std::string
     clip->sampleCount_ = recipe.sampleCount();
     clip->loopable_ = recipe.loop;
     clip->recipe_ = std::move(recipe);
+    clip->fromRecipe_ = true;
     return clip;
 }
 
@@ -67,6 +68,13 @@ bool AudioClip::SynthesizeUntil(std::chrono::steady_clock::time_point deadline) 
     job_.reset();
     ready_.store(true, std::memory_order_release);
     return true;
+}
+
+void AudioClip::ReleaseSamples() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!ready_ || !fromRecipe_) return;  // samples made in code cannot be made again
+    ready_.store(false, std::memory_order_release);
+    std::vector<int16_t>().swap(samples_);
 }
 
 void RegisterAudioContent() {
