@@ -245,32 +245,82 @@ float PeakOf(const std::vector<float>& x) {
     for (float v : x) peak = std::max(peak, std::fabs(v));
     return peak;
 }
+}  // namespace
 
 // Holds peaks under `ceiling` with a gain that dips smoothly around them: it falls over at
 // most 1.5 ms before a peak and recovers over about 50 ms after it. A loop's gain is worked out
 // round the seam, so the seam stays clean.
-void LimitPeaks(std::vector<float>& x, float ceiling, int sampleRate, bool loop) {
+//
+// The gain is never held for the whole clip (a long loop would need as many floats again as its
+// samples): the backward pass leaves a gain below 1 only shortly before peaks, kept as a list,
+// and the forward pass is a running value, walked twice round a loop.
+void Synthesizer::LimitPeaks(std::vector<float>& x, float ceiling, int sampleRate, bool loop) {
     const size_t n = x.size();
     if (n == 0) return;
-    std::vector<float> gain(n);
-    for (size_t i = 0; i < n; ++i) {
+    auto raw = [&](size_t i) {
         const float a = std::fabs(x[i]);
-        gain[i] = a > ceiling ? ceiling / a : 1.0f;
-    }
+        return a > ceiling ? ceiling / a : 1.0f;
+    };
     const float attackStep = 1.0f / std::max(1.0f, 0.0015f * static_cast<float>(sampleRate));
     const float release = 1.0f - std::exp(-1.0f / (0.05f * static_cast<float>(sampleRate)));
-    const size_t rounds = loop ? 2 : 1;
-    for (size_t k = rounds * n - 1; k-- > 0;) {  // backwards: no drop steeper than the attack
-        const size_t i = k % n, next = (k + 1) % n;
-        gain[i] = std::min(gain[i], gain[next] + attackStep);
+    using Dips = std::vector<std::pair<size_t, float>>;  // (sample, gain below 1), one way round
+
+    // Backwards: no drop steeper than the attack. Each sample takes the gain after it into
+    // account; a loop goes round twice, its second round starting from the first's gains.
+    auto backward = [&](const Dips* before) {
+        Dips out;
+        size_t at = 0;  // in `before`, which runs downwards too
+        auto current = [&](size_t i) {
+            if (!before) return raw(i);
+            while (at < before->size() && (*before)[at].first > i) ++at;
+            return at < before->size() && (*before)[at].first == i ? (*before)[at].second : raw(i);
+        };
+        float carry = before ? (!before->empty() && before->back().first == 0 ? before->back().second : raw(0)) : raw(n - 1);
+        const size_t top = before ? n : n - 1;  // the first round leaves the last sample as it is
+        for (size_t i = top; i-- > 0;) {
+            const float g = std::min(current(i), carry + attackStep);
+            if (g < 1.0f) out.push_back({i, g});
+            carry = g;
+        }
+        return out;
+    };
+    Dips dips = backward(nullptr);
+    if (loop) {
+        dips = backward(&dips);
+    } else if (const float last = raw(n - 1); last < 1.0f) {
+        dips.insert(dips.begin(), {n - 1, last});
     }
-    for (size_t k = 1; k < rounds * n; ++k) {  // forwards: recover gently
-        const size_t i = k % n, prev = (k - 1) % n;
-        gain[i] = std::min(gain[i], gain[prev] + (1.0f - gain[prev]) * release);
+    std::reverse(dips.begin(), dips.end());
+    size_t at = 0;
+    auto dipped = [&](size_t i) {  // asked for in rising order, from 0 again after a reset of `at`
+        while (at < dips.size() && dips[at].first < i) ++at;
+        return at < dips.size() && dips[at].first == i ? dips[at].second : 1.0f;
+    };
+    auto recover = [&](float g) { return g + (1.0f - g) * release; };
+
+    // Forwards: recover gently. The first round's gain reaches the end; a loop's second round
+    // goes on from there, and each sample keeps the lower of both rounds.
+    float first = dipped(0);
+    if (!loop) {
+        x[0] *= first;
+        for (size_t i = 1; i < n; ++i) {
+            first = std::min(dipped(i), recover(first));
+            x[i] *= first;
+        }
+        return;
     }
-    for (size_t i = 0; i < n; ++i) x[i] *= gain[i];
+    for (size_t i = 1; i < n; ++i) first = std::min(dipped(i), recover(first));
+    float second = first;  // round the seam
+    at = 0;
+    float again = dipped(0);  // the first round once more, beside the second
+    second = std::min(again, recover(second));
+    x[0] *= second;
+    for (size_t i = 1; i < n; ++i) {
+        again = std::min(dipped(i), recover(again));
+        second = std::min(again, recover(second));
+        x[i] *= second;
+    }
 }
-}  // namespace
 
 void Synthesizer::FadeOutEnd(const AudioRecipe& recipe, std::vector<float>& out) {
     // A one-shot ends at silence even if a voice was still sounding.

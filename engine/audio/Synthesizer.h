@@ -24,4 +24,7 @@ public:
     static void FadeOutEnd(const AudioRecipe& recipe, std::vector<float>& out);
     // `loudness` is what `out` measures now (Loudness), in LUFS.
     static void Level(const AudioRecipe& recipe, std::vector<float>& out, double loudness);
+    // Level's peak holder: a gain that dips under `ceiling` around each peak, round the seam
+    // of a loop.
+    static void LimitPeaks(std::vector<float>& x, float ceiling, int sampleRate, bool loop);
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <chrono>
 #include <fstream>
@@ -163,6 +165,55 @@ TEST(Synthesizer, AFormPlaysItsSectionsInTurnAndTogether) {
     for (size_t i = 0; i < notes.size(); ++i) {
         EXPECT_NEAR(notes[i].first, expected[i].first, 1e-9) << i;
         EXPECT_NEAR(notes[i].second, expected[i].second, 1e-6) << i;
+    }
+}
+
+// The peak holder worked out with its gain held for every sample: the plain form of the
+// running one, which must give the same samples bit for bit.
+void LimitPeaksWhole(std::vector<float>& x, float ceiling, int sampleRate, bool loop) {
+    const size_t n = x.size();
+    if (n == 0) return;
+    std::vector<float> gain(n);
+    for (size_t i = 0; i < n; ++i) gain[i] = std::fabs(x[i]) > ceiling ? ceiling / std::fabs(x[i]) : 1.0f;
+    const float attackStep = 1.0f / std::max(1.0f, 0.0015f * static_cast<float>(sampleRate));
+    const float release = 1.0f - std::exp(-1.0f / (0.05f * static_cast<float>(sampleRate)));
+    const size_t rounds = loop ? 2 : 1;
+    for (size_t k = rounds * n - 1; k-- > 0;) gain[k % n] = std::min(gain[k % n], gain[(k + 1) % n] + attackStep);
+    for (size_t k = 1; k < rounds * n; ++k) {
+        const float prev = gain[(k - 1) % n];
+        gain[k % n] = std::min(gain[k % n], prev + (1.0f - prev) * release);
+    }
+    for (size_t i = 0; i < n; ++i) x[i] *= gain[i];
+}
+
+TEST(Synthesizer, PeaksAreHeldTheSameWithoutAGainForEverySample) {
+    struct Case {
+        size_t length;
+        std::vector<size_t> peaks;  // where the samples pass the ceiling
+    };
+    const Case cases[] = {
+        {1, {0}}, {2, {1}}, {3, {0, 2}}, {50, {}}, {200, {0}}, {200, {199}}, {5000, {10, 11, 12, 2500, 4990}},
+        {44100, {100, 30000, 44099}}, {44100, {0, 44099}},
+    };
+    for (const Case& c : cases) {
+        for (bool loop : {false, true}) {
+            std::vector<float> x(c.length);
+            uint32_t seed = 12345;
+            for (float& v : x) {
+                seed = seed * 1664525u + 1013904223u;
+                v = (static_cast<float>(seed >> 8) / 16777216.0f - 0.5f) * 0.9f;
+            }
+            for (size_t p : c.peaks) x[p] = (p % 2 ? -1.0f : 1.0f) * (1.2f + 0.01f * static_cast<float>(p % 7));
+            std::vector<float> whole = x;
+            LimitPeaksWhole(whole, 0.8f, 44100, loop);
+            Synthesizer::LimitPeaks(x, 0.8f, 44100, loop);
+            for (size_t i = 0; i < x.size(); ++i) {
+                ASSERT_EQ(x[i], whole[i]) << "length " << c.length << (loop ? " loop" : " once") << ", sample " << i;
+            }
+            if (!c.peaks.empty()) {
+                EXPECT_LE(*std::max_element(x.begin(), x.end()), 0.8f);
+            }
+        }
     }
 }
 
