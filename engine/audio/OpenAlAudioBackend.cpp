@@ -24,6 +24,9 @@ EM_JS(int, smithy_ramp_source_gain, (unsigned source, float gain, double seconds
     else param.setValueAtTime(gain, now);
     return 1;
 });
+
+// Whether the player has touched the page (pre.js notes it): the moment to make the audio context.
+EM_JS(int, smithy_audio_touched, (), { return Module.smithyAudio && Module.smithyAudio.touched ? 1 : 0; });
 #endif
 
 namespace {
@@ -41,6 +44,7 @@ bool SourceGain(unsigned source, float gain, double seconds) {
 struct OpenAlAudioBackend::Handles {
     ALCdevice* device = nullptr;    // owned: closed in the destructor
     ALCcontext* context = nullptr;  // owned: destroyed in the destructor
+    bool MakeContext();             // makes and selects it; false when the device gives none
     ~Handles() {
         if (context) {
             alcMakeContextCurrent(nullptr);
@@ -58,13 +62,36 @@ std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::Open(std::string& why) {
         why = "no sound device could be opened";
         return nullptr;
     }
-    handles->context = alcCreateContext(handles->device, nullptr);
-    if (!handles->context || !alcMakeContextCurrent(handles->context)) {
+#ifndef __EMSCRIPTEN__
+    if (!handles->MakeContext()) {
         why = "the sound device gave no playback context";
         return nullptr;
     }
-    alGetError();
+#endif
+    // In a browser the context is a Web Audio context, which takes the better part of 100 ms
+    // to make: it is made at the first sound that plays, or at the first touch, not at start.
     return std::make_unique<OpenAlAudioBackend>(std::move(handles));
+}
+
+bool OpenAlAudioBackend::Handles::MakeContext() {
+    if (context) return true;
+    context = alcCreateContext(device, nullptr);
+    if (!context || !alcMakeContextCurrent(context)) {
+        if (context) alcDestroyContext(context);
+        context = nullptr;
+        return false;
+    }
+    alGetError();
+    return true;
+}
+
+bool OpenAlAudioBackend::Live() {
+    if (handles_->context) return true;
+    if (contextFailed_) return false;
+    if (handles_->MakeContext()) return true;
+    contextFailed_ = true;
+    Log::Warning("sound: the sound device gave no playback context; the game stays silent");
+    return false;
 }
 
 OpenAlAudioBackend::OpenAlAudioBackend(std::unique_ptr<Handles> handles) : handles_(std::move(handles)) {}
@@ -172,6 +199,7 @@ unsigned OpenAlAudioBackend::TakeSource() {
 }
 
 bool OpenAlAudioBackend::Begin(Playing& p) {
+    if (!Live()) return false;
     const unsigned buffer = BufferFor(p.clip);
     if (!buffer) return false;
     const unsigned source = TakeSource();
@@ -237,6 +265,7 @@ void OpenAlAudioBackend::Update() {
     // A few milliseconds of synthesis a frame, for the voices that wait first; none in the
     // first frame, which is the one a player waits for.
     const auto deadline = updates_ == 1 ? now : now + std::chrono::milliseconds(5);
+    if (!handles_->context && smithy_audio_touched()) Live();
     std::vector<std::shared_ptr<const AudioClip>> order;
     for (auto& [v, p] : voices_)
         if (!p.source && p.clip && !Ready(*p.clip)) order.push_back(p.clip);

@@ -52,6 +52,7 @@ private:
     unsigned BufferFor(const std::shared_ptr<const AudioClip>& clip);
     bool Begin(Playing& p);  // starts the OpenAL source of a voice whose samples exist
     unsigned TakeSource();
+    bool Live();  // makes the device's context if it is not made yet; false when it cannot be
     bool Ready(const AudioClip& clip) const;  // its buffer exists, or its samples do
     void Queue(const std::shared_ptr<const AudioClip>& clip, bool first);
     void MakeQueued();  // the worker's loop
@@ -82,4 +83,5 @@ private:
     Voice next_ = 1;
     long long updates_ = 0;
     bool warnedNoSource_ = false;
+    bool contextFailed_ = false;
 };

@@ -229,6 +229,25 @@ TEST(Synthesizer, MadeInSlicesItIsTheSameClip) {
     EXPECT_EQ(sliced->Samples(), whole->Samples());
 }
 
+TEST(Synthesizer, SamplesLetGoAreMadeAgainTheSame) {
+    AudioRecipe r;
+    ASSERT_EQ(AudioRecipe::Parse(nlohmann::json{{"duration", 0.3}, {"seed", 4}, {"layers", {{{"wave", "noise"}}, {{"freq", 330}}}}}, r), "");
+    const auto clip = AudioClip::FromRecipe(r, "Let go");
+    const std::vector<int16_t> first = clip->Samples();
+    ASSERT_EQ(first.size(), clip->sampleCount());
+    clip->ReleaseSamples();
+    EXPECT_TRUE(clip->synthesized());  // made once: a back end that holds them needs no more
+    EXPECT_EQ(clip->Samples(), first);
+    clip->ReleaseSamples();
+    EXPECT_TRUE(clip->SynthesizeUntil(std::chrono::steady_clock::time_point::max()));
+    EXPECT_EQ(clip->Samples(), first);
+
+    // Samples given in code have no recipe to make them again from: they stay.
+    const auto given = AudioClip::FromSamples({0.5f, -0.25f, 0.0f}, 44100, "Given");
+    given->ReleaseSamples();
+    EXPECT_EQ(given->Samples(), (std::vector<int16_t>{16384, -8192, 0}));
+}
+
 TEST(Synthesizer, TheSameRecipeGivesTheSameSamples) {
     const nlohmann::json doc = {{"duration", 0.5},
                                 {"seed", 9},
