@@ -8,7 +8,9 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioRecipe.h"
+#include "engine/audio/Loudness.h"
 #include "engine/audio/NoteSequence.h"
+#include "engine/audio/SynthesisJob.h"
 #include "engine/audio/Synthesizer.h"
 
 namespace {
@@ -246,6 +248,31 @@ TEST(Synthesizer, SamplesLetGoAreMadeAgainTheSame) {
     const auto given = AudioClip::FromSamples({0.5f, -0.25f, 0.0f}, 44100, "Given");
     given->ReleaseSamples();
     EXPECT_EQ(given->Samples(), (std::vector<int16_t>{16384, -8192, 0}));
+}
+
+TEST(Synthesizer, LongVoicesMadeInPiecesSumAsWholeVoicesDo) {
+    // Two long notes, alike but for their start, round the seam of a loop: each made a piece at
+    // a time and added in, against each voice made whole and added in, one after the other.
+    for (const bool loop : {true, false}) {
+        AudioRecipe r;
+        const nlohmann::json doc = {{"duration", 4}, {"loop", loop}, {"layers", {{{"wave", "saw"}, {"freq", 110}, {"vibrato", {{"rate", 5}, {"depth", 20}}},
+            {"filter", {{"type", "lowpass"}, {"freq", 900}, {"freqEnd", 300}}}, {"sustain", 1}, {"start", 0.1}, {"length", 3.7}, {"repeat", {{"count", 2}, {"interval", 0.5}}}}}}};
+        ASSERT_EQ(AudioRecipe::Parse(doc, r), "");
+        ASSERT_EQ(r.events.size(), 2u);
+        std::vector<float> whole(r.sampleCount(), 0.0f);
+        for (const auto& e : r.events) {
+            ASSERT_GT(Synthesizer::VoiceLength(r, e, whole.size()), 1 << 16);
+            Synthesizer::RenderEvent(r, e, whole);
+        }
+        Synthesizer::FadeOutEnd(r, whole);
+        Synthesizer::Level(r, whole, Loudness::Of(whole, r.sampleRate));
+        const auto clip = AudioClip::FromRecipe(r, "Drone");
+        const auto& made = clip->Samples();
+        ASSERT_EQ(made.size(), whole.size());
+        for (size_t i = 0; i < whole.size(); ++i) {
+            ASSERT_EQ(made[i], SynthesisJob::ToPcm(whole[i])) << (loop ? "loop" : "once") << ", sample " << i;
+        }
+    }
 }
 
 TEST(Synthesizer, TheSameRecipeGivesTheSameSamples) {
