@@ -1,0 +1,168 @@
+// Choosing the game's language: the stored position applied at start, a position outside the
+// list falling back to English, presses while a change is under way, the language buttons, a
+// damaged preferences file at start, and every text of the new scenes in both string tables.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+#include "app/Game.h"
+#include "app/TempFolder.h"
+#include "engine/core/SceneObject.h"
+#include "engine/services/LocalLocalization.h"
+#include "engine/services/Services.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/TextLabel.h"
+#include "game/presentation/LocaleSelector.h"
+#include "GameTestHelpers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kGerman = 0, kEnglish = 1;  // the order of assets/localization/languages.json
+
+void SettleLanguage(Game& game) {
+    for (int i = 0; i < 20; ++i) {
+        game.Frame();
+        LocaleSelector* s = game.FindComponent<LocaleSelector>();
+        if (Services::Localization().initialized() && s && !s->changing()) break;
+    }
+    game.Frame();
+}
+
+std::string Label(Game& game, const std::string& object) {
+    SceneObject* o = game.Find(object);
+    TextLabel* l = o ? o->GetComponent<TextLabel>() : nullptr;
+    return l ? l->GetText() : "(no label '" + object + "')";
+}
+
+struct StoredRow {
+    const char* name;
+    std::optional<int> stored;
+    int selected;
+    bool warned;
+};
+
+TEST(LanguageSelection, TheStoredPositionIsAppliedAtStartAndAStrayOneMeansEnglish) {
+    const StoredRow rows[] = {
+        {"nothing stored yet", std::nullopt, kEnglish, false},
+        {"German chosen before", kGerman, kGerman, false},
+        {"English chosen before", kEnglish, kEnglish, false},
+        {"past the end of the list", 7, kEnglish, true},
+        {"negative", -1, kEnglish, true},
+    };
+    for (const StoredRow& r : rows) {
+        SCOPED_TRACE(r.name);
+        Game game = Game::Headless({.seed = 1});
+        if (r.stored) {
+            Services::Preferences().SetInt("SelectedLocaleID", *r.stored);
+            ASSERT_EQ(Services::Preferences().Save(), "");
+        }
+        Log::Clear();
+        ASSERT_EQ(game.Load("PracticeRoom"), "");
+        SettleLanguage(game);
+        EXPECT_EQ(Services::Localization().selectedIndex(), r.selected);
+        EXPECT_EQ(Services::Preferences().GetInt("SelectedLocaleID", -99), r.selected);
+        EXPECT_EQ(LogHas(LogLevel::Warning, "LocaleSelector: no language at position"), r.warned);
+        EXPECT_EQ(Label(game, "Title"), r.selected == kGerman ? "Üben" : "Practice");
+    }
+}
+
+TEST(LanguageSelection, AChoiceIsBroughtBackAfterARestart) {
+    const fs::path dir = fs::temp_directory_path() / ("smithy-locale-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const TempFolder removeAfter(dir.string());
+    {
+        Game game = Game::Headless({.seed = 1, .dataDir = dir.string()});
+        ASSERT_EQ(game.Load("PracticeRoom"), "");
+        SettleLanguage(game);
+        game.FindComponent<LocaleSelector>()->ChangeLocale(kGerman);
+        SettleLanguage(game);
+        ASSERT_EQ(Services::Localization().selectedIndex(), kGerman);
+    }
+    Game game = Game::Headless({.seed = 1, .dataDir = dir.string()});
+    ASSERT_EQ(game.Load("ZoneForgingScene"), "");
+    SettleLanguage(game);
+    EXPECT_EQ(Services::Localization().selectedIndex(), kGerman);
+    EXPECT_EQ(Label(game, "Start Title"), "Schmieden nach Farben");
+}
+
+TEST(LanguageSelection, PressesWhileAChangeWaitsForTheTextsAreDropped) {
+    Game game = Game::Headless({.seed = 1});
+    ASSERT_EQ(game.Load("PracticeRoom"), "");
+    SettleLanguage(game);
+    LocaleSelector* selector = game.FindComponent<LocaleSelector>();
+    ASSERT_NE(selector, nullptr);
+    // The texts load again (slowly, in a later frame); two buttons are pressed in a hurry.
+    Services::ReplaceLocalization(std::make_unique<LocalLocalization>());
+    selector->ChangeLocale(kGerman);
+    EXPECT_TRUE(selector->changing());
+    selector->ChangeLocale(kEnglish);
+    SettleLanguage(game);
+    EXPECT_EQ(Services::Localization().selectedIndex(), kGerman);
+    EXPECT_EQ(Services::Preferences().GetInt("SelectedLocaleID", -99), kGerman);
+}
+
+TEST(LanguageSelection, TheButtonsNameEachLanguageInItselfAndSwitchTheTexts) {
+    Game game = Game::Headless({.seed = 1});
+    ASSERT_EQ(game.Load("PracticeRoom"), "");
+    std::string why;
+    SceneObject* canvas = game.Find("Room Canvas");
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_NE(game.engine().InstantiatePrefab("prefabs/LanguageButtons", &canvas->transform(), &why), nullptr) << why;
+    SettleLanguage(game);
+    ASSERT_NE(game.Find("Deutsch Button"), nullptr);
+    ASSERT_NE(game.Find("English Button"), nullptr);
+    auto pressable = [&](const char* name) { return game.Find(name)->GetComponent<Button>()->interactable; };
+    EXPECT_TRUE(pressable("Deutsch Button"));
+    EXPECT_FALSE(pressable("English Button")) << "the language in use is the one that cannot be pressed";
+    game.TapText("Deutsch");
+    SettleLanguage(game);
+    EXPECT_EQ(Services::Localization().selectedIndex(), kGerman);
+    EXPECT_FALSE(pressable("Deutsch Button"));
+    EXPECT_TRUE(pressable("English Button"));
+    EXPECT_EQ(Label(game, "Title"), "Üben");
+    EXPECT_EQ(Services::Preferences().GetInt("SelectedLocaleID", -99), kGerman);
+    game.TapText("English");
+    SettleLanguage(game);
+    EXPECT_EQ(Label(game, "Title"), "Practice");
+}
+
+TEST(LanguageSelection, ADamagedPreferencesFileIsReportedAndKeptAsideAtStart) {
+    const fs::path dir = fs::temp_directory_path() / ("smithy-badprefs-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const TempFolder removeAfter(dir.string());
+    std::ofstream(dir / "preferences.json") << "{\"SelectedLocaleID\": 0, \"PopupShown\": ";
+    Game game = Game::Headless({.seed = 1, .dataDir = dir.string()});
+    Log::Clear();
+    ASSERT_EQ(game.Load("ShopScene"), "");
+    game.Frame();
+    EXPECT_TRUE(LogHas(LogLevel::Warning, "preferences.json")) << "reported in the first frame";
+    EXPECT_TRUE(fs::exists(dir / "preferences.json.bad"));
+    SettleLanguage(game);
+    EXPECT_EQ(Services::Localization().selectedIndex(), kEnglish) << "the game goes on with the defaults";
+    EXPECT_TRUE(fs::exists(dir / "preferences.json"));
+    EXPECT_EQ(ErrorCount(), 0);
+}
+
+TEST(LanguageSelection, EveryTextOfTheNewScenesIsInBothStringTables) {
+    for (int language : {kGerman, kEnglish}) {
+        for (const char* scene : {"ZoneForgingScene", "WheelSharpening", "PracticeRoom", "ShopScene", "SharpeningV2", "PracticeGrindstone"}) {
+            SCOPED_TRACE(std::string(scene) + (language == kGerman ? " in German" : " in English"));
+            Game game = Game::Headless({.seed = 1});
+            Services::Preferences().SetInt("SelectedLocaleID", language);
+            Log::Clear();
+            ASSERT_EQ(game.Load(scene), "");
+            SettleLanguage(game);
+            game.Frames(5);
+            for (const auto& e : Log::Entries()) EXPECT_EQ(e.text.find("Localization: no text"), std::string::npos) << e.text;
+        }
+    }
+}
+
+}  // namespace
