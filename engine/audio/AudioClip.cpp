@@ -26,6 +26,7 @@ std::shared_ptr<AudioClip> AudioClip::FromRecipe(AudioRecipe recipe, std::string
     clip->sampleCount_ = recipe.sampleCount();
     clip->loopable_ = recipe.loop;
     clip->recipe_ = std::move(recipe);
+    clip->fromRecipe_ = true;
     return clip;
 }
 
@@ -40,11 +41,12 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(const std::vector<float>& samp
     clip->samples_.reserve(samples.size());
     for (float v : samples) clip->samples_.push_back(SynthesisJob::ToPcm(v));
     clip->ready_ = true;
+    clip->made_ = true;
     return clip;
 }
 
 const std::vector<int16_t>& AudioClip::Samples() const {
-    if (synthesized()) return samples_;
+    if (ready_.load(std::memory_order_acquire)) return samples_;
     std::lock_guard<std::mutex> lock(mutex_);
     if (!ready_) {
         if (!job_) job_ = std::make_unique<SynthesisJob>(recipe_);
@@ -52,12 +54,13 @@ const std::vector<int16_t>& AudioClip::Samples() const {
         samples_ = job_->TakeSamples();
         job_.reset();
         ready_.store(true, std::memory_order_release);
+        made_.store(true, std::memory_order_release);
     }
     return samples_;
 }
 
 bool AudioClip::SynthesizeUntil(std::chrono::steady_clock::time_point deadline) const {
-    if (synthesized()) return true;
+    if (ready_.load(std::memory_order_acquire)) return true;
     std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
     if (!lock.owns_lock()) return false;
     if (ready_) return true;
@@ -66,7 +69,15 @@ bool AudioClip::SynthesizeUntil(std::chrono::steady_clock::time_point deadline) 
     samples_ = job_->TakeSamples();
     job_.reset();
     ready_.store(true, std::memory_order_release);
+    made_.store(true, std::memory_order_release);
     return true;
+}
+
+void AudioClip::ReleaseSamples() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!ready_ || !fromRecipe_) return;  // samples made in code cannot be made again
+    ready_.store(false, std::memory_order_release);
+    std::vector<int16_t>().swap(samples_);
 }
 
 void RegisterAudioContent() {

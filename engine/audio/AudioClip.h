@@ -37,10 +37,15 @@ public:
 
     // 16-bit mono samples, synthesized on the first call. Safe to call from several threads.
     const std::vector<int16_t>& Samples() const;
-    bool synthesized() const { return ready_.load(std::memory_order_acquire); }
+    // Whether the samples have been made (they may have been let go since: ReleaseSamples).
+    bool synthesized() const { return made_.load(std::memory_order_acquire); }
     // Goes on synthesizing until `deadline` and returns whether the samples are made: for a
     // thread that must not stall. Returns false at once while another thread is at it.
     bool SynthesizeUntil(std::chrono::steady_clock::time_point deadline) const;
+    // Lets the samples go once a back end holds its own copy (a long loop is megabytes); a
+    // later Samples() makes them again, the same to the sample. The caller must hold no
+    // reference from Samples() across this.
+    void ReleaseSamples() const;
 
     AudioClip();
     ~AudioClip();
@@ -51,10 +56,12 @@ private:
     size_t sampleCount_ = 0;
     bool loopable_ = false;
     AudioRecipe recipe_;
+    bool fromRecipe_ = false;
     mutable std::mutex mutex_;  // over job_ and the making of samples_
     mutable std::unique_ptr<SynthesisJob> job_;
     mutable std::vector<int16_t> samples_;
-    mutable std::atomic<bool> ready_{false};
+    mutable std::atomic<bool> ready_{false};  // samples_ holds them
+    mutable std::atomic<bool> made_{false};
 };
 
 // Registers the "clip" content kind (assets/audio/*.json).

@@ -1,5 +1,7 @@
 #include "engine/audio/OpenAlAudioBackend.h"
 
+#include <algorithm>
+
 #include <AL/al.h>
 #include <AL/alc.h>
 
@@ -22,6 +24,9 @@ EM_JS(int, smithy_ramp_source_gain, (unsigned source, float gain, double seconds
     else param.setValueAtTime(gain, now);
     return 1;
 });
+
+// Whether the player has touched the page (pre.js notes it): the moment to make the audio context.
+EM_JS(int, smithy_audio_touched, (), { return Module.smithyAudio && Module.smithyAudio.touched ? 1 : 0; });
 #endif
 
 namespace {
@@ -39,6 +44,7 @@ bool SourceGain(unsigned source, float gain, double seconds) {
 struct OpenAlAudioBackend::Handles {
     ALCdevice* device = nullptr;    // owned: closed in the destructor
     ALCcontext* context = nullptr;  // owned: destroyed in the destructor
+    bool MakeContext();             // makes and selects it; false when the device gives none
     ~Handles() {
         if (context) {
             alcMakeContextCurrent(nullptr);
@@ -56,19 +62,48 @@ std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::Open(std::string& why) {
         why = "no sound device could be opened";
         return nullptr;
     }
-    handles->context = alcCreateContext(handles->device, nullptr);
-    if (!handles->context || !alcMakeContextCurrent(handles->context)) {
+#ifndef __EMSCRIPTEN__
+    if (!handles->MakeContext()) {
         why = "the sound device gave no playback context";
         return nullptr;
     }
-    alGetError();
+#endif
+    // In a browser the context is a Web Audio context, which takes the better part of 100 ms
+    // to make: it is made at the first sound that plays, or at the first touch, not at start.
     return std::make_unique<OpenAlAudioBackend>(std::move(handles));
+}
+
+bool OpenAlAudioBackend::Handles::MakeContext() {
+    if (context) return true;
+    context = alcCreateContext(device, nullptr);
+    if (!context || !alcMakeContextCurrent(context)) {
+        if (context) alcDestroyContext(context);
+        context = nullptr;
+        return false;
+    }
+    alGetError();
+    return true;
+}
+
+bool OpenAlAudioBackend::Live() {
+    if (handles_->context) return true;
+    if (contextFailed_) return false;
+    if (handles_->MakeContext()) return true;
+    contextFailed_ = true;
+    Log::Warning("sound: the sound device gave no playback context; the game stays silent");
+    return false;
 }
 
 OpenAlAudioBackend::OpenAlAudioBackend(std::unique_ptr<Handles> handles) : handles_(std::move(handles)) {}
 
 OpenAlAudioBackend::~OpenAlAudioBackend() {
-    for (auto& f : preparing_) f.wait();
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        quitting_ = true;
+        queue_.clear();
+    }
+    queueWake_.notify_all();
+    if (worker_.joinable()) worker_.join();
     for (auto& [voice, p] : voices_)
         if (p.source) {
             alSourceStop(p.source);
@@ -82,15 +117,48 @@ OpenAlAudioBackend::~OpenAlAudioBackend() {
     for (auto& [key, buffer] : buffers_) alDeleteBuffers(1, &buffer.id);
 }
 
-void OpenAlAudioBackend::Prepare(const std::shared_ptr<const AudioClip>& clip) {
-    if (!clip || clip->synthesized() || buffers_.count(clip.get()) || prepared_.count(clip.get())) return;
+bool OpenAlAudioBackend::Ready(const AudioClip& clip) const { return buffers_.count(&clip) || clip.synthesized(); }
+
+void OpenAlAudioBackend::Prepare(const std::shared_ptr<const AudioClip>& clip) { Queue(clip, false); }
+
+void OpenAlAudioBackend::Queue(const std::shared_ptr<const AudioClip>& clip, bool first) {
+    if (!clip || Ready(*clip)) return;
+    const bool known = prepared_.count(clip.get()) > 0;
+    if (known && !first) return;
     prepared_[clip.get()] = clip;
 #ifndef __EMSCRIPTEN__
-    // Music takes a while to make: a worker makes it, so that no frame waits for it.
-    preparing_.push_back(std::async(std::launch::async, [clip] { clip->Samples(); }));
+    // Music takes a while to make: a worker makes it, so that no frame waits for it. A clip a
+    // voice waits for goes before those only prepared.
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        if (known) {
+            auto it = std::find(queue_.begin(), queue_.end(), clip);
+            if (it == queue_.end()) return;  // being made now
+            queue_.erase(it);
+        }
+        if (first) queue_.push_front(clip);
+        else queue_.push_back(clip);
+        if (!worker_.joinable()) worker_ = std::thread([this] { MakeQueued(); });
+    }
+    queueWake_.notify_one();
 #else
-    toMake_.push_back(clip);  // made a slice a frame by Update()
+    (void)first;  // Update() makes the clips voices wait for first anyway
+    if (!known) toMake_.push_back(clip);  // made a slice a frame by Update()
 #endif
+}
+
+void OpenAlAudioBackend::MakeQueued() {
+    for (;;) {
+        std::shared_ptr<const AudioClip> clip;
+        {
+            std::unique_lock<std::mutex> lock(queueMutex_);
+            queueWake_.wait(lock, [this] { return quitting_ || !queue_.empty(); });
+            if (quitting_) return;
+            clip = queue_.front();
+            queue_.pop_front();
+        }
+        clip->Samples();
+    }
 }
 
 unsigned OpenAlAudioBackend::BufferFor(const std::shared_ptr<const AudioClip>& clip) {
@@ -107,6 +175,7 @@ unsigned OpenAlAudioBackend::BufferFor(const std::shared_ptr<const AudioClip>& c
         return 0;
     }
     buffers_[clip.get()] = Buffer{clip, id};
+    clip->ReleaseSamples();  // OpenAL keeps its own copy
     return id;
 }
 
@@ -130,6 +199,7 @@ unsigned OpenAlAudioBackend::TakeSource() {
 }
 
 bool OpenAlAudioBackend::Begin(Playing& p) {
+    if (!Live()) return false;
     const unsigned buffer = BufferFor(p.clip);
     if (!buffer) return false;
     const unsigned source = TakeSource();
@@ -153,10 +223,10 @@ AudioBackend::Voice OpenAlAudioBackend::Start(const std::shared_ptr<const AudioC
     p.clip = clip;
     p.loop = loop;
     p.gain = p.from = p.to = gain;
-    if (clip->synthesized() || buffers_.count(clip.get())) {
+    if (Ready(*clip)) {
         if (!Begin(p)) return 0;
     } else {
-        Prepare(clip);  // it waits, and starts once its samples are made
+        Queue(clip, true);  // it waits, and starts once its samples are made
     }
     const Voice v = next_++;
     if (next_ == 0) next_ = 1;
@@ -195,15 +265,17 @@ void OpenAlAudioBackend::Update() {
     // A few milliseconds of synthesis a frame, for the voices that wait first; none in the
     // first frame, which is the one a player waits for.
     const auto deadline = updates_ == 1 ? now : now + std::chrono::milliseconds(5);
+    if (!handles_->context && smithy_audio_touched()) Live();
     std::vector<std::shared_ptr<const AudioClip>> order;
     for (auto& [v, p] : voices_)
-        if (!p.source && p.clip && !p.clip->synthesized()) order.push_back(p.clip);
-    for (auto& c : toMake_) order.push_back(c);
+        if (!p.source && p.clip && !Ready(*p.clip)) order.push_back(p.clip);
+    for (auto& c : toMake_)
+        if (!Ready(*c)) order.push_back(c);
     for (auto& c : order) {
         if (Clock::now() >= deadline) break;  // (at least one step, once begun)
         c->SynthesizeUntil(deadline);
     }
-    std::erase_if(toMake_, [](const std::shared_ptr<const AudioClip>& c) { return c->synthesized(); });
+    std::erase_if(toMake_, [this](const std::shared_ptr<const AudioClip>& c) { return Ready(*c); });
 #endif
     for (auto& [v, p] : voices_) {
         if (p.rampSeconds > 0 && p.gain != p.to) {
@@ -211,7 +283,7 @@ void OpenAlAudioBackend::Update() {
             p.gain = f >= 1 ? p.to : static_cast<float>(p.from + (p.to - p.from) * f);
             if (p.source && !p.deviceRamp) alSourcef(p.source, AL_GAIN, p.gain);
         }
-        if (!p.source && p.clip && p.clip->synthesized()) Begin(p);
+        if (!p.source && p.clip && Ready(*p.clip)) Begin(p);
     }
     std::erase_if(stopping_, [&](const Stopping& s) {
         if (now < s.until) return false;
@@ -220,7 +292,6 @@ void OpenAlAudioBackend::Update() {
         spareSources_.push_back(s.source);
         return true;
     });
-    std::erase_if(preparing_, [](std::future<void>& f) { return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
 }
 
 bool OpenAlAudioBackend::IsPlaying(Voice voice) const {

@@ -5,10 +5,15 @@
 // Making a clip's samples never holds up a frame: on the desktop a worker makes them, in the
 // browser (no threads) Update() makes them a few milliseconds a frame. A voice asked for
 // before its samples exist waits, counted as playing, and starts once they are made.
+// One clip is made at a time (each needs its whole length in floats while it is made), and
+// its samples are let go once OpenAL has copied them into a buffer.
 #include <chrono>
-#include <future>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -47,6 +52,10 @@ private:
     unsigned BufferFor(const std::shared_ptr<const AudioClip>& clip);
     bool Begin(Playing& p);  // starts the OpenAL source of a voice whose samples exist
     unsigned TakeSource();
+    bool Live();  // makes the device's context if it is not made yet; false when it cannot be
+    bool Ready(const AudioClip& clip) const;  // its buffer exists, or its samples do
+    void Queue(const std::shared_ptr<const AudioClip>& clip, bool first);
+    void MakeQueued();  // the worker's loop
 
     std::unique_ptr<Handles> handles_;
     struct Buffer {
@@ -63,11 +72,16 @@ private:
     };
     std::vector<Stopping> stopping_;
     std::vector<unsigned> spareSources_;
-    std::vector<std::future<void>> preparing_;
+    std::mutex queueMutex_;  // over queue_ and quitting_
+    std::condition_variable queueWake_;
+    std::deque<std::shared_ptr<const AudioClip>> queue_;  // the desktop's: made in order, one at a time
+    bool quitting_ = false;
+    std::thread worker_;
     // Held, so that no other clip comes to have the same address.
     std::unordered_map<const AudioClip*, std::shared_ptr<const AudioClip>> prepared_;
     std::vector<std::shared_ptr<const AudioClip>> toMake_;  // the browser's queue
     Voice next_ = 1;
     long long updates_ = 0;
     bool warnedNoSource_ = false;
+    bool contextFailed_ = false;
 };

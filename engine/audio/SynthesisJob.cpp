@@ -11,6 +11,9 @@
 namespace {
 // Samples measured or converted in one step: a millisecond or two of work.
 constexpr size_t kChunk = 1 << 16;
+// Voices longer than this are made a piece of this many samples at a time (whole blocks).
+constexpr long long kPiece = 1 << 16;
+static_assert(kPiece % VoiceRender::kBlock == 0);
 }  // namespace
 
 int16_t SynthesisJob::ToPcm(float v) { return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); }
@@ -45,11 +48,37 @@ bool SynthesisJob::Step() {
     switch (phase_) {
         case Phase::Voices:
             if (next_ < groups_.size()) {
-                const std::vector<size_t>& group = groups_[next_++];
+                const std::vector<size_t>& group = groups_[next_];
                 const AudioVoiceEvent& first = recipe_.events[group.front()];
-                voice_.assign(static_cast<size_t>(Synthesizer::VoiceLength(recipe_, first, out_.size())), 0.0f);
-                Synthesizer::RenderVoice(recipe_, first, voice_);
-                for (size_t i : group) Synthesizer::AddVoice(recipe_, recipe_.events[i], voice_, out_);
+                const long long length = Synthesizer::VoiceLength(recipe_, first, out_.size());
+                if (length <= kPiece) {
+                    voice_.assign(static_cast<size_t>(length), 0.0f);
+                    Synthesizer::RenderVoice(recipe_, first, voice_);
+                    for (size_t i : group) Synthesizer::AddVoice(recipe_, recipe_.events[i], voice_, out_);
+                    ++next_;
+                    return true;
+                }
+                // A long voice (a drone under a whole loop) is not held whole: a piece a step,
+                // rendered again for each start of its group, so every sample is summed in the
+                // same order as when the voice is added whole, start after start.
+                if (!piece_) {
+                    piece_ = std::make_unique<VoiceRender>(recipe_, first, length);
+                    pieceAt_ = std::llround(recipe_.events[group[member_]].start * recipe_.sampleRate);
+                    pieceDone_ = 0;
+                    voice_.resize(static_cast<size_t>(kPiece));
+                }
+                const long long count = std::min(kPiece, length - pieceDone_);
+                piece_->Next(voice_.data(), count);
+                const long long n = static_cast<long long>(out_.size());
+                for (long long k = 0; k < count; ++k) {
+                    while (pieceAt_ >= n) pieceAt_ -= n;
+                    out_[static_cast<size_t>(pieceAt_++)] += voice_[static_cast<size_t>(k)];
+                }
+                pieceDone_ += count;
+                if (pieceDone_ >= length) {
+                    piece_.reset();
+                    if (++member_ == group.size()) member_ = 0, ++next_;
+                }
                 return true;
             }
             std::vector<float>().swap(voice_);

@@ -132,66 +132,102 @@ void Synthesizer::RenderEvent(const AudioRecipe& recipe, const AudioVoiceEvent& 
     AddVoice(recipe, e, voice, out);
 }
 
-void Synthesizer::RenderVoice(const AudioRecipe& recipe, const AudioVoiceEvent& e, std::vector<float>& voice) {
-    const AudioVoiceSpec& s = recipe.specs[e.spec];
-    const double sr = recipe.sampleRate;
-    const long long total = static_cast<long long>(voice.size());
-    if (total <= 0) return;
-    const long long attack = std::max<long long>(1, std::llround(std::max(s.attack, 0.001) * sr));
-    const long long gate = std::max<long long>(1, std::llround(e.gate * sr));
-    const long long release = std::max<long long>(1, std::llround(std::max(s.release, 0.002) * sr));
-
+struct VoiceRender::State {
+    const AudioVoiceSpec& s;
+    double sr;
+    long long total, attack, gate, release;
     struct PartialState {
         double ratio, gain, phase = 0, level = 1, factor;
     };
     std::vector<PartialState> partials;
-    for (const auto& p : s.partials)
-        partials.push_back({p.ratio, p.gain, 0, 1, DecayFactor(p.decay >= 0 ? p.decay : s.decay, sr)});
-
-    const long long sweepLen = s.sweep > 0 ? std::max<long long>(1, std::llround(s.sweep * sr)) : total;
-    const double f0 = e.freq, f1 = e.freqEnd > 0 ? e.freqEnd : e.freq;
-    const bool pitchSweep = f1 != f0;
-    const double logPitch = std::log(f1 / f0);
-    const bool filtered = s.filter.type != AudioFilter::Type::None;
-    const double c0 = s.filter.freq, c1 = s.filter.freqEnd > 0 ? s.filter.freqEnd : s.filter.freq;
-    const double logCut = std::log(c1 / c0);
+    long long sweepLen;
+    double f0, f1;
+    bool pitchSweep;
+    double logPitch;
+    bool filtered;
+    double c0, c1, logCut;
     Biquad filter;
-    if (filtered) filter.Set(s.filter.type, c0, s.filter.q, sr);
-    Noise noise{e.seed};
-    Noise flutterRng{e.seed ^ 0x5bd1e995u};
+    Noise noise, flutterRng;
     double flutterTarget = 1, flutterLevel = 1;
-    const long long flutterStep = s.flutter.rate > 0 ? std::max<long long>(1, std::llround(sr / s.flutter.rate)) : 0;
-    const double flutterSmooth = s.flutter.rate > 0 ? 1.0 - std::exp(-kTwoPi * s.flutter.rate * 2 / sr) : 0;
+    long long flutterStep;
+    double flutterSmooth, sustain, gain, nyquist;
+    double freq, tremoloGain = 1;
+    long long b = 0;  // the next sample
+
+    State(const AudioRecipe& recipe, const AudioVoiceEvent& e, long long length)
+        : s(recipe.specs[e.spec]),
+          sr(recipe.sampleRate),
+          total(length),
+          attack(std::max<long long>(1, std::llround(std::max(s.attack, 0.001) * sr))),
+          gate(std::max<long long>(1, std::llround(e.gate * sr))),
+          release(std::max<long long>(1, std::llround(std::max(s.release, 0.002) * sr))),
+          sweepLen(s.sweep > 0 ? std::max<long long>(1, std::llround(s.sweep * sr)) : total),
+          f0(e.freq),
+          f1(e.freqEnd > 0 ? e.freqEnd : e.freq),
+          pitchSweep(f1 != f0),
+          logPitch(std::log(f1 / f0)),
+          filtered(s.filter.type != AudioFilter::Type::None),
+          c0(s.filter.freq),
+          c1(s.filter.freqEnd > 0 ? s.filter.freqEnd : s.filter.freq),
+          logCut(std::log(c1 / c0)),
+          noise{e.seed},
+          flutterRng{e.seed ^ 0x5bd1e995u},
+          flutterStep(s.flutter.rate > 0 ? std::max<long long>(1, std::llround(sr / s.flutter.rate)) : 0),
+          flutterSmooth(s.flutter.rate > 0 ? 1.0 - std::exp(-kTwoPi * s.flutter.rate * 2 / sr) : 0),
+          sustain(s.sustain),
+          gain(s.gain * e.gain),
+          nyquist(sr * 0.48),
+          freq(f0) {
+        for (const auto& p : s.partials)
+            partials.push_back({p.ratio, p.gain, 0, 1, DecayFactor(p.decay >= 0 ? p.decay : s.decay, sr)});
+        if (filtered) filter.Set(s.filter.type, c0, s.filter.q, sr);
+    }
+};
+
+VoiceRender::VoiceRender(const AudioRecipe& recipe, const AudioVoiceEvent& e, long long length)
+    : state_(std::make_unique<State>(recipe, e, length)) {}
+VoiceRender::~VoiceRender() = default;
+
+void VoiceRender::Next(float* voice, long long count) {
+    State& st = *state_;
+    const AudioVoiceSpec& s = st.s;
+    const double sr = st.sr;
+    const long long total = std::min(st.total, st.b + count);
+    const long long attack = st.attack, gate = st.gate, release = st.release;
     const auto& sine = Sine();
-    const double sustain = s.sustain;
-    const double gain = s.gain * e.gain;
-    const double nyquist = sr * 0.48;
+    const double sustain = st.sustain;
+    const double gain = st.gain;
+    const double nyquist = st.nyquist;
+    auto& partials = st.partials;
+    auto& filter = st.filter;
+    auto& noise = st.noise;
+    const long long from = st.b;
 
     // Blocks of 16 samples: pitch, filter and the slow modulations change once a block, and
     // each partial runs through the block on its own, which keeps the inner loops tight.
-    constexpr long long kBlock = 16;
-    double freq = f0, tremoloGain = 1;
+    constexpr long long kBlock = VoiceRender::kBlock;
     double block[kBlock];
-    for (long long b = 0; b < total; b += kBlock) {
+    for (long long b = from; b < total; b += kBlock) {
         const int len = static_cast<int>(std::min(kBlock, total - b));
         {
             const double t = static_cast<double>(b) / sr;
-            const double sweepPos = std::min(1.0, static_cast<double>(b) / static_cast<double>(sweepLen));
-            freq = pitchSweep ? f0 * std::exp(logPitch * sweepPos) : f0;
-            if (s.vibrato.rate > 0) freq *= std::exp2(s.vibrato.depth / 1200.0 * sine(std::fmod(s.vibrato.rate * t, 1.0)));
-            if (filtered && c1 != c0) filter.Set(s.filter.type, c0 * std::exp(logCut * sweepPos), s.filter.q, sr);
-            if (s.tremolo.rate > 0) tremoloGain = 1.0 - s.tremolo.depth * (0.5 - 0.5 * sine(std::fmod(s.tremolo.rate * t + 0.25, 1.0)));
+            const double sweepPos = std::min(1.0, static_cast<double>(b) / static_cast<double>(st.sweepLen));
+            st.freq = st.pitchSweep ? st.f0 * std::exp(st.logPitch * sweepPos) : st.f0;
+            if (s.vibrato.rate > 0) st.freq *= std::exp2(s.vibrato.depth / 1200.0 * sine(std::fmod(s.vibrato.rate * t, 1.0)));
+            if (st.filtered && st.c1 != st.c0) filter.Set(s.filter.type, st.c0 * std::exp(st.logCut * sweepPos), s.filter.q, sr);
+            if (s.tremolo.rate > 0) st.tremoloGain = 1.0 - s.tremolo.depth * (0.5 - 0.5 * sine(std::fmod(s.tremolo.rate * t + 0.25, 1.0)));
         }
+        const double freq = st.freq, tremoloGain = st.tremoloGain;
         std::fill(block, block + len, 0.0);
         const int decayFrom = static_cast<int>(std::clamp<long long>(attack - b, 0, len));  // levels fall once the attack is over
         if (s.wave == AudioVoiceSpec::Wave::Noise) {
-            PartialState& p = partials.front();
+            auto& p = partials.front();
             for (int k = 0; k < len; ++k) {
                 block[k] = noise.Next() * (sustain + (1 - sustain) * p.level);
                 if (k >= decayFrom) p.level *= p.factor;
             }
         } else {
-            for (PartialState& p : partials) {
+            for (auto& p : partials) {
                 const double f = freq * p.ratio;
                 const double dt = f / sr;
                 if (f >= nyquist) {  // above it a partial would fold back as noise
@@ -223,18 +259,25 @@ void Synthesizer::RenderVoice(const AudioRecipe& recipe, const AudioVoiceEvent& 
         for (int k = 0; k < len; ++k) {
             const long long i = b + k;
             double x = block[k];
-            if (filtered) x = filter(x);
+            if (st.filtered) x = filter(x);
             x *= tremoloGain;
-            if (flutterStep) {
-                if (i % flutterStep == 0) flutterTarget = 1.0 - s.flutter.depth * (0.5 + 0.5 * flutterRng.Next());
-                flutterLevel += (flutterTarget - flutterLevel) * flutterSmooth;
-                x *= flutterLevel;
+            if (st.flutterStep) {
+                if (i % st.flutterStep == 0) st.flutterTarget = 1.0 - s.flutter.depth * (0.5 + 0.5 * st.flutterRng.Next());
+                st.flutterLevel += (st.flutterTarget - st.flutterLevel) * st.flutterSmooth;
+                x *= st.flutterLevel;
             }
             double env = i < attack ? static_cast<double>(i) / static_cast<double>(attack) : 1.0;
             if (i >= gate) env *= std::max(0.0, 1.0 - static_cast<double>(i - gate) / static_cast<double>(release));
-            voice[static_cast<size_t>(i)] = static_cast<float>(x * env * gain);
+            voice[i - from] = static_cast<float>(x * env * gain);
         }
     }
+    st.b = total;
+}
+
+void Synthesizer::RenderVoice(const AudioRecipe& recipe, const AudioVoiceEvent& e, std::vector<float>& voice) {
+    const long long total = static_cast<long long>(voice.size());
+    if (total <= 0) return;
+    VoiceRender(recipe, e, total).Next(voice.data(), total);
 }
 
 // [SECTION] the clip
@@ -245,32 +288,82 @@ float PeakOf(const std::vector<float>& x) {
     for (float v : x) peak = std::max(peak, std::fabs(v));
     return peak;
 }
+}  // namespace
 
 // Holds peaks under `ceiling` with a gain that dips smoothly around them: it falls over at
 // most 1.5 ms before a peak and recovers over about 50 ms after it. A loop's gain is worked out
 // round the seam, so the seam stays clean.
-void LimitPeaks(std::vector<float>& x, float ceiling, int sampleRate, bool loop) {
+//
+// The gain is never held for the whole clip (a long loop would need as many floats again as its
+// samples): the backward pass leaves a gain below 1 only shortly before peaks, kept as a list,
+// and the forward pass is a running value, walked twice round a loop.
+void Synthesizer::LimitPeaks(std::vector<float>& x, float ceiling, int sampleRate, bool loop) {
     const size_t n = x.size();
     if (n == 0) return;
-    std::vector<float> gain(n);
-    for (size_t i = 0; i < n; ++i) {
+    auto raw = [&](size_t i) {
         const float a = std::fabs(x[i]);
-        gain[i] = a > ceiling ? ceiling / a : 1.0f;
-    }
+        return a > ceiling ? ceiling / a : 1.0f;
+    };
     const float attackStep = 1.0f / std::max(1.0f, 0.0015f * static_cast<float>(sampleRate));
     const float release = 1.0f - std::exp(-1.0f / (0.05f * static_cast<float>(sampleRate)));
-    const size_t rounds = loop ? 2 : 1;
-    for (size_t k = rounds * n - 1; k-- > 0;) {  // backwards: no drop steeper than the attack
-        const size_t i = k % n, next = (k + 1) % n;
-        gain[i] = std::min(gain[i], gain[next] + attackStep);
+    using Dips = std::vector<std::pair<size_t, float>>;  // (sample, gain below 1), one way round
+
+    // Backwards: no drop steeper than the attack. Each sample takes the gain after it into
+    // account; a loop goes round twice, its second round starting from the first's gains.
+    auto backward = [&](const Dips* before) {
+        Dips out;
+        size_t at = 0;  // in `before`, which runs downwards too
+        auto current = [&](size_t i) {
+            if (!before) return raw(i);
+            while (at < before->size() && (*before)[at].first > i) ++at;
+            return at < before->size() && (*before)[at].first == i ? (*before)[at].second : raw(i);
+        };
+        float carry = before ? (!before->empty() && before->back().first == 0 ? before->back().second : raw(0)) : raw(n - 1);
+        const size_t top = before ? n : n - 1;  // the first round leaves the last sample as it is
+        for (size_t i = top; i-- > 0;) {
+            const float g = std::min(current(i), carry + attackStep);
+            if (g < 1.0f) out.push_back({i, g});
+            carry = g;
+        }
+        return out;
+    };
+    Dips dips = backward(nullptr);
+    if (loop) {
+        dips = backward(&dips);
+    } else if (const float last = raw(n - 1); last < 1.0f) {
+        dips.insert(dips.begin(), {n - 1, last});
     }
-    for (size_t k = 1; k < rounds * n; ++k) {  // forwards: recover gently
-        const size_t i = k % n, prev = (k - 1) % n;
-        gain[i] = std::min(gain[i], gain[prev] + (1.0f - gain[prev]) * release);
+    std::reverse(dips.begin(), dips.end());
+    size_t at = 0;
+    auto dipped = [&](size_t i) {  // asked for in rising order, from 0 again after a reset of `at`
+        while (at < dips.size() && dips[at].first < i) ++at;
+        return at < dips.size() && dips[at].first == i ? dips[at].second : 1.0f;
+    };
+    auto recover = [&](float g) { return g + (1.0f - g) * release; };
+
+    // Forwards: recover gently. The first round's gain reaches the end; a loop's second round
+    // goes on from there, and each sample keeps the lower of both rounds.
+    float first = dipped(0);
+    if (!loop) {
+        x[0] *= first;
+        for (size_t i = 1; i < n; ++i) {
+            first = std::min(dipped(i), recover(first));
+            x[i] *= first;
+        }
+        return;
     }
-    for (size_t i = 0; i < n; ++i) x[i] *= gain[i];
+    for (size_t i = 1; i < n; ++i) first = std::min(dipped(i), recover(first));
+    float second = first;  // round the seam
+    at = 0;
+    float again = dipped(0);  // the first round once more, beside the second
+    second = std::min(again, recover(second));
+    x[0] *= second;
+    for (size_t i = 1; i < n; ++i) {
+        again = std::min(dipped(i), recover(again));
+        second = std::min(again, recover(second));
+        x[i] *= second;
+    }
 }
-}  // namespace
 
 void Synthesizer::FadeOutEnd(const AudioRecipe& recipe, std::vector<float>& out) {
     // A one-shot ends at silence even if a voice was still sounding.

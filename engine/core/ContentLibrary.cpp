@@ -88,10 +88,14 @@ std::vector<std::string> ContentLibrary::Names(const std::string& kind) const {
     if (!std::filesystem::is_directory(dir, ec)) return out;
     for (auto it = std::filesystem::recursive_directory_iterator(dir, ec); !ec && it != std::filesystem::recursive_directory_iterator();
          it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
+        // A link could lead out of the folder; the shipped content has none.
+        if (it->is_symlink(ec) || !it->is_regular_file(ec)) continue;
         const auto ext = it->path().extension().string();
         if (std::find(k.extensions.begin(), k.extensions.end(), ext) == k.extensions.end()) continue;
-        auto rel = std::filesystem::relative(it->path(), dir, ec).replace_extension("").generic_string();
+        // The walk yields dir/part/...: the name is read off the path itself. Resolving it on the
+        // file system costs a look-up per part, which is slow in a browser's file system.
+        auto rel = it->path().lexically_relative(dir).replace_extension("").generic_string();
+        if (!SafeName(rel)) continue;
         if (std::find(out.begin(), out.end(), rel) == out.end()) out.push_back(rel);
     }
     std::sort(out.begin(), out.end());

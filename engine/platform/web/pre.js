@@ -8,7 +8,11 @@ Module.smithyAudio = (function() {
   function each(fn) { contexts.forEach(function(c) { if (c.state !== "closed") fn(c); }); }
   var api = {
     contexts: contexts,
-    resume: function() { if (!hidden) each(function(c) { if (c.state === "suspended") c.resume(); }); },
+    touched: false,  // the game makes its audio context at the first touch (or first sound)
+    resume: function() {
+      api.touched = true;
+      if (!hidden) each(function(c) { if (c.state === "suspended") c.resume(); });
+    },
     setHidden: function(h) {
       hidden = h;
       if (h) each(function(c) { c.suspend(); }); else api.resume();

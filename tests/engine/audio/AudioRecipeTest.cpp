@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <chrono>
 #include <fstream>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioRecipe.h"
+#include "engine/audio/Loudness.h"
 #include "engine/audio/NoteSequence.h"
+#include "engine/audio/SynthesisJob.h"
 #include "engine/audio/Synthesizer.h"
 
 namespace {
@@ -166,6 +170,55 @@ TEST(Synthesizer, AFormPlaysItsSectionsInTurnAndTogether) {
     }
 }
 
+// The peak holder worked out with its gain held for every sample: the plain form of the
+// running one, which must give the same samples bit for bit.
+void LimitPeaksWhole(std::vector<float>& x, float ceiling, int sampleRate, bool loop) {
+    const size_t n = x.size();
+    if (n == 0) return;
+    std::vector<float> gain(n);
+    for (size_t i = 0; i < n; ++i) gain[i] = std::fabs(x[i]) > ceiling ? ceiling / std::fabs(x[i]) : 1.0f;
+    const float attackStep = 1.0f / std::max(1.0f, 0.0015f * static_cast<float>(sampleRate));
+    const float release = 1.0f - std::exp(-1.0f / (0.05f * static_cast<float>(sampleRate)));
+    const size_t rounds = loop ? 2 : 1;
+    for (size_t k = rounds * n - 1; k-- > 0;) gain[k % n] = std::min(gain[k % n], gain[(k + 1) % n] + attackStep);
+    for (size_t k = 1; k < rounds * n; ++k) {
+        const float prev = gain[(k - 1) % n];
+        gain[k % n] = std::min(gain[k % n], prev + (1.0f - prev) * release);
+    }
+    for (size_t i = 0; i < n; ++i) x[i] *= gain[i];
+}
+
+TEST(Synthesizer, PeaksAreHeldTheSameWithoutAGainForEverySample) {
+    struct Case {
+        size_t length;
+        std::vector<size_t> peaks;  // where the samples pass the ceiling
+    };
+    const Case cases[] = {
+        {1, {0}}, {2, {1}}, {3, {0, 2}}, {50, {}}, {200, {0}}, {200, {199}}, {5000, {10, 11, 12, 2500, 4990}},
+        {44100, {100, 30000, 44099}}, {44100, {0, 44099}},
+    };
+    for (const Case& c : cases) {
+        for (bool loop : {false, true}) {
+            std::vector<float> x(c.length);
+            uint32_t seed = 12345;
+            for (float& v : x) {
+                seed = seed * 1664525u + 1013904223u;
+                v = (static_cast<float>(seed >> 8) / 16777216.0f - 0.5f) * 0.9f;
+            }
+            for (size_t p : c.peaks) x[p] = (p % 2 ? -1.0f : 1.0f) * (1.2f + 0.01f * static_cast<float>(p % 7));
+            std::vector<float> whole = x;
+            LimitPeaksWhole(whole, 0.8f, 44100, loop);
+            Synthesizer::LimitPeaks(x, 0.8f, 44100, loop);
+            for (size_t i = 0; i < x.size(); ++i) {
+                ASSERT_EQ(x[i], whole[i]) << "length " << c.length << (loop ? " loop" : " once") << ", sample " << i;
+            }
+            if (!c.peaks.empty()) {
+                EXPECT_LE(*std::max_element(x.begin(), x.end()), 0.8f);
+            }
+        }
+    }
+}
+
 TEST(Synthesizer, MadeInSlicesItIsTheSameClip) {
     const fs::path file = fs::path(SMITHY_SOURCE_DIR) / "assets" / "audio" / "Victory.json";
     std::string error;
@@ -176,6 +229,50 @@ TEST(Synthesizer, MadeInSlicesItIsTheSameClip) {
     EXPECT_GT(slices, 5);
     EXPECT_TRUE(sliced->synthesized());
     EXPECT_EQ(sliced->Samples(), whole->Samples());
+}
+
+TEST(Synthesizer, SamplesLetGoAreMadeAgainTheSame) {
+    AudioRecipe r;
+    ASSERT_EQ(AudioRecipe::Parse(nlohmann::json{{"duration", 0.3}, {"seed", 4}, {"layers", {{{"wave", "noise"}}, {{"freq", 330}}}}}, r), "");
+    const auto clip = AudioClip::FromRecipe(r, "Let go");
+    const std::vector<int16_t> first = clip->Samples();
+    ASSERT_EQ(first.size(), clip->sampleCount());
+    clip->ReleaseSamples();
+    EXPECT_TRUE(clip->synthesized());  // made once: a back end that holds them needs no more
+    EXPECT_EQ(clip->Samples(), first);
+    clip->ReleaseSamples();
+    EXPECT_TRUE(clip->SynthesizeUntil(std::chrono::steady_clock::time_point::max()));
+    EXPECT_EQ(clip->Samples(), first);
+
+    // Samples given in code have no recipe to make them again from: they stay.
+    const auto given = AudioClip::FromSamples({0.5f, -0.25f, 0.0f}, 44100, "Given");
+    given->ReleaseSamples();
+    EXPECT_EQ(given->Samples(), (std::vector<int16_t>{16384, -8192, 0}));
+}
+
+TEST(Synthesizer, LongVoicesMadeInPiecesSumAsWholeVoicesDo) {
+    // Two long notes, alike but for their start, round the seam of a loop: each made a piece at
+    // a time and added in, against each voice made whole and added in, one after the other.
+    for (const bool loop : {true, false}) {
+        AudioRecipe r;
+        const nlohmann::json doc = {{"duration", 4}, {"loop", loop}, {"layers", {{{"wave", "saw"}, {"freq", 110}, {"vibrato", {{"rate", 5}, {"depth", 20}}},
+            {"filter", {{"type", "lowpass"}, {"freq", 900}, {"freqEnd", 300}}}, {"sustain", 1}, {"start", 0.1}, {"length", 3.7}, {"repeat", {{"count", 2}, {"interval", 0.5}}}}}}};
+        ASSERT_EQ(AudioRecipe::Parse(doc, r), "");
+        ASSERT_EQ(r.events.size(), 2u);
+        std::vector<float> whole(r.sampleCount(), 0.0f);
+        for (const auto& e : r.events) {
+            ASSERT_GT(Synthesizer::VoiceLength(r, e, whole.size()), 1 << 16);
+            Synthesizer::RenderEvent(r, e, whole);
+        }
+        Synthesizer::FadeOutEnd(r, whole);
+        Synthesizer::Level(r, whole, Loudness::Of(whole, r.sampleRate));
+        const auto clip = AudioClip::FromRecipe(r, "Drone");
+        const auto& made = clip->Samples();
+        ASSERT_EQ(made.size(), whole.size());
+        for (size_t i = 0; i < whole.size(); ++i) {
+            ASSERT_EQ(made[i], SynthesisJob::ToPcm(whole[i])) << (loop ? "loop" : "once") << ", sample " << i;
+        }
+    }
 }
 
 TEST(Synthesizer, TheSameRecipeGivesTheSameSamples) {

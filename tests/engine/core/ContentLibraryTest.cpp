@@ -81,6 +81,24 @@ TEST_F(Content, LoadEverythingReportsEachBrokenRecord) {
     EXPECT_NE(errors[0].find("field 'weight'"), std::string::npos);
 }
 
+TEST_F(Content, NamesStayInsideTheirFolder) {
+    assets.Write("content/tools/Hammer.json", R"({"title": "Hammer"})");
+    assets.Write("content/tools/smith/Tongs.json", R"({"title": "Tongs"})");
+    assets.Write("content/Outside.json", R"({"title": "Outside"})");
+    const auto tools = std::filesystem::path(assets.root()) / "content/tools";
+    std::error_code ec;
+    std::filesystem::create_symlink(std::filesystem::absolute(tools / "../Outside.json"), tools / "Escape.json", ec);
+    std::filesystem::create_directory_symlink(tools / "..", tools / "up", ec);
+    EXPECT_EQ(ContentLibrary::Instance().Names("tool"), (std::vector<std::string>{"Hammer", "smith/Tongs"}));
+    for (const std::string& name : std::vector<std::string>{"../Outside", "smith/../../Outside", "/etc/passwd", (tools / "Hammer").string(), "./Hammer"}) {
+        std::string err;
+        EXPECT_EQ(ContentLibrary::Instance().Find("tool", name, err), nullptr) << name;
+        EXPECT_NE(err.find("bad tool name"), std::string::npos) << name << " -> " << err;
+    }
+    std::string err;
+    EXPECT_NE(ContentLibrary::Instance().Find("tool", "smith/Tongs", err), nullptr) << err;
+}
+
 TEST_F(Content, TheJsonSuiteNeverCrashesTheRecordLoader) {
     const std::filesystem::path suite = std::filesystem::path(SMITHY_SOURCE_DIR) / "tests/fixtures/json-suite";
     int files = 0;
