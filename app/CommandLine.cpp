@@ -34,6 +34,8 @@ std::string UsageText() {
          [--dev]                          developer keys on in a window
   smithy --play-sound NAME [--seconds T]  play clip:NAME (assets/audio/NAME.json) and exit when it ends;
                                           a loop repeats for T seconds; with --headless, silently
+  smithy --render-sound NAME --out FILE   write clip:NAME to FILE (16-bit WAV; a loop twice over) and
+                                          print its loudness (LUFS) and peak (dBFS)
   smithy --list-scenes | --help | --version
 )";
 }
@@ -67,6 +69,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--dump-ui") { if (need(i, a, v)) o.dumpUi = v; }
         else if (a == "--screenshot") { if (need(i, a, v)) o.screenshot = v; }
         else if (a == "--play-sound") { if (need(i, a, v)) o.playSound = v; }
+        else if (a == "--render-sound") { if (need(i, a, v)) o.renderSound = v; }
+        else if (a == "--out") { if (need(i, a, v)) o.out = v; }
         else if (a == "--seconds") {
             double s = 0;
             if (need(i, a, v) && (!ParseNumber(v, s) || !std::isfinite(s) || s < 0 || s > 1e7)) r.error = "--seconds needs a number of seconds from 0 to 10000000";
@@ -87,5 +91,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             r.error = "unknown option '" + a + "'";
         }
     }
+    if (r.error.empty() && !o.renderSound.empty() && o.out.empty()) r.error = "--render-sound needs --out FILE";
+    if (r.error.empty() && o.renderSound.empty() && !o.out.empty()) r.error = "--out goes with --render-sound";
     return r;
 }

@@ -19,6 +19,8 @@ struct RunOptions {
     std::string screenshot;
     std::optional<long long> benchFrames;
     std::string playSound;             // a clip to play through the sound device, then exit
+    std::string renderSound;           // a clip to write to the file `out`, then exit
+    std::string out;
     bool dev = false;
     bool listScenes = false, help = false, version = false;
 

@@ -11,6 +11,7 @@
 #include "app/InputScript.h"
 #include "app/Runner.h"
 #include "app/SoundPlayer.h"
+#include "app/SoundRenderer.h"
 #include "app/StateDump.h"
 #include "engine/boot/Boot.h"
 #include "engine/core/ContentLibrary.h"
@@ -110,6 +111,10 @@ bool GameRun::Start() {
 
     // Every record is read before the first scene, so a broken file stops the start.
     for (const auto& e : ContentLibrary::Instance().LoadEverything()) return Fail(e, ExitCode::AssetError);
+    if (!o_.renderSound.empty()) {
+        status_ = RenderSoundAndExit(o_, out_, err_);
+        return false;
+    }
     if (!o_.playSound.empty()) {
         status_ = PlaySoundAndExit(o_, *engine_, err_);
         return false;

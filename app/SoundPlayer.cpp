@@ -52,5 +52,10 @@ int PlaySoundAndExit(const RunOptions& o, Engine& engine, std::ostream& err) {
         elapsed += dt;
     }
     source.Stop();
+    // The stop fades out over a few milliseconds: let it, rather than cut the sound at exit.
+    for (double faded = 0; faded < 0.1; faded += step) {
+        if (realTime) std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        engine.Frame(step, {});
+    }
     return ExitCode::Ok;
 }

@@ -27,8 +27,16 @@ public:
     virtual void Prepare(const std::shared_ptr<const AudioClip>&) {}
     // Starts `clip` from its beginning at `gain` (linear); 0 when it cannot.
     virtual Voice Start(const std::shared_ptr<const AudioClip>& clip, bool loop, float gain) = 0;
+    // Ends the voice at once (callers fade it out first: see AudioSystem::Stop).
     virtual void Stop(Voice voice) = 0;
     virtual void SetGain(Voice voice, float gain) = 0;
+    // Moves the voice's gain to `gain` in a straight line over `seconds`.
+    virtual void Ramp(Voice voice, float gain, double seconds) {
+        (void)seconds;
+        SetGain(voice, gain);
+    }
+    // Once a frame: moves ramps on, starts voices whose samples have just been made.
+    virtual void Update() {}
     virtual bool IsPlaying(Voice voice) const = 0;
     // Seconds into the clip; 0 for a voice that is not playing.
     virtual double Position(Voice voice) const = 0;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/audio/Synthesizer.h"
+#include "engine/audio/SynthesisJob.h"
 #include "engine/core/ContentLibrary.h"
 #include "engine/core/JsonFile.h"
 
@@ -29,39 +29,44 @@ std::shared_ptr<AudioClip> AudioClip::FromRecipe(AudioRecipe recipe, std::string
     return clip;
 }
 
-namespace {
-int16_t ToPcm(float v) { return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); }
-}  // namespace
+AudioClip::AudioClip() = default;
+AudioClip::~AudioClip() = default;
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(const std::vector<float>& samples, int sampleRate, std::string name) {
     auto clip = std::make_shared<AudioClip>();
     clip->name_ = std::move(name);
     clip->sampleRate_ = std::clamp(sampleRate, AudioRecipe::kMinSampleRate, AudioRecipe::kMaxSampleRate);
     clip->sampleCount_ = samples.size();
-    std::call_once(clip->once_, [&] {
-        clip->samples_.reserve(samples.size());
-        for (float v : samples) clip->samples_.push_back(ToPcm(v));
-        clip->ready_ = true;
-    });
+    clip->samples_.reserve(samples.size());
+    for (float v : samples) clip->samples_.push_back(SynthesisJob::ToPcm(v));
+    clip->ready_ = true;
     return clip;
 }
 
 const std::vector<int16_t>& AudioClip::Samples() const {
-    std::call_once(once_, [this] {
-        const std::vector<float> rendered = Synthesizer::Render(recipe_);
-        std::vector<int16_t> pcm;
-        pcm.reserve(rendered.size());
-        for (float v : rendered) pcm.push_back(ToPcm(v));
-        samples_ = std::move(pcm);
-        std::lock_guard<std::mutex> lock(readyMutex_);
-        ready_ = true;
-    });
+    if (synthesized()) return samples_;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!ready_) {
+        if (!job_) job_ = std::make_unique<SynthesisJob>(recipe_);
+        job_->RunUntil(std::chrono::steady_clock::time_point::max());
+        samples_ = job_->TakeSamples();
+        job_.reset();
+        ready_.store(true, std::memory_order_release);
+    }
     return samples_;
 }
 
-bool AudioClip::synthesized() const {
-    std::lock_guard<std::mutex> lock(readyMutex_);
-    return ready_;
+bool AudioClip::SynthesizeUntil(std::chrono::steady_clock::time_point deadline) const {
+    if (synthesized()) return true;
+    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock()) return false;
+    if (ready_) return true;
+    if (!job_) job_ = std::make_unique<SynthesisJob>(recipe_);
+    if (!job_->RunUntil(deadline)) return false;
+    samples_ = job_->TakeSamples();
+    job_.reset();
+    ready_.store(true, std::memory_order_release);
+    return true;
 }
 
 void RegisterAudioContent() {

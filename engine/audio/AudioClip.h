@@ -3,6 +3,8 @@
 // (see AudioRecipe.h). Loading reads and checks the recipe only; the samples are made on first
 // use (or ahead, on a worker, by a back end that needs them), so start-up does not wait for sound.
 // The null back end needs only the length, which the recipe gives without synthesizing.
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -11,6 +13,8 @@
 #include <vector>
 
 #include "engine/audio/AudioRecipe.h"
+
+class SynthesisJob;
 
 class AudioClip {
 public:
@@ -29,20 +33,28 @@ public:
     // Whether the recipe was made to loop without a click.
     bool loopable() const { return loopable_; }
 
+    LoudnessClass loudnessClass() const { return recipe_.loudness; }
+
     // 16-bit mono samples, synthesized on the first call. Safe to call from several threads.
     const std::vector<int16_t>& Samples() const;
-    bool synthesized() const;
+    bool synthesized() const { return ready_.load(std::memory_order_acquire); }
+    // Goes on synthesizing until `deadline` and returns whether the samples are made: for a
+    // thread that must not stall. Returns false at once while another thread is at it.
+    bool SynthesizeUntil(std::chrono::steady_clock::time_point deadline) const;
+
+    AudioClip();
+    ~AudioClip();
 
 private:
     std::string name_;
-    int sampleRate_ = 22050;
+    int sampleRate_ = 44100;
     size_t sampleCount_ = 0;
     bool loopable_ = false;
     AudioRecipe recipe_;
-    mutable std::once_flag once_;
+    mutable std::mutex mutex_;  // over job_ and the making of samples_
+    mutable std::unique_ptr<SynthesisJob> job_;
     mutable std::vector<int16_t> samples_;
-    mutable bool ready_ = false;
-    mutable std::mutex readyMutex_;
+    mutable std::atomic<bool> ready_{false};
 };
 
 // Registers the "clip" content kind (assets/audio/*.json).

@@ -33,15 +33,14 @@ std::string CheckKeys(const json& o, const std::string& path, std::initializer_l
     return {};
 }
 
-std::string Describe(double lo, double hi) {
-    auto fmt = [](double v) {
-        std::string s = std::to_string(v);
-        s.erase(s.find_last_not_of('0') + 1);
-        if (!s.empty() && s.back() == '.') s.pop_back();
-        return s;
-    };
-    return "a number from " + fmt(lo) + " to " + fmt(hi);
+std::string Short(double v) {
+    std::string s = std::to_string(v);
+    s.erase(s.find_last_not_of('0') + 1);
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s;
 }
+
+std::string Describe(double lo, double hi) { return "a number from " + Short(lo) + " to " + Short(hi); }
 
 // Reads o[key] into out when present; leaves the default otherwise.
 std::string Number(const json& o, const char* key, const std::string& path, double& out, double lo, double hi) {
@@ -211,8 +210,10 @@ std::string ReadLayer(const json& o, const std::string& path, AudioRecipe& r) {
     return {};
 }
 
+// `base` is the beat the track's own beats count from (a section's start), `end` the beat its
+// notes must end by.
 std::string ReadTrack(const json& o, const std::string& path, double tempo, const std::map<std::string, size_t>& instruments,
-                      AudioRecipe& r) {
+                      AudioRecipe& r, double base, double end) {
     SMITHY_TRY(CheckKeys(o, path, {"instrument", "notes", "repeat", "start", "gain", "legato", "transpose"}));
     std::string instrument, notes;
     if (!o.contains("instrument")) return FieldError(Join(path, "instrument"), "missing");
@@ -234,7 +235,7 @@ std::string ReadTrack(const json& o, const std::string& path, double tempo, cons
     const double secondsPerBeat = 60.0 / tempo;
     const double shift = std::pow(2.0, transpose / 12.0);
     const double nyquist = r.sampleRate / 2.0;
-    double beat = start;
+    double beat = base + start;
     for (long long k = 0; k < repeat; ++k) {
         for (const Note& n : parsed) {
             for (double hz : n.freqs) {
@@ -259,13 +260,94 @@ std::string ReadTrack(const json& o, const std::string& path, double tempo, cons
     if (beat * secondsPerBeat > r.duration + 1e-6)
         return FieldError(Join(path, "notes"), "notes run to beat " + std::to_string(beat) + ", past the clip's end at beat " +
                                                    std::to_string(r.duration / secondsPerBeat));
+    if (beat > end + 1e-6)
+        return FieldError(Join(path, "notes"), "notes run to beat " + Short(beat - base) + " of the section, past its end at beat " + Short(end - base));
+    return {};
+}
+
+struct Section {
+    double beats = 0;
+    const json* tracks = nullptr;
+};
+
+// "A+B" -> {"A", "B"}; false for an empty name.
+bool SplitEntry(const std::string& entry, std::vector<std::string>& names) {
+    names.clear();
+    size_t from = 0;
+    while (true) {
+        const size_t plus = entry.find('+', from);
+        names.push_back(entry.substr(from, plus == std::string::npos ? std::string::npos : plus - from));
+        if (names.back().empty()) return false;
+        if (plus == std::string::npos) return true;
+        from = plus + 1;
+    }
+}
+
+std::string ReadSections(const json& doc, std::map<std::string, Section>& sections) {
+    if (!doc.contains("sections")) return FieldError("form", "names sections, but there is no \"sections\"");
+    const json& list = doc["sections"];
+    if (!list.is_object()) return FieldError("sections", "expected an object of named sections, found " + JsonTypeName(list));
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it.key() == "comment") continue;
+        const std::string at = "sections." + it.key();
+        SMITHY_TRY(CheckKeys(it.value(), at, {"beats", "tracks"}));
+        Section s;
+        if (!it.value().contains("beats")) return FieldError(Join(at, "beats"), "missing");
+        SMITHY_TRY(Number(it.value(), "beats", at, s.beats, 0.25, 4096));
+        if (it.value().contains("tracks")) {
+            if (!it.value()["tracks"].is_array()) return FieldError(Join(at, "tracks"), "expected a list, found " + JsonTypeName(it.value()["tracks"]));
+            s.tracks = &it.value()["tracks"];
+        }
+        sections[it.key()] = s;
+    }
+    return {};
+}
+
+// The beats the form lasts, with each entry checked against the sections.
+std::string FormBeats(const json& form, const std::map<std::string, Section>& sections, double& beats) {
+    if (!form.is_array() || form.empty()) return FieldError("form", "expected a list of section names");
+    beats = 0;
+    std::vector<std::string> names;
+    for (size_t i = 0; i < form.size(); ++i) {
+        const std::string at = "form[" + std::to_string(i) + "]";
+        if (!form[i].is_string()) return FieldError(at, "expected a section name, found " + JsonTypeName(form[i]));
+        if (!SplitEntry(form[i].get<std::string>(), names)) return FieldError(at, "an empty section name");
+        double longest = 0;
+        for (const auto& n : names) {
+            auto s = sections.find(n);
+            if (s == sections.end()) return FieldError(at, "no section named \"" + n.substr(0, 32) + "\"");
+            longest = std::max(longest, s->second.beats);
+        }
+        beats += longest;
+    }
     return {};
 }
 }  // namespace
 
+double AudioRecipe::TargetLufs(LoudnessClass c) {
+    switch (c) {
+        case LoudnessClass::Effect: return kEffectLufs;
+        case LoudnessClass::Strike: return kStrikeLufs;
+        case LoudnessClass::Ambience: return kAmbienceLufs;
+        case LoudnessClass::Music: return kMusicLufs;
+    }
+    return kEffectLufs;
+}
+
+const char* AudioRecipe::ClassName(LoudnessClass c) {
+    switch (c) {
+        case LoudnessClass::Effect: return "effect";
+        case LoudnessClass::Strike: return "strike";
+        case LoudnessClass::Ambience: return "ambience";
+        case LoudnessClass::Music: return "music";
+    }
+    return "effect";
+}
+
 std::string AudioRecipe::Parse(const json& doc, AudioRecipe& out) {
     AudioRecipe r;
-    SMITHY_TRY(CheckKeys(doc, "", {"sampleRate", "duration", "tempo", "beats", "loop", "level", "seed", "layers", "instruments", "tracks"}));
+    SMITHY_TRY(CheckKeys(doc, "", {"sampleRate", "duration", "tempo", "beats", "loop", "loudness", "level", "seed", "layers", "instruments",
+                                   "tracks", "sections", "form"}));
     long long rate = r.sampleRate, seed = r.seed;
     SMITHY_TRY(Whole(doc, "sampleRate", "", rate, kMinSampleRate, kMaxSampleRate));
     r.sampleRate = static_cast<int>(rate);
@@ -273,10 +355,27 @@ std::string AudioRecipe::Parse(const json& doc, AudioRecipe& out) {
     r.seed = static_cast<uint32_t>(seed) ? static_cast<uint32_t>(seed) : 1u;
     SMITHY_TRY(Flag(doc, "loop", "", r.loop));
     SMITHY_TRY(Number(doc, "level", "", r.level, 0, 1));
+    r.level = std::min(r.level, kPeakCeiling);
+    if (doc.contains("loudness")) {
+        std::string name;
+        SMITHY_TRY(Text(doc, "loudness", "", name));
+        bool known = false;
+        for (LoudnessClass c : {LoudnessClass::Effect, LoudnessClass::Strike, LoudnessClass::Ambience, LoudnessClass::Music})
+            if (name == ClassName(c)) r.loudness = c, known = true;
+        if (!known) return FieldError("loudness", "expected effect, strike, ambience or music, found \"" + name.substr(0, 32) + "\"");
+    }
     double tempo = 0, beats = 0;
     SMITHY_TRY(Number(doc, "tempo", "", tempo, 20, 400));
     SMITHY_TRY(Number(doc, "beats", "", beats, 0.25, 4096));
-    if (doc.contains("duration")) {
+    std::map<std::string, Section> sections;
+    if (doc.contains("form")) {
+        if (doc.contains("beats") || doc.contains("duration")) return FieldError("form", "a form sets the length: leave out \"beats\" and \"duration\"");
+        if (!doc.contains("tempo")) return FieldError("tempo", "a form needs a \"tempo\" in beats per minute");
+        SMITHY_TRY(ReadSections(doc, sections));
+        SMITHY_TRY(FormBeats(doc["form"], sections, beats));
+        r.duration = beats * 60.0 / tempo;
+        if (r.duration > kMaxDuration) return FieldError("form", "the clip would last longer than " + std::to_string(static_cast<int>(kMaxDuration)) + " s");
+    } else if (doc.contains("duration")) {
         if (doc.contains("beats")) return FieldError("duration", "give either \"duration\" or \"tempo\" with \"beats\", not both");
         SMITHY_TRY(Number(doc, "duration", "", r.duration, 0.01, kMaxDuration));
     } else if (doc.contains("tempo") && doc.contains("beats")) {
@@ -305,7 +404,25 @@ std::string AudioRecipe::Parse(const json& doc, AudioRecipe& out) {
         const json& list = doc["tracks"];
         if (!list.is_array()) return FieldError("tracks", "expected a list, found " + JsonTypeName(list));
         if (!list.empty() && tempo <= 0) return FieldError("tempo", "tracks of notes need a \"tempo\" in beats per minute");
-        for (size_t i = 0; i < list.size(); ++i) SMITHY_TRY(ReadTrack(list[i], "tracks[" + std::to_string(i) + "]", tempo, instruments, r));
+        for (size_t i = 0; i < list.size(); ++i)
+            SMITHY_TRY(ReadTrack(list[i], "tracks[" + std::to_string(i) + "]", tempo, instruments, r, 0, beats > 0 ? beats : 1e9));
+    }
+    if (doc.contains("form")) {
+        double at = 0;
+        std::vector<std::string> names;
+        const json& form = doc["form"];
+        for (size_t i = 0; i < form.size(); ++i) {
+            SplitEntry(form[i].get<std::string>(), names);
+            double longest = 0;
+            for (const auto& n : names) {
+                const Section& s = sections.at(n);
+                longest = std::max(longest, s.beats);
+                if (!s.tracks) continue;
+                for (size_t t = 0; t < s.tracks->size(); ++t)
+                    SMITHY_TRY(ReadTrack((*s.tracks)[t], "sections." + n + ".tracks[" + std::to_string(t) + "]", tempo, instruments, r, at, at + s.beats));
+            }
+            at += longest;
+        }
     }
     // Rendering cost: every voice's samples times its partials.
     double work = 0;

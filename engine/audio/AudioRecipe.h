@@ -2,12 +2,15 @@
 // A sound as our synthesizer makes it: voices (oscillators or noise with an envelope, filter and
 // modulation) placed in time. Recipes are the JSON files under assets/audio/:
 //
-//   {"duration": 1.5,                       seconds; or "tempo" (bpm) with "beats"
-//    "sampleRate": 22050, "loop": false,    a loop's voices wrap round its end, so it loops without a click
-//    "level": 0.8, "seed": 1,               peak after normalizing; noise and jitter seed
+//   {"duration": 1.5,                       seconds; or "tempo" (bpm) with "beats", or with "form"
+//    "sampleRate": 44100, "loop": false,    a loop's voices wrap round its end, so it loops without a click
+//    "loudness": "effect",                  effect, strike, ambience or music: the level it is brought to
+//    "level": 0.89, "seed": 1,              the highest peak allowed (at most -1 dBFS); noise and jitter seed
 //    "layers": [VOICE + {"start": s, "length": s, "repeat": {...}}],
 //    "instruments": {"bass": VOICE},        for note sequences
-//    "tracks": [{"instrument": "bass", "notes": "C2:1 E2:0.5 - G2+B2:2", "repeat": 2, "start": 0, "gain": 1}]}
+//    "tracks": [{"instrument": "bass", "notes": "C2:1 E2:0.5 - G2+B2:2", "repeat": 2, "start": 0, "gain": 1}],
+//    "sections": {"A": {"beats": 32, "tracks": [...]}},   tracks whose beats count from the section's start
+//    "form": ["A", "A", "B+fill"]}          the sections in order; "X+Y" sounds X and Y together
 //
 //   VOICE: {"wave": "sine|triangle|square|saw|noise", "freq": Hz, "freqEnd": Hz, "sweep": s, "gain": g,
 //           "partials": [{"ratio": r, "gain": g, "decay": s}],
@@ -61,11 +64,16 @@ struct AudioVoiceEvent {
     uint32_t seed = 1;
 };
 
+// What a clip is brought to: effects (and strikes and ambience, measured alike) sit close
+// together, music well under them so that effects stay clear over it.
+enum class LoudnessClass { Effect, Strike, Ambience, Music };
+
 struct AudioRecipe {
-    int sampleRate = 22050;
+    int sampleRate = 44100;
     double duration = 1;  // seconds
     bool loop = false;
-    double level = 0.8;
+    LoudnessClass loudness = LoudnessClass::Effect;
+    double level = kPeakCeiling;  // linear
     uint32_t seed = 1;
     std::vector<AudioVoiceSpec> specs;
     std::vector<AudioVoiceEvent> events;
@@ -74,6 +82,12 @@ struct AudioRecipe {
 
     // Reads a recipe; "" when fine, else the field and what is wrong ("layers[2].decay: ...").
     static std::string Parse(const nlohmann::json& doc, AudioRecipe& out);
+
+    // Integrated loudness (LUFS) each class is brought to, and the peak no clip goes over.
+    static double TargetLufs(LoudnessClass c);
+    static const char* ClassName(LoudnessClass c);
+    static constexpr double kPeakCeiling = 0.8912509381337456;  // -1 dBFS
+    static constexpr double kEffectLufs = -16, kStrikeLufs = -17, kAmbienceLufs = -17, kMusicLufs = -23.5;
 
     static constexpr int kMinSampleRate = 8000, kMaxSampleRate = 48000;
     static constexpr double kMaxDuration = 120;

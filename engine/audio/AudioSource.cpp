@@ -26,12 +26,14 @@ void AudioSource::OnEnable() {
 
 void AudioSource::OnDisable() { Stop(); }
 
-void AudioSource::Play() {
+void AudioSource::Play() { PlayFadingIn(0); }
+
+void AudioSource::PlayFadingIn(double seconds) {
     AudioSystem& audio = Engine::Current().System<AudioSystem>();
     audio.Stop(main_);
     main_ = 0;
     if (!CanPlay(clip, "nothing to play (no clip)")) return;
-    main_ = audio.Start(*this, clip, loop, 1.0f, /*oneShot=*/false);
+    main_ = audio.Start(*this, clip, loop, 1.0f, /*oneShot=*/false, seconds);
 }
 
 bool AudioSource::CanPlay(const std::shared_ptr<const AudioClip>& what, const char* noClip) const {
@@ -47,13 +49,15 @@ bool AudioSource::CanPlay(const std::shared_ptr<const AudioClip>& what, const ch
     return true;
 }
 
-void AudioSource::Stop() {
+void AudioSource::Stop() { StopFadingOut(AudioSystem::kEdgeSeconds); }
+
+void AudioSource::StopFadingOut(double seconds) {
     Engine* e = Engine::TryCurrent();
     if (!e) return;
     AudioSystem* audio = e->FindSystem<AudioSystem>();
     if (!audio) return;
-    audio->Stop(main_);
-    for (auto v : shots_) audio->Stop(v);
+    audio->Stop(main_, seconds);
+    for (auto v : shots_) audio->Stop(v, seconds);
     main_ = 0;
     shots_.clear();
 }

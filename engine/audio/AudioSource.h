@@ -34,7 +34,11 @@ public:
     void OnDisable() override;
 
     void Play();
+    // Starts from silence, reaching the volume after `seconds` (crossfades of music).
+    void PlayFadingIn(double seconds);
+    // Stop() fades out over a few milliseconds, so nothing clicks; this over `seconds`.
     void Stop();
+    void StopFadingOut(double seconds);
     void PlayOneShot(const std::shared_ptr<const AudioClip>& shot, float volumeScale = 1);
     bool isPlaying() const;
     // Seconds into the clip that Play() started; 0 when it is not playing.

@@ -14,17 +14,20 @@ AudioSystem::AudioSystem() : backend_(AudioBackend::Open(AudioBackend::preferred
 
 AudioSystem::~AudioSystem() {
     for (const Live& l : live_) backend_->Stop(l.voice);
+    for (const Fading& f : fading_) backend_->Stop(f.voice);
 }
 
 void AudioSystem::AddMixer(AudioMixer& mixer) {
     if (std::none_of(mixers_.begin(), mixers_.end(), [&](const Ref<AudioMixer>& m) { return m.get() == &mixer; }))
         mixers_.emplace_back(&mixer);
     RefreshGains();
+    backend_->Update();
 }
 
 void AudioSystem::RemoveMixer(AudioMixer& mixer) {
     std::erase_if(mixers_, [&](const Ref<AudioMixer>& m) { return !m || m.get() == &mixer; });
     RefreshGains();
+    backend_->Update();
 }
 
 AudioMixer* AudioSystem::mixer() const {
@@ -40,21 +43,31 @@ float AudioSystem::GainFor(const AudioSource& source, float volumeScale) const {
 }
 
 AudioBackend::Voice AudioSystem::Start(AudioSource& source, const std::shared_ptr<const AudioClip>& clip, bool loop,
-                                       float volumeScale, bool oneShot) {
+                                       float volumeScale, bool oneShot, double fadeInSeconds) {
     if (!clip) return 0;
     const float gain = GainFor(source, volumeScale);
-    const AudioBackend::Voice voice = backend_->Start(clip, loop, gain);
+    if (loop) fadeInSeconds = std::max(fadeInSeconds, kEdgeSeconds);
+    const AudioBackend::Voice voice = backend_->Start(clip, loop, fadeInSeconds > 0 ? 0.0f : gain);
     if (!voice) return 0;
+    if (fadeInSeconds > 0) backend_->Ramp(voice, gain, fadeInSeconds);
     live_.push_back({voice, &source, volumeScale, gain});
     if (played_.size() >= kRecordLimit) played_.erase(played_.begin(), played_.begin() + kRecordLimit / 2);
     played_.push_back({Time::unscaledTime(), clip->name(), source.gameObject().name, source.outputAudioMixerGroup, gain, loop, oneShot});
     return voice;
 }
 
-void AudioSystem::Stop(AudioBackend::Voice voice) {
+void AudioSystem::Stop(AudioBackend::Voice voice, double fadeSeconds) {
     if (!voice) return;
-    backend_->Stop(voice);
+    const bool live = std::any_of(live_.begin(), live_.end(), [&](const Live& l) { return l.voice == voice; });
     std::erase_if(live_, [&](const Live& l) { return l.voice == voice; });
+    if (!live) return;  // already fading, or not ours
+    if (!backend_->IsPlaying(voice)) {
+        backend_->Stop(voice);
+        return;
+    }
+    fadeSeconds = std::max(fadeSeconds, kEdgeSeconds);
+    backend_->Ramp(voice, 0.0f, fadeSeconds);
+    fading_.push_back({voice, Time::unscaledTime() + fadeSeconds});
 }
 
 float AudioSystem::CurrentGain(AudioBackend::Voice voice) const {
@@ -70,7 +83,7 @@ void AudioSystem::RefreshGains() {
         const float gain = GainFor(*s, l.volumeScale);
         if (gain != l.gain) {
             l.gain = gain;
-            backend_->SetGain(l.voice, gain);
+            backend_->Ramp(l.voice, gain, kEdgeSeconds);
         }
     }
 }
@@ -83,15 +96,29 @@ int AudioSystem::CountPlayed(const std::string& clip, size_t index) const {
 }
 
 void AudioSystem::RunStep() {
+    const double now = Time::unscaledTime();
+    std::erase_if(fading_, [&](const Fading& f) {
+        if (now < f.end && backend_->IsPlaying(f.voice)) return false;
+        backend_->Stop(f.voice);
+        return true;
+    });
     // Voices whose source is gone, or that ended, give their back-end resources back.
     for (auto it = live_.begin(); it != live_.end();) {
         if (!it->source || !backend_->IsPlaying(it->voice)) {
-            if (it->source) it->source->VoiceEnded(it->voice);
-            backend_->Stop(it->voice);
+            const AudioBackend::Voice voice = it->voice;
+            const bool ended = !backend_->IsPlaying(voice);
+            if (it->source) it->source->VoiceEnded(voice);
             it = live_.erase(it);
+            if (ended) {
+                backend_->Stop(voice);
+            } else {  // its source is gone: it fades out like any stopped sound
+                backend_->Ramp(voice, 0.0f, kEdgeSeconds);
+                fading_.push_back({voice, now + kEdgeSeconds});
+            }
         } else {
             ++it;
         }
     }
     RefreshGains();
+    backend_->Update();
 }

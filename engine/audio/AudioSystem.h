@@ -39,9 +39,13 @@ public:
     AudioMixer* mixer() const;  // the first live one, or null
 
     // --- Voices, for AudioSource --------------------------------------------------------------
+    // A loop fades in over at least kEdgeSeconds: its first sample is rarely zero.
     AudioBackend::Voice Start(AudioSource& source, const std::shared_ptr<const AudioClip>& clip, bool loop, float volumeScale,
-                              bool oneShot);
-    void Stop(AudioBackend::Voice voice);
+                              bool oneShot, double fadeInSeconds = 0);
+    // The voice fades out over `fadeSeconds` (never less than kEdgeSeconds, so no stop clicks)
+    // and then ends; to its source it has ended at once.
+    void Stop(AudioBackend::Voice voice, double fadeSeconds = kEdgeSeconds);
+    static constexpr double kEdgeSeconds = 0.015;
     bool IsPlaying(AudioBackend::Voice voice) const { return voice && backend_->IsPlaying(voice); }
     double Position(AudioBackend::Voice voice) const { return voice ? backend_->Position(voice) : 0.0; }
     float CurrentGain(AudioBackend::Voice voice) const;  // linear; 0 for a voice that is gone
@@ -68,6 +72,11 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     std::vector<Ref<AudioMixer>> mixers_;
     std::vector<Live> live_;
+    struct Fading {
+        AudioBackend::Voice voice = 0;
+        double end = 0;  // unscaled seconds
+    };
+    std::vector<Fading> fading_;
     std::vector<AudioPlayRecord> played_;
     static constexpr size_t kRecordLimit = 4096;
 };

@@ -2,10 +2,27 @@
 // Plays nothing, but keeps each voice's start time on the engine's unscaled clock (virtual time
 // in headless runs), so a voice is playing for exactly its clip's length and a looping one
 // until stopped. Never synthesizes.
+//
+// It also keeps each voice's gain over time (the ramps it was given, as points joined by
+// straight lines), after the voice has ended too, so tests can see how sounds start and stop.
 #include <functional>
+#include <map>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/audio/AudioBackend.h"
+
+struct GainPoint {
+    double time = 0;  // seconds on the back end's clock
+    float gain = 0;
+};
+
+// One voice from its start to its end.
+struct VoiceHistory {
+    double start = 0, length = 0;  // seconds; the clip's length
+    bool loop = false;
+    std::vector<GainPoint> gain;
+};
 
 class NullAudioBackend : public AudioBackend {
 public:
@@ -15,17 +32,29 @@ public:
     Voice Start(const std::shared_ptr<const AudioClip>& clip, bool loop, float gain) override;
     void Stop(Voice voice) override;
     void SetGain(Voice voice, float gain) override;
+    void Ramp(Voice voice, float gain, double seconds) override;
     bool IsPlaying(Voice voice) const override;
     double Position(Voice voice) const override;
-    float Gain(Voice voice) const;  // for tests; 0 for a voice that is gone
+    // The gain the voice was last set to (where its ramp is heading), for tests; 0 for a
+    // voice that is gone.
+    float Gain(Voice voice) const;
+
+    // The gain of a voice from its start to its end (the last few hundred voices); null for
+    // one never started.
+    const VoiceHistory* History(Voice voice) const;
+    // The voices started so far, oldest first (as far back as the history goes).
+    std::vector<Voice> VoicesStarted() const;
 
 private:
     struct Playing {
         double start = 0, length = 0;
         bool loop = false;
-        float gain = 1;
     };
+    float GainAt(const std::vector<GainPoint>& history, double time) const;
+    void Move(Voice voice, float gain, double seconds);
     std::function<double()> clock_;
     std::unordered_map<Voice, Playing> voices_;
+    std::map<Voice, VoiceHistory> history_;
     Voice next_ = 1;
+    static constexpr size_t kHistoryLimit = 512;
 };

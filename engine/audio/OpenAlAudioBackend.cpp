@@ -6,6 +6,35 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// The browser's OpenAL sets a gain at once, a step Web Audio plays as a click; Web Audio's own
+// ramps are sample-accurate, so gains go to the source's gain node through them. 0 when the
+// node cannot be found (the frame-by-frame gain then stands in).
+EM_JS(int, smithy_ramp_source_gain, (unsigned source, float gain, double seconds), {
+    if (typeof AL === 'undefined' || !AL.currentCtx || !AL.currentCtx.sources[source]) return 0;
+    var param = AL.currentCtx.sources[source].gain.gain, now = AL.currentCtx.audioCtx.currentTime;
+    param.cancelScheduledValues(now);
+    param.setValueAtTime(param.value, now);
+    if (seconds > 0) param.linearRampToValueAtTime(gain, now + seconds);
+    else param.setValueAtTime(gain, now);
+    return 1;
+});
+#endif
+
+namespace {
+// Sets a source's gain, in the browser along a ramp of `seconds`; true when the ramp is the
+// device's own, false when the caller must move the gain on frame by frame.
+bool SourceGain(unsigned source, float gain, double seconds) {
+#ifdef __EMSCRIPTEN__
+    if (smithy_ramp_source_gain(source, gain, seconds)) return true;
+#endif
+    if (seconds <= 0) alSourcef(source, AL_GAIN, gain);
+    return seconds <= 0;
+}
+}  // namespace
+
 struct OpenAlAudioBackend::Handles {
     ALCdevice* device = nullptr;    // owned: closed in the destructor
     ALCcontext* context = nullptr;  // owned: destroyed in the destructor
@@ -38,22 +67,27 @@ OpenAlAudioBackend::OpenAlAudioBackend(std::unique_ptr<Handles> handles) : handl
 
 OpenAlAudioBackend::~OpenAlAudioBackend() {
     for (auto& f : preparing_) f.wait();
-    for (auto& [voice, source] : voices_) {
-        alSourceStop(source);
-        alDeleteSources(1, &source);
+    for (auto& [voice, p] : voices_)
+        if (p.source) {
+            alSourceStop(p.source);
+            alDeleteSources(1, &p.source);
+        }
+    for (const Stopping& s : stopping_) {
+        alSourceStop(s.source);
+        alDeleteSources(1, &s.source);
     }
     for (unsigned source : spareSources_) alDeleteSources(1, &source);
     for (auto& [key, buffer] : buffers_) alDeleteBuffers(1, &buffer.id);
 }
 
 void OpenAlAudioBackend::Prepare(const std::shared_ptr<const AudioClip>& clip) {
+    if (!clip || clip->synthesized() || buffers_.count(clip.get()) || prepared_.count(clip.get())) return;
+    prepared_[clip.get()] = clip;
 #ifndef __EMSCRIPTEN__
-    if (!clip || clip->synthesized() || buffers_.count(clip.get())) return;
-    // Music takes a few milliseconds to make: do it now, off the main thread, so the first
-    // request to play it does not stall a frame.
+    // Music takes a while to make: a worker makes it, so that no frame waits for it.
     preparing_.push_back(std::async(std::launch::async, [clip] { clip->Samples(); }));
 #else
-    (void)clip;  // no threads in the browser: made on first play
+    toMake_.push_back(clip);  // made a slice a frame by Update()
 #endif
 }
 
@@ -74,59 +108,132 @@ unsigned OpenAlAudioBackend::BufferFor(const std::shared_ptr<const AudioClip>& c
     return id;
 }
 
-AudioBackend::Voice OpenAlAudioBackend::Start(const std::shared_ptr<const AudioClip>& clip, bool loop, float gain) {
-    if (!clip) return 0;
-    const unsigned buffer = BufferFor(clip);
-    if (!buffer) return 0;
+unsigned OpenAlAudioBackend::TakeSource() {
     ALuint source = 0;
     if (!spareSources_.empty()) {
         source = spareSources_.back();
         spareSources_.pop_back();
-    } else {
-        alGetError();
-        alGenSources(1, &source);
-        if (alGetError() != AL_NO_ERROR) {
-            if (!warnedNoSource_) Log::Warning("sound: too many sounds at once; some are left out");
-            warnedNoSource_ = true;
-            return 0;
-        }
-        alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
-        alSource3f(source, AL_POSITION, 0, 0, 0);
+        return source;
     }
+    alGetError();
+    alGenSources(1, &source);
+    if (alGetError() != AL_NO_ERROR) {
+        if (!warnedNoSource_) Log::Warning("sound: too many sounds at once; some are left out");
+        warnedNoSource_ = true;
+        return 0;
+    }
+    alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(source, AL_POSITION, 0, 0, 0);
+    return source;
+}
+
+bool OpenAlAudioBackend::Begin(Playing& p) {
+    const unsigned buffer = BufferFor(p.clip);
+    if (!buffer) return false;
+    const unsigned source = TakeSource();
+    if (!source) return false;
     alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
-    alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-    alSourcef(source, AL_GAIN, gain);
+    alSourcei(source, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
+    SourceGain(source, p.gain, 0);
     alSourcePlay(source);
+    p.source = source;
+    p.clip.reset();
+    if (p.gain != p.to) {  // a ramp begun while it waited goes on from here
+        const double left = p.rampSeconds - std::chrono::duration<double>(Clock::now() - p.rampStart).count();
+        p.deviceRamp = SourceGain(source, p.to, std::max(0.0, left));
+    }
+    return true;
+}
+
+AudioBackend::Voice OpenAlAudioBackend::Start(const std::shared_ptr<const AudioClip>& clip, bool loop, float gain) {
+    if (!clip || clip->sampleCount() == 0) return 0;
+    Playing p;
+    p.clip = clip;
+    p.loop = loop;
+    p.gain = p.from = p.to = gain;
+    if (clip->synthesized() || buffers_.count(clip.get())) {
+        if (!Begin(p)) return 0;
+    } else {
+        Prepare(clip);  // it waits, and starts once its samples are made
+    }
     const Voice v = next_++;
     if (next_ == 0) next_ = 1;
-    voices_[v] = source;
+    voices_[v] = std::move(p);
     return v;
 }
 
 void OpenAlAudioBackend::Stop(Voice voice) {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return;
-    alSourceStop(it->second);
-    alSourcei(it->second, AL_BUFFER, 0);
-    spareSources_.push_back(it->second);
+    if (const unsigned source = it->second.source) {
+        if (!SourceGain(source, 0.0f, 0.005)) alSourcef(source, AL_GAIN, 0.0f);
+        stopping_.push_back({source, Clock::now() + std::chrono::milliseconds(60)});
+    }
     voices_.erase(it);
 }
 
-void OpenAlAudioBackend::SetGain(Voice voice, float gain) {
-    if (auto it = voices_.find(voice); it != voices_.end()) alSourcef(it->second, AL_GAIN, gain);
+void OpenAlAudioBackend::SetGain(Voice voice, float gain) { Ramp(voice, gain, 0); }
+
+void OpenAlAudioBackend::Ramp(Voice voice, float gain, double seconds) {
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) return;
+    Playing& p = it->second;
+    p.from = p.gain;
+    p.to = gain;
+    p.rampStart = Clock::now();
+    p.rampSeconds = seconds;
+    p.deviceRamp = p.source && SourceGain(p.source, gain, seconds);
+    if (seconds <= 0) p.gain = gain;
+}
+
+void OpenAlAudioBackend::Update() {
+    const auto now = Clock::now();
+    ++updates_;
+#ifdef __EMSCRIPTEN__
+    // A few milliseconds of synthesis a frame, for the voices that wait first; none in the
+    // first frame, which is the one a player waits for.
+    const auto deadline = updates_ == 1 ? now : now + std::chrono::milliseconds(5);
+    std::vector<std::shared_ptr<const AudioClip>> order;
+    for (auto& [v, p] : voices_)
+        if (!p.source && p.clip && !p.clip->synthesized()) order.push_back(p.clip);
+    for (auto& c : toMake_) order.push_back(c);
+    for (auto& c : order) {
+        if (Clock::now() >= deadline) break;  // (at least one step, once begun)
+        c->SynthesizeUntil(deadline);
+    }
+    std::erase_if(toMake_, [](const std::shared_ptr<const AudioClip>& c) { return c->synthesized(); });
+#endif
+    for (auto& [v, p] : voices_) {
+        if (p.rampSeconds > 0 && p.gain != p.to) {
+            const double f = std::chrono::duration<double>(now - p.rampStart).count() / p.rampSeconds;
+            p.gain = f >= 1 ? p.to : static_cast<float>(p.from + (p.to - p.from) * f);
+            if (p.source && !p.deviceRamp) alSourcef(p.source, AL_GAIN, p.gain);
+        }
+        if (!p.source && p.clip && p.clip->synthesized()) Begin(p);
+    }
+    std::erase_if(stopping_, [&](const Stopping& s) {
+        if (now < s.until) return false;
+        alSourceStop(s.source);
+        alSourcei(s.source, AL_BUFFER, 0);
+        spareSources_.push_back(s.source);
+        return true;
+    });
+    std::erase_if(preparing_, [](std::future<void>& f) { return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
 }
 
 bool OpenAlAudioBackend::IsPlaying(Voice voice) const {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return false;
+    if (!it->second.source) return true;  // waiting for its samples
     ALint state = AL_STOPPED;
-    alGetSourcei(it->second, AL_SOURCE_STATE, &state);
+    alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
     return state == AL_PLAYING;
 }
 
 double OpenAlAudioBackend::Position(Voice voice) const {
-    if (!IsPlaying(voice)) return 0;
+    auto it = voices_.find(voice);
+    if (it == voices_.end() || !it->second.source || !IsPlaying(voice)) return 0;
     ALfloat seconds = 0;
-    alGetSourcef(voices_.at(voice), AL_SEC_OFFSET, &seconds);
+    alGetSourcef(it->second.source, AL_SEC_OFFSET, &seconds);
     return seconds;
 }

@@ -1,6 +1,11 @@
 #pragma once
 // Real sound through OpenAL (openal-soft on desktop, emscripten's Web Audio version in a
 // browser). Each clip becomes one buffer on first play; each voice is one OpenAL source.
+//
+// Making a clip's samples never holds up a frame: on the desktop a worker makes them, in the
+// browser (no threads) Update() makes them a few milliseconds a frame. A voice asked for
+// before its samples exist waits, counted as playing, and starts once they are made.
+#include <chrono>
 #include <future>
 #include <memory>
 #include <string>
@@ -20,6 +25,8 @@ public:
     Voice Start(const std::shared_ptr<const AudioClip>& clip, bool loop, float gain) override;
     void Stop(Voice voice) override;
     void SetGain(Voice voice, float gain) override;
+    void Ramp(Voice voice, float gain, double seconds) override;
+    void Update() override;
     bool IsPlaying(Voice voice) const override;
     double Position(Voice voice) const override;
 
@@ -27,7 +34,19 @@ public:
     explicit OpenAlAudioBackend(std::unique_ptr<Handles> handles);
 
 private:
+    using Clock = std::chrono::steady_clock;
+    struct Playing {
+        unsigned source = 0;                     // 0 while the clip's samples are being made
+        std::shared_ptr<const AudioClip> clip;   // for a voice that waits
+        bool loop = false;
+        float gain = 0, from = 0, to = 0;        // now, and the ramp's ends
+        Clock::time_point rampStart;
+        double rampSeconds = 0;
+        bool deviceRamp = false;                 // the device moves the gain itself
+    };
     unsigned BufferFor(const std::shared_ptr<const AudioClip>& clip);
+    bool Begin(Playing& p);  // starts the OpenAL source of a voice whose samples exist
+    unsigned TakeSource();
 
     std::unique_ptr<Handles> handles_;
     struct Buffer {
@@ -35,9 +54,20 @@ private:
         unsigned id = 0;
     };
     std::unordered_map<const AudioClip*, Buffer> buffers_;
-    std::unordered_map<Voice, unsigned> voices_;  // voice -> OpenAL source
+    std::unordered_map<Voice, Playing> voices_;
+    // Stopped sources sound on, silent, for a moment: the device takes up the last gain change
+    // only at its next update, and a source stopped before then would be cut off mid-wave.
+    struct Stopping {
+        unsigned source = 0;
+        Clock::time_point until;
+    };
+    std::vector<Stopping> stopping_;
     std::vector<unsigned> spareSources_;
     std::vector<std::future<void>> preparing_;
+    // Held, so that no other clip comes to have the same address.
+    std::unordered_map<const AudioClip*, std::shared_ptr<const AudioClip>> prepared_;
+    std::vector<std::shared_ptr<const AudioClip>> toMake_;  // the browser's queue
     Voice next_ = 1;
+    long long updates_ = 0;
     bool warnedNoSource_ = false;
 };

@@ -1,7 +1,9 @@
 // [SECTION] building blocks   sine table, band-limited edges, biquad filter, noise
 // [SECTION] one voice         envelope, oscillators, modulation, filter, placed in the output
-// [SECTION] the clip          every voice, then the level
+// [SECTION] the clip          every voice, then the level: loudness target and peak ceiling
 #include "engine/audio/Synthesizer.h"
+#include "engine/audio/Loudness.h"
+#include "engine/audio/SynthesisJob.h"
 #include "engine/audio/XorShift.h"
 
 #include <algorithm>
@@ -84,13 +86,15 @@ double DecayFactor(double seconds, double sampleRate) {
     return seconds > 0 ? std::exp(-6.907755278982137 / (seconds * sampleRate)) : 1.0;
 }
 
+}  // namespace
+
 // [SECTION] one voice
 
-void RenderVoice(const AudioRecipe& recipe, const AudioVoiceEvent& e, std::vector<float>& out) {
+long long Synthesizer::VoiceLength(const AudioRecipe& recipe, const AudioVoiceEvent& e, size_t clipSamples) {
     const AudioVoiceSpec& s = recipe.specs[e.spec];
     const double sr = recipe.sampleRate;
-    const long long n = static_cast<long long>(out.size());
-    if (n == 0) return;
+    const long long n = static_cast<long long>(clipSamples);
+    if (n == 0) return 0;
     const long long start = std::llround(e.start * sr);
     const long long attack = std::max<long long>(1, std::llround(std::max(s.attack, 0.001) * sr));
     const long long gate = std::max<long long>(1, std::llround(e.gate * sr));
@@ -107,7 +111,35 @@ void RenderVoice(const AudioRecipe& recipe, const AudioVoiceEvent& e, std::vecto
     if (allDecay && longestDecay > 0) total = std::min(total, attack + std::llround(longestDecay * 1.5 * sr));
     if (recipe.loop) total = std::min(total, 2 * n);
     else total = std::min(total, n - start);
+    return std::max<long long>(0, total);
+}
+
+void Synthesizer::AddVoice(const AudioRecipe& recipe, const AudioVoiceEvent& e, const std::vector<float>& voice, std::vector<float>& out) {
+    const long long n = static_cast<long long>(out.size());
+    if (n == 0) return;
+    const long long start = std::llround(e.start * recipe.sampleRate);
+    long long at = start;
+    // start < n and a voice lasts at most 2n, so a loop wraps at most twice.
+    for (float v : voice) {
+        while (at >= n) at -= n;
+        out[static_cast<size_t>(at++)] += v;
+    }
+}
+
+void Synthesizer::RenderEvent(const AudioRecipe& recipe, const AudioVoiceEvent& e, std::vector<float>& out) {
+    std::vector<float> voice(static_cast<size_t>(VoiceLength(recipe, e, out.size())));
+    RenderVoice(recipe, e, voice);
+    AddVoice(recipe, e, voice, out);
+}
+
+void Synthesizer::RenderVoice(const AudioRecipe& recipe, const AudioVoiceEvent& e, std::vector<float>& voice) {
+    const AudioVoiceSpec& s = recipe.specs[e.spec];
+    const double sr = recipe.sampleRate;
+    const long long total = static_cast<long long>(voice.size());
     if (total <= 0) return;
+    const long long attack = std::max<long long>(1, std::llround(std::max(s.attack, 0.001) * sr));
+    const long long gate = std::max<long long>(1, std::llround(e.gate * sr));
+    const long long release = std::max<long long>(1, std::llround(std::max(s.release, 0.002) * sr));
 
     struct PartialState {
         double ratio, gain, phase = 0, level = 1, factor;
@@ -200,31 +232,78 @@ void RenderVoice(const AudioRecipe& recipe, const AudioVoiceEvent& e, std::vecto
             }
             double env = i < attack ? static_cast<double>(i) / static_cast<double>(attack) : 1.0;
             if (i >= gate) env *= std::max(0.0, 1.0 - static_cast<double>(i - gate) / static_cast<double>(release));
-            // start < n and total <= 2n, so a loop wraps at most twice; no division per sample.
-            long long at = start + i;
-            while (at >= n) at -= n;
-            out[static_cast<size_t>(at)] += static_cast<float>(x * env * gain);
+            voice[static_cast<size_t>(i)] = static_cast<float>(x * env * gain);
         }
     }
 }
-}  // namespace
 
 // [SECTION] the clip
 
-std::vector<float> Synthesizer::Render(const AudioRecipe& recipe) {
-    std::vector<float> out(recipe.sampleCount(), 0.0f);
-    for (const auto& e : recipe.events) RenderVoice(recipe, e, out);
-    if (out.empty()) return out;
-    // A one-shot ends at silence even if a voice was still sounding.
-    if (!recipe.loop) {
-        const size_t fade = std::min(out.size(), static_cast<size_t>(recipe.sampleRate / 200));
-        for (size_t k = 0; k < fade; ++k) out[out.size() - 1 - k] *= static_cast<float>(k) / static_cast<float>(fade);
-    }
+namespace {
+float PeakOf(const std::vector<float>& x) {
     float peak = 0;
-    for (float v : out) peak = std::max(peak, std::fabs(v));
-    if (peak > 1e-9f) {
-        const float scale = static_cast<float>(recipe.level) / peak;
-        for (float& v : out) v *= scale;
+    for (float v : x) peak = std::max(peak, std::fabs(v));
+    return peak;
+}
+
+// Holds peaks under `ceiling` with a gain that dips smoothly around them: it falls over at
+// most 1.5 ms before a peak and recovers over about 50 ms after it. A loop's gain is worked out
+// round the seam, so the seam stays clean.
+void LimitPeaks(std::vector<float>& x, float ceiling, int sampleRate, bool loop) {
+    const size_t n = x.size();
+    if (n == 0) return;
+    std::vector<float> gain(n);
+    for (size_t i = 0; i < n; ++i) {
+        const float a = std::fabs(x[i]);
+        gain[i] = a > ceiling ? ceiling / a : 1.0f;
     }
+    const float attackStep = 1.0f / std::max(1.0f, 0.0015f * static_cast<float>(sampleRate));
+    const float release = 1.0f - std::exp(-1.0f / (0.05f * static_cast<float>(sampleRate)));
+    const size_t rounds = loop ? 2 : 1;
+    for (size_t k = rounds * n - 1; k-- > 0;) {  // backwards: no drop steeper than the attack
+        const size_t i = k % n, next = (k + 1) % n;
+        gain[i] = std::min(gain[i], gain[next] + attackStep);
+    }
+    for (size_t k = 1; k < rounds * n; ++k) {  // forwards: recover gently
+        const size_t i = k % n, prev = (k - 1) % n;
+        gain[i] = std::min(gain[i], gain[prev] + (1.0f - gain[prev]) * release);
+    }
+    for (size_t i = 0; i < n; ++i) x[i] *= gain[i];
+}
+}  // namespace
+
+void Synthesizer::FadeOutEnd(const AudioRecipe& recipe, std::vector<float>& out) {
+    // A one-shot ends at silence even if a voice was still sounding.
+    if (recipe.loop || out.empty()) return;
+    const size_t fade = std::min(out.size(), static_cast<size_t>(recipe.sampleRate / 200));
+    for (size_t k = 0; k < fade; ++k) out[out.size() - 1 - k] *= static_cast<float>(k) / static_cast<float>(fade);
+}
+
+void Synthesizer::Level(const AudioRecipe& recipe, std::vector<float>& out, double loudness) {
+    if (out.empty() || loudness <= Loudness::kSilent) return;
+    const double target = AudioRecipe::TargetLufs(recipe.loudness);
+    const float ceiling = static_cast<float>(recipe.level);
+    // Loudness first; a sound whose peaks would then pass the ceiling (a sharp strike) has
+    // them held down and is brought back to the target, a few times over, since holding
+    // peaks down takes a little loudness with it.
+    for (int round = 0; round < 4; ++round) {
+        const float scale = static_cast<float>(std::pow(10.0, (target - loudness) / 20.0));
+        for (float& v : out) v *= scale;
+        if (PeakOf(out) <= ceiling) return;
+        LimitPeaks(out, ceiling * 0.995f, recipe.sampleRate, recipe.loop);
+        loudness = Loudness::Of(out, recipe.sampleRate);
+        if (loudness <= Loudness::kSilent) return;
+    }
+    const float peak = PeakOf(out);
+    if (peak > ceiling)
+        for (float& v : out) v *= ceiling / peak;
+}
+
+std::vector<float> Synthesizer::Render(const AudioRecipe& recipe) {
+    SynthesisJob job(recipe);
+    job.RunUntil(std::chrono::steady_clock::time_point::max());
+    std::vector<int16_t> pcm = job.TakeSamples();
+    std::vector<float> out(pcm.size());
+    for (size_t i = 0; i < pcm.size(); ++i) out[i] = static_cast<float>(pcm[i]) / 32767.0f;
     return out;
 }

@@ -45,7 +45,7 @@ void AudioManager::ChangeMusic(const std::string& trackName, bool restart) {
         Log::Info("Already Playing");
         return;
     }
-    StopAllMusic();
+    StopAllMusic();  // fading out: the new track fades in over it
     currMusicPlaying = trackName;
     musicRequested_ = true;
     Log::Info("Now Playing " + trackName);
@@ -54,12 +54,12 @@ void AudioManager::ChangeMusic(const std::string& trackName, bool restart) {
         Log::Error("Error: Invalid track name " + trackName);
         return;
     }
-    if (AudioSource* s = SourceAt(musicSources, index, "musicSources", trackName)) s->Play();
+    if (AudioSource* s = SourceAt(musicSources, index, "musicSources", trackName)) s->PlayFadingIn(kCrossfadeSeconds);
 }
 
 void AudioManager::StopAllMusic() {
     for (auto& s : musicSources)
-        if (s) s->Stop();
+        if (s) s->StopFadingOut(kCrossfadeSeconds);
 }
 
 AudioSource* AudioManager::GetSound(const std::string& soundName) {

@@ -1,7 +1,8 @@
 #pragma once
 // The game's one audio player: a persistent singleton with a music source per track and an
 // effect source per sound, and the mixer they play through. Other components ask it by name
-// for music and effects; buttons toggle the music and effects volume.
+// for music and effects; buttons toggle the music and effects volume. A change of music
+// crossfades; stopped effects fade out over a few milliseconds (see AudioSystem::Stop).
 //
 // Track names: "menu", "forge", "robbery" (musicSources 0, 1, 2). Sound names: "Anvil",
 // "Victory", "SwordGrind", "Newspaper", "Coin", "Stone", "Click" (sfxSources 0 to 6). Names
@@ -22,6 +23,8 @@ public:
     enum class SFXTrack { Anvil = 0, Victory = 1, SwordGrind = 2, Newspaper = 3, Coin = 4, Stone = 5, Click = 6 };
 
     static inline Ref<AudioManager> instance;  // the live player, or empty
+    // A change of music fades the old track out while the new one fades in.
+    static constexpr double kCrossfadeSeconds = 0.7;
 
     Ref<AudioMixer> mixer;                       // exposes "BGM" and "SFX" in dB
     std::vector<Ref<AudioSource>> musicSources;  // in MusicTrack order

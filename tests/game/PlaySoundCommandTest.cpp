@@ -37,7 +37,7 @@ TEST(PlaySoundCommand, PlaysANamedClipAndEndsWithIt) {
     };
     const Case cases[] = {
         {"--headless --play-sound Anvil", ExitCode::Ok, "info: playing clip:Anvil (2.2 s) through null\n", ""},
-        {"--headless --play-sound music/forge --seconds 30", ExitCode::Ok, "info: playing clip:music/forge (21.8 s, looping for 30", ""},
+        {"--headless --play-sound music/forge --seconds 30", ExitCode::Ok, "info: playing clip:music/forge (87.3 s, looping for 30", ""},
         {"--headless --play-sound Gong", ExitCode::AssetError, "", "error: no clip named 'Gong'"},
         {"--headless --play-sound ../scenes/scenes", ExitCode::AssetError, "", "error: bad clip name '../scenes/scenes'"},
         {"--play-sound", ExitCode::Usage, "", "smithy: --play-sound needs a value"},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <chrono>
 #include <fstream>
 
 #include "engine/audio/AudioClip.h"
@@ -36,7 +37,7 @@ TEST(AudioRecipe, DamagedRecipesGiveAClearErrorNamingTheFileAndField) {
         {"{\"duration\": 1, \"layers\": {}}", "field 'layers': expected a list, found an object"},
         {"{\"duration\": 1, \"layers\": [3]}", "field 'layers[0]': expected an object, found a whole number"},
         {"{\"duration\": 1, \"layers\": [{\"wave\": \"cello\"}]}", "field 'layers[0].wave': expected one of sine"},
-        {"{\"duration\": 1, \"layers\": [{\"freq\": 20000}]}", "field 'layers[0].freq': expected a number from 1 to 11025"},
+        {"{\"duration\": 1, \"layers\": [{\"freq\": 30000}]}", "field 'layers[0].freq': expected a number from 1 to 22050"},
         {"{\"duration\": 1, \"layers\": [{}, {\"decay\": -1}]}", "field 'layers[1].decay': expected a number from 0 to 120"},
         {"{\"duration\": 1, \"layers\": [{\"filter\": {\"type\": \"notch\"}}]}", "field 'layers[0].filter.type': expected lowpass"},
         {"{\"duration\": 1, \"layers\": [{\"filter\": {\"type\": \"lowpass\", \"freq\": 9e99}}]}", "field 'layers[0].filter.freq'"},
@@ -55,6 +56,16 @@ TEST(AudioRecipe, DamagedRecipesGiveAClearErrorNamingTheFileAndField) {
         {"{\"tempo\": 60, \"beats\": 4, \"instruments\": {\"a\": {}}, \"tracks\": [{\"instrument\": \"a\", \"notes\": \"C4:3 D4:2\"}]}",
          "field 'tracks[0].notes': notes run"},
         {"{\"tempo\": 60, \"beats\": 4, \"instruments\": {\"a\": {\"wave\": 1}}}", "field 'instruments.a.wave': expected a text"},
+        {"{\"duration\": 1, \"loudness\": \"loud\"}", "field 'loudness': expected effect, strike, ambience or music, found \"loud\""},
+        {"{\"tempo\": 60, \"form\": [\"A\"]}", "field 'form': names sections, but there is no \"sections\""},
+        {"{\"tempo\": 60, \"sections\": {\"A\": {\"beats\": 4}}, \"form\": [\"A\", \"A+B\"]}", "field 'form[1]': no section named \"B\""},
+        {"{\"tempo\": 60, \"sections\": {\"A\": {\"beats\": 4}}, \"form\": [\"A+\"]}", "field 'form[0]': an empty section name"},
+        {"{\"tempo\": 60, \"beats\": 4, \"sections\": {\"A\": {\"beats\": 4}}, \"form\": [\"A\"]}", "field 'form': a form sets the length"},
+        {"{\"sections\": {\"A\": {\"beats\": 4}}, \"form\": [\"A\"]}", "field 'tempo': a form needs a \"tempo\""},
+        {"{\"tempo\": 60, \"sections\": {\"A\": {}}, \"form\": [\"A\"]}", "field 'sections.A.beats': missing"},
+        {"{\"tempo\": 60, \"instruments\": {\"a\": {}}, \"sections\": {\"A\": {\"beats\": 2, \"tracks\": [{\"instrument\": \"a\", \"notes\": \"C4:3\"}]}, \"B\": {\"beats\": 8}}, \"form\": [\"A\", \"B\"]}",
+         "field 'sections.A.tracks[0].notes': notes run to beat 3 of the section, past its end at beat 2"},
+        {"{\"tempo\": 60, \"sections\": {\"A\": {\"beats\": 4, \"tracks\": {}}}, \"form\": [\"A\"]}", "field 'sections.A.tracks': expected a list"},
         {"{\"duration\": 120, \"layers\": [{\"partials\": [{}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}], \"repeat\": {\"count\": 64}}]}",
          "too heavy to synthesize"},
     };
@@ -123,14 +134,48 @@ TEST(Synthesizer, LoopsWrapTheirTailsRoundSoTheSeamIsSmooth) {
     doc["loop"] = true;
     ASSERT_EQ(AudioRecipe::Parse(doc, looped), "");
     const auto a = Synthesizer::Render(once), b = Synthesizer::Render(looped);
-    ASSERT_EQ(a.size(), 22050u);
-    ASSERT_EQ(b.size(), 22050u);
+    ASSERT_EQ(a.size(), 44100u);
+    ASSERT_EQ(b.size(), 44100u);
     float headA = 0, headB = 0;
     for (size_t i = 0; i < 2000; ++i) headA = std::max(headA, std::fabs(a[i])), headB = std::max(headB, std::fabs(b[i]));
     EXPECT_EQ(headA, 0.0f);
     EXPECT_GT(headB, 0.3f);
     EXPECT_LT(std::fabs(b.back() - b.front()), 0.05f);
     EXPECT_LT(std::fabs(a.back()), 1e-3f);  // a one-shot ends at silence
+}
+
+TEST(Synthesizer, AFormPlaysItsSectionsInTurnAndTogether) {
+    const nlohmann::json doc = nlohmann::json::parse(R"({
+        "tempo": 120, "loop": true, "loudness": "music",
+        "instruments": {"tone": {"attack": 0.01, "release": 0.05}},
+        "sections": {"low": {"beats": 4, "tracks": [{"instrument": "tone", "notes": "C3:2 G3:2"}]},
+                     "high": {"beats": 2, "tracks": [{"instrument": "tone", "notes": "C5:1 E5:1"}]}},
+        "form": ["low", "low+high", "high"]})");
+    AudioRecipe r;
+    ASSERT_EQ(AudioRecipe::Parse(doc, r), "");
+    EXPECT_NEAR(r.duration, 10 * 0.5, 1e-9);  // 4 + 4 + 2 beats at half a second
+    std::vector<std::pair<double, double>> notes;  // start, Hz
+    for (const auto& e : r.events) notes.push_back({e.start, e.freq});
+    std::sort(notes.begin(), notes.end());
+    const double c3 = 130.8127826502993, g3 = 195.99771799087463, c5 = 523.2511306011972, e5 = 659.2551138257398;
+    const std::vector<std::pair<double, double>> expected = {{0, c3}, {1, g3}, {2, c3}, {2, c5}, {2.5, e5}, {3, g3}, {4, c5}, {4.5, e5}};
+    ASSERT_EQ(notes.size(), expected.size());
+    for (size_t i = 0; i < notes.size(); ++i) {
+        EXPECT_NEAR(notes[i].first, expected[i].first, 1e-9) << i;
+        EXPECT_NEAR(notes[i].second, expected[i].second, 1e-6) << i;
+    }
+}
+
+TEST(Synthesizer, MadeInSlicesItIsTheSameClip) {
+    const fs::path file = fs::path(SMITHY_SOURCE_DIR) / "assets" / "audio" / "Victory.json";
+    std::string error;
+    auto whole = AudioClip::LoadRecipeFile(file, "Victory", error), sliced = AudioClip::LoadRecipeFile(file, "Victory", error);
+    ASSERT_TRUE(whole && sliced) << error;
+    int slices = 0;
+    while (!sliced->SynthesizeUntil(std::chrono::steady_clock::now())) ++slices;  // the least each time: one step
+    EXPECT_GT(slices, 5);
+    EXPECT_TRUE(sliced->synthesized());
+    EXPECT_EQ(sliced->Samples(), whole->Samples());
 }
 
 TEST(Synthesizer, TheSameRecipeGivesTheSameSamples) {

@@ -101,7 +101,7 @@ TEST(AudioSource, SwitchingOffOrDestroyingStopsIt) {
     EXPECT_FALSE(a.isPlaying());
     EXPECT_TRUE(Log::Contains("AudioSource on 'A': cannot play while it is switched off", LogLevel::Warning));
     kit.game.engine().Destroy(b.gameObject());
-    kit.game.Frame();
+    kit.game.Advance(0.05);  // past the few milliseconds it fades out over
     EXPECT_FALSE(kit.audio().IsPlaying(voiceOfB));
 }
 

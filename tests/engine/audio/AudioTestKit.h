@@ -11,6 +11,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioBackend.h"
+#include "GainEdges.h"
 
 inline std::shared_ptr<const AudioClip> Tone(double seconds, std::string name = "Tone", int rate = 8000) {
     std::vector<float> samples(static_cast<size_t>(seconds * rate), 0.25f);

@@ -34,7 +34,9 @@ TEST(GameSounds, EveryEffectAndLoopSynthesizesToAudibleUnclippedSound) {
         const auto& s = clip->Samples();
         ASSERT_EQ(s.size(), clip->sampleCount()) << name;
         const int peak = std::abs(static_cast<int>(*std::max_element(s.begin(), s.end(), [](int16_t x, int16_t y) { return std::abs(x) < std::abs(y); })));
-        EXPECT_GT(peak, 15000) << name;
+        // Music is brought to its loudness well under the effects, so its peaks sit lower
+        // (LoudnessTest holds every clip to its loudness).
+        EXPECT_GT(peak, std::string(name).starts_with("music/") ? 8000 : 15000) << name;
         EXPECT_LT(peak, 32767) << name;
         EXPECT_GT(Rms(s, 0, clip->length(), clip->sampleRate()), 1000) << name;
     }

@@ -12,6 +12,7 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioRecipe.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -46,6 +47,31 @@ TEST_F(OpenAlBackend, PlaysStopsAndReportsPlaybackOnAnOutputWithoutASoundCard) {
             const auto c = backend->Start(clip, false, 1.0f);
             if (!backend->IsPlaying(c)) _exit(14);
             if (!clip->synthesized()) _exit(15);
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(OpenAlBackend, AVoiceWhoseSamplesAreNotMadeYetWaitsAndThenStarts) {
+    EXPECT_EXIT(
+        {
+            setenv("ALSOFT_DRIVERS", "null", 1);
+            auto backend = AudioBackend::Open(AudioBackend::Kind::Device);
+            if (std::string(backend->name()) != "openal") _exit(10);
+            AudioRecipe recipe;
+            if (!AudioRecipe::Parse(nlohmann::json::parse(R"({"duration": 20, "loop": true, "layers": [{"freq": 220}]})"), recipe).empty()) _exit(11);
+            const auto clip = AudioClip::FromRecipe(recipe, "Hum");
+            const auto v = backend->Start(clip, /*loop=*/true, 0.0f);  // returns at once
+            if (!v || !backend->IsPlaying(v) || backend->Position(v) != 0) _exit(12);
+            backend->Ramp(v, 1.0f, 0.015);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (backend->Position(v) == 0 && std::chrono::steady_clock::now() < until) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                backend->Update();
+            }
+            if (!clip->synthesized() || backend->Position(v) <= 0) _exit(13);
+            backend->Stop(v);
+            if (backend->IsPlaying(v)) _exit(14);
             _exit(0);
         },
         ::testing::ExitedWithCode(0), "");
