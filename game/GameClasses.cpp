@@ -1,13 +1,19 @@
-#include "game/GameClasses.h"
 
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/ContentLibrary.h"
+#include "game/GameClasses.h"
+#include "game/StoreProgress.h"
+#include "game/ads/Ads.h"
+#include "game/ads/Initialize.h"
 #include "game/content/CharacterData.h"
 #include "game/content/CustomerData.h"
 #include "game/content/CustomerProfile.h"
 #include "game/content/GemData.h"
 #include "game/content/ItemData.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/LevelChanger.h"
+#include "game/flow/MainMenuManager.h"
+#include "game/flow/SaveButton.h"
 #include "game/flow/SaveMenu.h"
 #include "game/forging/ForgingBlank.h"
 #include "game/forging/ForgingScript.h"
@@ -45,6 +51,7 @@ void RegisterGameClasses() {
 
     // Finished crafts are priced from the ledger's list: the shop and the inventory meet here only.
     InventorySystem::priceSource = &ShopManager::LivePrices;
+    GameManager::stores = StoreProgress();
     classes.Register<InventorySystem>("InventorySystem");
     classes.Register<ShopManager>("ShopManager");
     classes.Register<SaveMenu>("SaveMenu");
@@ -68,4 +75,11 @@ void RegisterGameClasses() {
     classes.Register<SharpeningV2>("SharpeningV2");
     classes.Register<GrindstoneHandler>("GrindstoneHandler");
     classes.Register<TouchAndDrag>("TouchAndDrag");
+
+    // The main menu, saving and the rewarded advert.
+    classes.Register<GameManager>("GameManager");
+    classes.Register<MainMenuManager>("MainMenuManager");
+    classes.Register<SaveButton>("SaveButton");
+    classes.Register<Ads>("Ads");
+    classes.Register<Initialize>("Initialize");
 }

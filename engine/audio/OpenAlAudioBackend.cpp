@@ -4,6 +4,7 @@
 #include <AL/alc.h>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/QuietSoundLibraries.h"
 #include "engine/core/Log.h"
 
 #ifdef __EMSCRIPTEN__
@@ -49,6 +50,7 @@ struct OpenAlAudioBackend::Handles {
 
 std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::Open(std::string& why) {
     auto handles = std::make_unique<Handles>();
+    QuietSoundLibraries();
     handles->device = alcOpenDevice(nullptr);
     if (!handles->device) {
         why = "no sound device could be opened";

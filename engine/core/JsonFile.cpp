@@ -116,6 +116,14 @@ std::string WriteFileAtomically(const std::filesystem::path& file, const std::st
         std::filesystem::remove(tmp, ec);
         return file.string() + ": could not replace the old file";
     }
+    // The rename lives in the folder: until the folder is on disk too, a power cut may bring
+    // back the old name (or none).
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
     DataFolder::Written(file.string());
     return {};
 }

@@ -1,6 +1,7 @@
 #include "engine/core/Time.h"
 
 #include <algorithm>
+#include <map>
 
 #include "engine/core/Engine.h"
 
@@ -30,6 +31,32 @@ bool Application::canQuit() { return C().canQuit; }
 void Application::SetCanQuit(bool can) { C().canQuit = can; }
 bool Application::developerMode() { return C().developer; }
 void Application::SetDeveloperMode(bool on) { C().developer = on; }
+
+namespace {
+struct BackgroundListeners {
+    int next = 1;
+    std::map<int, std::function<void()>> all;
+};
+BackgroundListeners& Listeners() {
+    static BackgroundListeners l;
+    return l;
+}
+}  // namespace
+
+int Application::AddBackgroundListener(std::function<void()> listener) {
+    const int id = Listeners().next++;
+    Listeners().all.emplace(id, std::move(listener));
+    return id;
+}
+
+void Application::RemoveBackgroundListener(int id) { Listeners().all.erase(id); }
+
+void Application::WentToBackground() {
+    // A copy: a listener may remove itself.
+    const auto listeners = Listeners().all;
+    for (const auto& [id, fn] : listeners)
+        if (fn && Listeners().all.count(id)) fn();
+}
 
 namespace {
 DataFolder::WriteListener& Listener() {

@@ -30,6 +30,12 @@ public:
     // Developer keys and other test seams are on in headless runs and with --dev.
     static bool developerMode();
     static void SetDeveloperMode(bool on);
+    // The app went to the background (window minimised or unfocused, page hidden), where it may
+    // be closed without warning: listeners keep what must not be lost. The platform calls
+    // WentToBackground; a listener is removed by the id it was given.
+    static int AddBackgroundListener(std::function<void()> listener);
+    static void RemoveBackgroundListener(int id);
+    static void WentToBackground();
 };
 
 // Where the game keeps per-user files (preferences, saves, screenshots): the current engine's.

@@ -1,9 +1,12 @@
 #include "game/flow/SaveMenu.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "game/flow/LevelChanger.h"
+#include "game/presentation/AudioManager.h"
 
 void SaveMenu::OnFirstFrame() {
     if (quitButton && !Application::canQuit()) quitButton->SetActive(false);
@@ -22,12 +25,23 @@ void SaveMenu::TogglePanel() {
 }
 
 void SaveMenu::Resume() {
+    AudioManager::Click();
     if (menuPanel) menuPanel->SetActive(false);
     UnpauseGame();
 }
 
 void SaveMenu::QuitGame() {
     Application::Quit();
+}
+
+void SaveMenu::ToMainMenu() {
+    AudioManager::Click();
+    if (menuPanel) menuPanel->SetActive(false);
+    SceneObject* o = Engine::Current().FindWithTag("LevelChanger");
+    LevelChanger* changer = o ? o->GetComponent<LevelChanger>() : nullptr;
+    // The fade runs in real time, so it also ends while the game is paused.
+    if (changer) changer->FadeToLevel("MainMenu");
+    else SceneManager::LoadScene("MainMenu");
 }
 
 void SaveMenu::PauseGame() { Time::SetTimeScale(0); }
@@ -39,6 +53,7 @@ void SaveMenu::Bind(ClassBinder<SaveMenu>& b) {
     b.Method("TogglePanel", &SaveMenu::TogglePanel);
     b.Method("Resume", &SaveMenu::Resume);
     b.Method("QuitGame", &SaveMenu::QuitGame);
+    b.Method("ToMainMenu", &SaveMenu::ToMainMenu);
     b.Method("PauseGame", &SaveMenu::PauseGame);
     b.Method("UnpauseGame", &SaveMenu::UnpauseGame);
 }

@@ -19,6 +19,8 @@ public:
     // Hides the panel and lets time run again.
     void Resume();
     void QuitGame();
+    // Back to the main menu through the scene's fade (the game is not saved: "Save" does that).
+    void ToMainMenu();
     void PauseGame();
     void UnpauseGame();
 

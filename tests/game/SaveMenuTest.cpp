@@ -1,9 +1,15 @@
-// The pause menu on small fixture scenes: Escape and the on-screen controls.
+// The pause menu on small fixture scenes (Escape and the on-screen controls) and, as the
+// prefab every play scene holds, in the shop.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "app/Game.h"
 #include "engine/core/Time.h"
+#include "engine/ui/TextLabel.h"
 #include "game/flow/SaveMenu.h"
+#include "game/flow/SaveSystem.h"
+#include "game/shop/ShopManager.h"
 
 namespace {
 const std::string kFixtures = SMITHY_SOURCE_DIR "/tests/game/fixtures/";
@@ -111,5 +117,32 @@ TEST(SceneLoad, LoadingASceneLetsTimeRunAgain) {
     // And a load at once does the same.
     Time::SetTimeScale(0);
     ASSERT_EQ(game.Load(kFixtures + "PauseMenu.json"), "");
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+// The pause menu prefab in a real scene: Save writes the game and says so; a failed save says that.
+TEST(PauseMenuPrefab, SaveWritesTheGameAndSaysWhetherItWorked) {
+    Game game = NewGame();
+    ASSERT_EQ(game.Load("ShopScene"), "");
+    game.Frames(3);
+    game.TapObject("Pause Button");
+    game.Frames(2);
+    ASSERT_TRUE(game.Find("Menu Panel")->activeSelf());
+    game.TapText("Save");
+    game.Frames(2);
+    auto confirmation = [&] { return game.Find("Save Confirmation")->GetComponent<TextLabel>()->GetText(); };
+    EXPECT_EQ(confirmation(), "Game saved");
+    auto saved = SaveSystem::LoadGame();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->currency, ShopManager::instance->money);
+    EXPECT_EQ(saved->scene.value_or(""), "ShopScene");
+
+    std::filesystem::create_directories(SaveSystem::SavePath() + ".tmp");  // the next write cannot start
+    game.TapText("Save");
+    game.Frames(2);
+    EXPECT_EQ(confirmation(), "The game could not be saved");
+    game.TapText("Resume");
+    game.Frames(2);
+    EXPECT_FALSE(game.Find("Menu Panel")->activeSelf());
     EXPECT_EQ(Time::timeScale(), 1.0f);
 }

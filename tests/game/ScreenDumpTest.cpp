@@ -91,8 +91,8 @@ TEST(ScreenDump, TheForgesHiddenResultsPanelIsNotListedUntilShown) {
     game.Frame();
     auto ui = game.Ui();
     EXPECT_EQ(EntryAt(ui, next), nullptr);
-    ASSERT_NE(EntryAt(ui, "HUD Canvas/Pause Button"), nullptr);
-    EXPECT_EQ((*EntryAt(ui, "HUD Canvas/Pause Button"))["interactable"], true);
+    ASSERT_NE(EntryAt(ui, "Pause Menu/Pause Button"), nullptr);
+    EXPECT_EQ((*EntryAt(ui, "Pause Menu/Pause Button"))["interactable"], true);
     InvokeOperation(*game.Find("Forge"), "ForgingScript", "ShowForgingResults", nullptr);
     game.Frame();
     ui = game.Ui();

@@ -97,6 +97,9 @@ void SdlPlatform::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
     switch (e.type) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateSize();
+            // A phone or desktop may close an app that is not in front without asking.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                Application::WentToBackground();
             return;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {

@@ -273,7 +273,8 @@ void WebPlatform::SetHidden(bool hidden) {
         pausedScale_ = Time::timeScale();
         Time::SetTimeScale(0);
         ReleaseHeldKeys();
-        WebDataFolder::Sync();  // the tab may be closed while hidden
+        Application::WentToBackground();  // the game saves what it must keep
+        WebDataFolder::Sync();            // the tab may be closed while hidden
     } else if (Time::timeScale() == 0) {
         Time::SetTimeScale(pausedScale_);
     }
