@@ -43,7 +43,8 @@ public:
             return std::nullopt;
         }
         double d = v.get<double>();
-        if (v.is_number_integer()) d = static_cast<double>(v.get<long long>());
+        // Signed only: the largest unsigned numbers would wrap round to below 0.
+        if (v.is_number_integer() && !v.is_number_unsigned()) d = static_cast<double>(v.get<long long>());
         if (!std::isfinite(d) || std::floor(d) != d) {
             Warn(member, "expected a whole number, found " + v.dump() + "; skipped");
             return std::nullopt;
