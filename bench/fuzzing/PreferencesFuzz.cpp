@@ -15,6 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string error = LocalPreferences::Parse(text, "preferences.json", values);
     fuzz::ExpectNamed(error, "preferences.json", data, size);
     if (error.empty()) {
+        // A whole number is read as itself or left out, never as another number.
+        const auto doc = nlohmann::json::parse(text, nullptr, false);
+        for (const auto& [key, value] : values)
+            if (const int* n = std::get_if<int>(&value);
+                n && doc.is_object() && doc.contains(key) && doc[key].is_number_integer() &&
+                (doc[key].is_number_unsigned() ? static_cast<double>(doc[key].get<unsigned long long>())
+                                               : static_cast<double>(doc[key].get<long long>())) != *n)
+                fuzz::Fail("'" + key + "' was read as " + std::to_string(*n), data, size);
         const std::string written = LocalPreferences::Serialize(values);
         std::map<std::string, LocalPreferences::Value> again;
         const std::string reread = LocalPreferences::Parse(written, "preferences.json", again);
