@@ -31,6 +31,8 @@ std::string UsageText() {
          [--dump-ui FILE]                 at the end, write what is on screen as JSON
          [--screenshot FILE]              at the end, write the last drawn frame as a PNG
          [--bench-frames N]               run N frames at the fixed step and report frame times
+         [--dump-draw-list FILE]          at the end, write the last frame's quads as text and the
+                                          atlas pages as FILE.pageN.png (quad_reference --replay)
          [--dev]                          developer keys on in a window
   smithy --play-sound NAME [--seconds T]  play clip:NAME (assets/audio/NAME.json) and exit when it ends;
                                           a loop repeats for T seconds; with --headless, silently
@@ -68,6 +70,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--dump-state") { if (need(i, a, v)) o.dumpState = v; }
         else if (a == "--dump-ui") { if (need(i, a, v)) o.dumpUi = v; }
         else if (a == "--screenshot") { if (need(i, a, v)) o.screenshot = v; }
+        else if (a == "--dump-draw-list") { if (need(i, a, v)) o.dumpDrawList = v; }
         else if (a == "--play-sound") { if (need(i, a, v)) o.playSound = v; }
         else if (a == "--render-sound") { if (need(i, a, v)) o.renderSound = v; }
         else if (a == "--out") { if (need(i, a, v)) o.out = v; }

@@ -17,6 +17,7 @@ struct RunOptions {
     std::string dumpState;
     std::string dumpUi;
     std::string screenshot;
+    std::string dumpDrawList;          // the last frame's quads and atlas pages, for bench/reference
     std::optional<long long> benchFrames;
     std::string playSound;             // a clip to play through the sound device, then exit
     std::string renderSound;           // a clip to write to the file `out`, then exit

@@ -18,6 +18,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Time.h"
+#include "engine/render/DrawListFile.h"
 #include "engine/render/SceneDrawer.h"
 #include "game/GameClasses.h"
 
@@ -123,6 +124,10 @@ bool GameRun::Start() {
     PlatformOptions popts;
     popts.vsync = !o_.benchFrames.has_value();
     popts.frameCap = !o_.benchFrames.has_value();
+    if (o_.benchFrames) {  // measured at the reference size, as bench/reference draws
+        popts.width = 1920;
+        popts.height = 1080;
+    }
     if (auto why = platform_.Open(popts); !why.empty()) return Fail(why, ExitCode::AssetError);
     opened_ = true;
 
@@ -200,6 +205,12 @@ int GameRun::Finish() {
     }
     if (!o_.dumpState.empty() && !WriteJson(o_.dumpState, DumpState(*engine_), err_)) status_ = ExitCode::AssetError;
     if (!o_.dumpUi.empty() && !WriteJson(o_.dumpUi, DumpUi(*engine_), err_)) status_ = ExitCode::AssetError;
+    if (!o_.dumpDrawList.empty()) {
+        if (auto why = DumpFrameDrawList(*engine_, o_.dumpDrawList); !why.empty()) {
+            err_ << "error: " << why << "\n";
+            status_ = ExitCode::AssetError;
+        }
+    }
     if (!o_.screenshot.empty()) {
         if (auto why = platform_.SaveScreenshot(o_.screenshot); !why.empty()) {
             err_ << "error: " << why << "\n";

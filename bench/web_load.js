@@ -6,10 +6,20 @@ const zlib = require("node:zlib");
 const { serve } = require("../tests/browser/server");
 const { launch, PHONE } = require("../tests/browser/browser");
 
-const GOALS = { totalBrotli: 1.5 * 1024 * 1024, codeBrotli: 300 * 1024, firstFrameMs: 1000 };
+const GOALS = { totalBrotli: 1000 * 1024, codeBrotli: 200 * 1024, firstFrameMs: 250 };
+
+// Every file of the page, in its content-named folder or not; the pre-compressed copies beside
+// them are what a host sends instead, not more to load.
+function files(out, dir = "") {
+  return fs.readdirSync(path.join(out, dir)).sort().flatMap((f) => {
+    const rel = path.join(dir, f);
+    if (fs.statSync(path.join(out, rel)).isDirectory()) return files(out, rel);
+    return /\.(br|gz)$/.test(f) ? [] : [rel];
+  });
+}
 
 function sizes(out) {
-  const rows = fs.readdirSync(out).filter((f) => fs.statSync(path.join(out, f)).isFile()).sort().map((f) => {
+  const rows = files(out).map((f) => {
     const body = fs.readFileSync(path.join(out, f));
     return {
       file: f, raw: body.length,
@@ -18,7 +28,7 @@ function sizes(out) {
     };
   });
   const sum = (list, k) => list.reduce((a, r) => a + r[k], 0);
-  const code = rows.filter((r) => r.file === "smithy.js" || r.file === "smithy.wasm");
+  const code = rows.filter((r) => /(^|\/)smithy\.(js|wasm)$/.test(r.file));
   return { rows, total: { raw: sum(rows, "raw"), gzip: sum(rows, "gzip"), brotli: sum(rows, "brotli") },
            code: { raw: sum(code, "raw"), gzip: sum(code, "gzip"), brotli: sum(code, "brotli") } };
 }
@@ -51,18 +61,18 @@ async function firstFrames(out, runs) {
   const [out, runsArg] = process.argv.slice(2);
   const s = sizes(out);
   const kb = (n) => (n / 1024).toFixed(1).padStart(9);
-  console.log("file                      raw KB  gzip-9 KB  brotli KB");
-  for (const r of s.rows) console.log(`${r.file.padEnd(22)}${kb(r.raw)}  ${kb(r.gzip)}  ${kb(r.brotli)}`);
-  console.log(`${"code (js + wasm)".padEnd(22)}${kb(s.code.raw)}  ${kb(s.code.gzip)}  ${kb(s.code.brotli)}`);
-  console.log(`${"first load (all)".padEnd(22)}${kb(s.total.raw)}  ${kb(s.total.gzip)}  ${kb(s.total.brotli)}`);
+  console.log("file                              raw KB  gzip-9 KB  brotli KB");
+  for (const r of s.rows) console.log(`${r.file.padEnd(30)}${kb(r.raw)}  ${kb(r.gzip)}  ${kb(r.brotli)}`);
+  console.log(`${"code (js + wasm)".padEnd(30)}${kb(s.code.raw)}  ${kb(s.code.gzip)}  ${kb(s.code.brotli)}`);
+  console.log(`${"first load (all)".padEnd(30)}${kb(s.total.raw)}  ${kb(s.total.gzip)}  ${kb(s.total.brotli)}`);
   const { times: t, marks } = await firstFrames(out, Number(runsArg) || 7);
   const median = t[Math.floor(t.length / 2)];
   console.log(`first frame ms over ${t.length} cold loads: median ${median.toFixed(0)}, min ${t[0].toFixed(0)}, max ${t[t.length - 1].toFixed(0)}`);
   console.log("median run: " + Object.entries(marks).sort((a, b) => a[1] - b[1]).map(([k, v]) => `${k} ${v.toFixed(0)}`).join(", "));
   const verdict = (ok) => (ok ? "within goal" : "OVER GOAL");
-  console.log(`bench-result web_code_brotli_kb=${(s.code.brotli / 1024).toFixed(1)} (${verdict(s.code.brotli <= GOALS.codeBrotli)}, goal 300)` +
-              ` web_total_brotli_kb=${(s.total.brotli / 1024).toFixed(1)} (${verdict(s.total.brotli <= GOALS.totalBrotli)}, goal 1536)` +
-              ` web_first_frame_ms=${median.toFixed(0)} (${verdict(median <= GOALS.firstFrameMs)}, goal 1000)`);
+  console.log(`bench-result web_code_brotli_kb=${(s.code.brotli / 1024).toFixed(1)} (${verdict(s.code.brotli <= GOALS.codeBrotli)}, goal 200)` +
+              ` web_total_brotli_kb=${(s.total.brotli / 1024).toFixed(1)} (${verdict(s.total.brotli <= GOALS.totalBrotli)}, goal 1000)` +
+              ` web_first_frame_ms=${median.toFixed(0)} (${verdict(median <= GOALS.firstFrameMs)}, goal 250)`);
 })().catch((e) => {
   console.error(e);
   process.exit(1);

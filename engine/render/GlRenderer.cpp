@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/render/TextureFiltering.h"
 #include "engine/services/Services.h"
 
 namespace {
@@ -90,6 +91,7 @@ void GlRenderer::Shutdown() {
     glDeleteProgram(program_);
     textures_.clear();
     uploaded_.clear();
+    mipmapped_.clear();
     ready_ = false;
     Services::ScreenCapture().SetCaptureAvailable(false);
 }
@@ -106,29 +108,63 @@ void GlRenderer::UploadPages() {
         GLuint t = 0;
         glGenTextures(1, &t);
         glBindTexture(GL_TEXTURE_2D, t);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);  // text drawn small stays smooth
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);  // mipmaps come when the page is drawn small
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         textures_.push_back(t);
         uploaded_.push_back(0);
+        mipmapped_.push_back(false);
     }
     for (int i = 0; i < atlas_.pageCount(); ++i) {
-        if (uploaded_[static_cast<size_t>(i)] == atlas_.pageVersion(i)) continue;
+        const size_t k = static_cast<size_t>(i);
+        if (uploaded_[k] == atlas_.pageVersion(i)) continue;
         const Bitmap& p = atlas_.page(i);
-        glBindTexture(GL_TEXTURE_2D, textures_[static_cast<size_t>(i)]);
+        if (p.pixels.empty()) continue;  // a packed page no scene has shown yet
+        glBindTexture(GL_TEXTURE_2D, textures_[k]);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.pixels.data());
-        glGenerateMipmap(GL_TEXTURE_2D);  // pages are a power of two, as WebGL 1 needs for this
-        uploaded_[static_cast<size_t>(i)] = atlas_.pageVersion(i);
+        if (mipmapped_[k]) glGenerateMipmap(GL_TEXTURE_2D);  // pages are powers of two, as WebGL 1 needs for this
+        uploaded_[k] = atlas_.pageVersion(i);
+        // The driver has its own copy now.
+        atlas_.ReleasePixels(i);
+        uploaded_[k] = atlas_.pageVersion(i);
+    }
+}
+
+void GlRenderer::MipmapPagesDrawnSmall() {
+    std::vector<bool> checked(textures_.size(), false);
+    for (const DrawBatch& b : list_.batches()) {
+        const size_t k = static_cast<size_t>(b.page);
+        if (k >= textures_.size() || mipmapped_[k] || checked[k] || uploaded_[k] == 0) continue;
+        checked[k] = true;
+        if (!DrawnScaledDown(list_, b.page, atlas_.pageWidth(b.page), atlas_.pageHeight(b.page))) continue;
+        glBindTexture(GL_TEXTURE_2D, textures_[k]);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);  // text drawn small stays smooth
+        mipmapped_[k] = true;
     }
 }
 
 void GlRenderer::DrawFrame(Engine& engine, int width, int height) {
     drawCalls_ = 0;
     if (!ready_ || width <= 0 || height <= 0) return;
+    if (!packedRead_) {
+        packedRead_ = true;
+        if (auto why = atlas_.UsePackedPages(engine.assetRoot()); !why.empty()) Log::Error(why);
+    }
     drawer_.Build(engine, list_);
+    // New pictures were packed: their page is cut to its content, which moves their texture
+    // coordinates, so the frame is laid out again on the final pages.
+    bool sealed = false;
+    for (int i = 0; i < atlas_.pageCount(); ++i)
+        if (!atlas_.sealed(i)) {
+            atlas_.Seal(i);
+            sealed = true;
+        }
+    if (sealed) drawer_.Build(engine, list_);
     UploadPages();
+    MipmapPagesDrawnSmall();
 
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -164,6 +200,7 @@ void GlRenderer::DrawFrame(Engine& engine, int width, int height) {
     glEnableVertexAttribArray(static_cast<GLuint>(aColor_));
     int boundPage = -1;
     for (const DrawBatch& b : list_.batches()) {
+        if (uploaded_[static_cast<size_t>(b.page)] == 0) continue;  // a page still on its way draws nothing yet
         if (b.page != boundPage) {
             glBindTexture(GL_TEXTURE_2D, textures_[static_cast<size_t>(b.page)]);
             boundPage = b.page;

@@ -36,6 +36,7 @@ public:
 
 private:
     void UploadPages();
+    void MipmapPagesDrawnSmall();
     TextureAtlas atlas_;
     SceneDrawer drawer_{atlas_};
     DrawList list_;
@@ -43,6 +44,8 @@ private:
     int aPos_ = -1, aUv_ = -1, aColor_ = -1, uScreen_ = -1, uTex_ = -1;
     std::vector<unsigned> textures_;
     std::vector<unsigned> uploaded_;  // page version each texture holds
+    std::vector<bool> mipmapped_;
+    bool packedRead_ = false;
     int drawCalls_ = 0;
     bool ready_ = false;
 };

@@ -247,13 +247,14 @@ void SceneDrawer::DrawLabel(const TextLabel& label, const Rect& reference, DrawL
         if (!g.glyph || g.quad.w <= 0 || g.quad.h <= 0) continue;
         const int b = g.bold ? 1 : 0;
         const AtlasRegion& reg = *regs[b];
-        const float inv = 1.0f / TextureAtlas::kPageSize;
         float u0 = reg.u0, v0 = reg.v0, u1 = reg.u1, v1 = reg.v1;
-        if (!fonts[b]->atlasFile.empty()) {
-            u0 = static_cast<float>(reg.x + g.glyph->x0) * inv;
-            v0 = static_cast<float>(reg.y + g.glyph->y0) * inv;
-            u1 = static_cast<float>(reg.x + g.glyph->x1) * inv;
-            v1 = static_cast<float>(reg.y + g.glyph->y1) * inv;
+        if (!fonts[b]->atlasFile.empty() && reg.width > 0 && reg.height > 0) {
+            // Texels of the page: the glyph atlas's pixels are the page's, wherever it lies.
+            const float du = (reg.u1 - reg.u0) / static_cast<float>(reg.width), dv = (reg.v1 - reg.v0) / static_cast<float>(reg.height);
+            u0 = reg.u0 + static_cast<float>(g.glyph->x0) * du;
+            v0 = reg.v0 + static_cast<float>(g.glyph->y0) * dv;
+            u1 = reg.u0 + static_cast<float>(g.glyph->x1) * du;
+            v1 = reg.v0 + static_cast<float>(g.glyph->y1) * dv;
         }
         const Rect q{r.x + g.quad.x * kx, r.y + g.quad.y * ky, g.quad.w * kx, g.quad.h * ky};
         const float skew = g.italic ? q.h * 0.2f : 0;

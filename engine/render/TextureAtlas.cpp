@@ -2,16 +2,99 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "engine/core/Log.h"
 
 namespace {
 constexpr int kPad = 4;  // pixels between pictures, filled from their edges, so filtering (and the first mip levels) never bleed
+
+int PowerOfTwoAtLeast(int n) {
+    int p = 1;
+    while (p < n) p *= 2;
+    return p;
+}
+}  // namespace
+
+TextureAtlas::TextureAtlas() { white_ = &Add("#white", Bitmap::Solid(4, 4, 255, 255, 255, 255)); }
+
+std::string TextureAtlas::UsePackedPages(const std::filesystem::path& assetRoot) {
+    const std::filesystem::path index = assetRoot / "atlas" / "pages.txt";
+    std::ifstream in(index);
+    if (!in) return {};  // a tree without packed art: every picture loads by itself
+    std::string line;
+    std::map<int, int> pageOf;  // the index's page numbers to ours
+    int lineNo = 0;
+    auto fail = [&](const std::string& why) { return index.string() + ":" + std::to_string(lineNo) + ": " + why; };
+    std::map<std::string, AtlasRegion> found;
+    std::vector<Page> pages;
+    if (!std::getline(in, line) || line != "smithy-atlas 1") return index.string() + ": not an atlas index";
+    ++lineNo;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        std::istringstream s(line);
+        std::string what;
+        s >> what;
+        if (what == "page") {
+            int n = -1, w = 0, h = 0;
+            std::string file, when;
+            if (!(s >> n >> file >> w >> h) || ((s >> when) && when != "later") || n != static_cast<int>(pages.size()) || w < 1 || h < 1 || w > kPageSize || h > kPageSize ||
+                file.find('/') != std::string::npos || file.find("..") != std::string::npos)
+                return fail("a page needs its number, width, height and a plain file name");
+            Page p;
+            p.packedFile = index.parent_path() / file;
+            p.texWidth = w;
+            p.texHeight = h;
+            p.sealed = true;
+            p.later = when == "later";
+            pageOf[n] = static_cast<int>(pages_.size() + pages.size());
+            pages.push_back(std::move(p));
+        } else if (what == "picture") {
+            AtlasRegion r;
+            int n = -1;
+            std::string rel;
+            if (!(s >> n >> r.x >> r.y >> r.width >> r.height) || !pageOf.count(n)) return fail("a picture needs a listed page, x, y, width, height");
+            std::getline(s >> std::ws, rel);
+            const Page& p = pages[static_cast<size_t>(n)];
+            if (rel.empty() || r.x < 0 || r.y < 0 || r.width < 1 || r.height < 1 || r.x + r.width > p.texWidth || r.y + r.height > p.texHeight)
+                return fail("a picture must lie inside its page and name its file");
+            r.page = pageOf[n];
+            r.u0 = static_cast<float>(r.x) / static_cast<float>(p.texWidth);
+            r.v0 = static_cast<float>(r.y) / static_cast<float>(p.texHeight);
+            r.u1 = static_cast<float>(r.x + r.width) / static_cast<float>(p.texWidth);
+            r.v1 = static_cast<float>(r.y + r.height) / static_cast<float>(p.texHeight);
+            found[(assetRoot / rel).string()] = r;
+        } else if (!what.empty() && what[0] != '#') {
+            return fail("unknown line '" + what + "'");
+        }
+    }
+    for (auto& p : pages) pages_.push_back(std::move(p));
+    for (auto& [key, r] : found) regions_.emplace(key, r);  // a picture packed here already keeps its place
+    return {};
 }
 
-TextureAtlas::TextureAtlas() { white_ = Add("#white", Bitmap::Solid(4, 4, 255, 255, 255, 255)); }
+bool TextureAtlas::ReadPackedPage(int i) {
+    Page& p = pages_[static_cast<size_t>(i)];
+    std::error_code ec;
+    if (p.later && !std::filesystem::exists(p.packedFile, ec)) return false;  // still on its way
+    p.read = true;
+    Bitmap b;
+    std::string error = Bitmap::Load(p.packedFile, b);
+    if (error.empty() && (b.width != p.texWidth || b.height != p.texHeight)) error = p.packedFile.string() + ": not the size its index says";
+    if (!error.empty()) {
+        // Every picture of the page then shows the placeholder's magenta, rather than nothing.
+        Log::Error(error + "; drawing a placeholder");
+        b = Bitmap::Solid(p.texWidth, p.texHeight, 0, 0, 0, 255);
+        for (size_t k = 0; k < b.pixels.size(); k += 4) b.pixels[k] = b.pixels[k + 2] = 255;
+    }
+    p.bitmap = std::move(b);
+    ++p.version;
+    return error.empty();
+}
 
 bool TextureAtlas::TryPack(Page& p, int w, int h, int& x, int& y) {
+    if (p.sealed) return false;
     const int pw = w + 2 * kPad, ph = h + 2 * kPad;
     if (pw > kPageSize || ph > kPageSize) return false;
     if (p.shelfX + pw > kPageSize) {
@@ -24,7 +107,17 @@ bool TextureAtlas::TryPack(Page& p, int w, int h, int& x, int& y) {
     y = p.shelfY + kPad;
     p.shelfX += pw;
     p.shelfHeight = std::max(p.shelfHeight, ph);
+    p.usedWidth = std::max(p.usedWidth, p.shelfX);
     return true;
+}
+
+void TextureAtlas::SetCoordinates(AtlasRegion& r) const {
+    const Page& p = pages_[static_cast<size_t>(r.page)];
+    const float w = static_cast<float>(p.texWidth), h = static_cast<float>(p.texHeight);
+    r.u0 = static_cast<float>(r.x) / w;
+    r.v0 = static_cast<float>(r.y) / h;
+    r.u1 = static_cast<float>(r.x + r.width) / w;
+    r.v1 = static_cast<float>(r.y + r.height) / h;
 }
 
 AtlasRegion TextureAtlas::Pack(const Bitmap& src) {
@@ -45,10 +138,17 @@ AtlasRegion TextureAtlas::Pack(const Bitmap& src) {
     for (; pi < pages_.size(); ++pi)
         if (TryPack(pages_[pi], b->width, b->height, x, y)) break;
     if (pi == pages_.size()) {
-        pages_.push_back(Page{Bitmap::Solid(kPageSize, kPageSize, 0, 0, 0, 0)});
+        // A page grows row by row as shelves fill it: no 16 MB of nothing up front.
+        Page fresh;
+        fresh.bitmap.width = kPageSize;
+        pages_.push_back(std::move(fresh));
         TryPack(pages_.back(), b->width, b->height, x, y);
     }
     Page& p = pages_[pi];
+    if (const int rows = y + b->height + kPad; rows > p.bitmap.height) {
+        p.bitmap.height = rows;
+        p.bitmap.pixels.resize(static_cast<size_t>(rows) * kPageSize * 4, 0);
+    }
     auto at = [&](int px, int py) { return &p.bitmap.pixels[(static_cast<size_t>(py) * kPageSize + static_cast<size_t>(px)) * 4]; };
     auto src_at = [&](int sx, int sy) {
         sx = std::clamp(sx, 0, b->width - 1);
@@ -74,11 +174,33 @@ AtlasRegion TextureAtlas::Pack(const Bitmap& src) {
     r.y = y;
     r.width = b->width;
     r.height = b->height;
-    r.u0 = static_cast<float>(x) / kPageSize;
-    r.v0 = static_cast<float>(y) / kPageSize;
-    r.u1 = static_cast<float>(x + b->width) / kPageSize;
-    r.v1 = static_cast<float>(y + b->height) / kPageSize;
+    SetCoordinates(r);
     return r;
+}
+
+void TextureAtlas::Seal(int i) {
+    Page& p = pages_[static_cast<size_t>(i)];
+    if (p.sealed) return;
+    p.sealed = true;
+    const int w = PowerOfTwoAtLeast(std::max(1, p.usedWidth)), h = PowerOfTwoAtLeast(std::max(1, p.shelfY + p.shelfHeight));
+    Bitmap cut = Bitmap::Solid(w, h, 0, 0, 0, 0);
+    const int rows = std::min(h, p.bitmap.height);
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(&cut.pixels[static_cast<size_t>(y) * static_cast<size_t>(w) * 4], &p.bitmap.pixels[static_cast<size_t>(y) * kPageSize * 4],
+                    static_cast<size_t>(w) * 4);
+    p.bitmap = std::move(cut);
+    p.texWidth = w;
+    p.texHeight = h;
+    for (auto& [key, r] : regions_)
+        if (r.page == i) SetCoordinates(r);
+    ++p.version;
+}
+
+void TextureAtlas::ReleasePixels(int i) {
+    Seal(i);
+    Page& p = pages_[static_cast<size_t>(i)];
+    p.bitmap.pixels.clear();
+    p.bitmap.pixels.shrink_to_fit();
 }
 
 const AtlasRegion& TextureAtlas::Add(const std::string& key, const Bitmap& bitmap) {
@@ -92,7 +214,11 @@ const AtlasRegion* TextureAtlas::Find(const std::string& key) const {
 }
 
 const AtlasRegion& TextureAtlas::Picture(const std::string& file) {
-    if (auto it = regions_.find(file); it != regions_.end()) return it->second;
+    if (auto it = regions_.find(file); it != regions_.end()) {
+        const int i = it->second.page;
+        if (Page& p = pages_[static_cast<size_t>(i)]; !p.packedFile.empty() && !p.read) ReadPackedPage(i);
+        return it->second;
+    }
     Bitmap b;
     std::string error = Bitmap::Load(file, b);
     if (!error.empty()) {

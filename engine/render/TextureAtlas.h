@@ -1,7 +1,13 @@
 #pragma once
-// Every picture the renderer draws, packed into a few large pages (pictures, glyph atlases and
-// a white patch for plain rectangles), so a frame needs one draw call per page it touches.
-// Pages hold premultiplied colour. CPU only: the GL renderer uploads pages that changed.
+// Every picture the renderer draws, on a few large pages (pictures, glyph atlases and a white
+// patch for plain rectangles), so a frame needs one draw call per page it touches. Pages hold
+// premultiplied colour. CPU only: the GL renderer uploads pages that changed.
+//
+// Two kinds of page: the build packs the shipped art into pages of its own (assets/atlas/, read
+// on first use of a picture on them, so a scene decodes only the pages it shows), and anything
+// else is packed here on first use into pages that grow with what they hold. Once the GL side
+// has uploaded a page it may let go of the pixels; a released page takes no more pictures.
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,31 +24,58 @@ struct AtlasRegion {
 
 class TextureAtlas {
 public:
-    static constexpr int kPageSize = 2048;
+    static constexpr int kPageSize = 2048;  // the largest page; WebGL 1 devices all take it
 
     TextureAtlas();
+    // Reads the build's packed pages of the asset root (atlas/pages.txt), if it has them; their
+    // pictures are then served from those pages. Call before asking for pictures. "" when there
+    // are none or they were read; else what is wrong with the index (the pictures then load one
+    // by one as without it). A page the index marks "later" may arrive after the start (the
+    // browser downloads the pages the first scene does not show after its first frame): until
+    // its file is there it has no pixels and is read when it comes.
+    std::string UsePackedPages(const std::filesystem::path& assetRoot);
     // The region of a picture file, loaded and packed on first use. A file that fails to load
     // logs an error naming it once and gets the placeholder.
     const AtlasRegion& Picture(const std::string& file);
     // A bitmap under a key of the caller's choosing (glyph atlases).
     const AtlasRegion& Add(const std::string& key, const Bitmap& bitmap);
     const AtlasRegion* Find(const std::string& key) const;
-    const AtlasRegion& white() const { return white_; }
+    const AtlasRegion& white() const { return *white_; }
 
     int pageCount() const { return static_cast<int>(pages_.size()); }
+    // The page's pixels: empty for a packed page not yet read and after ReleasePixels.
     const Bitmap& page(int i) const { return pages_[static_cast<size_t>(i)].bitmap; }
     // Bumped whenever a page's pixels change; the GL side re-uploads on a new value.
     unsigned pageVersion(int i) const { return pages_[static_cast<size_t>(i)].version; }
+    // Pages are uploaded at their content's size, rounded up to powers of two (WebGL 1 makes
+    // mipmaps only of those). Fixes the texture coordinates of the page's pictures to that size;
+    // the page takes no more pictures afterwards.
+    void Seal(int i);
+    // The GL side has the pixels: the CPU copy goes (the page is sealed first).
+    void ReleasePixels(int i);
+    bool sealed(int i) const { return pages_[static_cast<size_t>(i)].sealed; }
+    // The build's file of a packed page (empty for pages packed here).
+    const std::filesystem::path& packedFile(int i) const { return pages_[static_cast<size_t>(i)].packedFile; }
+    // The size texture coordinates count in (the texture's size once sealed).
+    int pageWidth(int i) const { return pages_[static_cast<size_t>(i)].texWidth; }
+    int pageHeight(int i) const { return pages_[static_cast<size_t>(i)].texHeight; }
 
 private:
     struct Page {
         Bitmap bitmap;
-        int shelfX = 0, shelfY = 0, shelfHeight = 0;
+        int shelfX = 0, shelfY = 0, shelfHeight = 0, usedWidth = 0;
         unsigned version = 1;
+        bool sealed = false;
+        std::filesystem::path packedFile;  // a page the build packed, read on first use
+        bool read = false;
+        bool later = false;  // its file may not be there yet
+        int texWidth = kPageSize, texHeight = kPageSize;  // what texture coordinates count in
     };
     AtlasRegion Pack(const Bitmap& b);
     bool TryPack(Page& p, int w, int h, int& x, int& y);
+    bool ReadPackedPage(int i);
+    void SetCoordinates(AtlasRegion& r) const;
     std::vector<Page> pages_;
     std::map<std::string, AtlasRegion> regions_;
-    AtlasRegion white_;
+    const AtlasRegion* white_ = nullptr;  // in regions_, so sealing its page updates it
 };
