@@ -1,11 +1,13 @@
 // Content records of every kind the game reads (items, gems, characters, customers, profiles):
 // one input is offered as a record of each kind, beside the shipped records it may refer to.
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/fuzzing/FuzzSupport.h"
 #include "engine/boot/Boot.h"
+#include "engine/core/Time.h"
 #include "engine/core/ContentLibrary.h"
 #include "engine/core/Log.h"
 #include "game/GameClasses.h"
@@ -40,6 +42,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
                           .dataFolder = (fuzz::Scratch() / "data").string(),
                           .registerClasses = RegisterGameClasses});
     TheEngine() = std::move(booted.engine);
+    // Ended before the statics the engine uses (handlers run in reverse order); the game's
+    // manager, made by a later input, leaves its background listener in one of them.
+    Application::RemoveBackgroundListener(Application::AddBackgroundListener([] {}));
+    std::atexit([] { TheEngine().reset(); });
     for (const auto& k : kKinds)
         if (!ContentLibrary::Instance().HasKind(k.kind)) {
             Log::Error(std::string("fuzz: the game has no content kind ") + k.kind);
