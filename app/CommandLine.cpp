@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/FieldOverrides.h"
 #include "app/ParseDouble.h"
 
 namespace {
@@ -34,6 +35,8 @@ std::string UsageText() {
          [--dump-draw-list FILE]          at the end, write the last frame's quads as text and the
                                           atlas pages as FILE.pageN.png (quad_reference --replay)
          [--dev]                          developer keys on in a window
+         [--set CLASS.FIELD=VALUE]        after the first scene loads, set a setting of every CLASS
+                                          (a test seam: headless or --dev; may be repeated)
   smithy --play-sound NAME [--seconds T]  play clip:NAME (assets/audio/NAME.json) and exit when it ends;
                                           a loop repeats for T seconds; with --headless, silently
   smithy --render-sound NAME --out FILE   write clip:NAME to FILE (16-bit WAV; a loop twice over) and
@@ -72,6 +75,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--screenshot") { if (need(i, a, v)) o.screenshot = v; }
         else if (a == "--dump-draw-list") { if (need(i, a, v)) o.dumpDrawList = v; }
         else if (a == "--play-sound") { if (need(i, a, v)) o.playSound = v; }
+        else if (a == "--set") {
+            FieldOverride f;
+            if (need(i, a, v)) {
+                if (auto why = ParseFieldOverride(v, f); !why.empty()) r.error = why;
+                else o.sets.push_back(v);
+            }
+        }
         else if (a == "--render-sound") { if (need(i, a, v)) o.renderSound = v; }
         else if (a == "--out") { if (need(i, a, v)) o.out = v; }
         else if (a == "--seconds") {
@@ -94,6 +104,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             r.error = "unknown option '" + a + "'";
         }
     }
+    if (r.error.empty() && !o.sets.empty() && !o.headless && !o.dev) r.error = "--set needs --headless or --dev";
     if (r.error.empty() && !o.renderSound.empty() && o.out.empty()) r.error = "--render-sound needs --out FILE";
     if (r.error.empty() && o.renderSound.empty() && !o.out.empty()) r.error = "--out goes with --render-sound";
     return r;

@@ -20,6 +20,7 @@ struct RunOptions {
     std::string dumpDrawList;          // the last frame's quads and atlas pages, for bench/reference
     std::optional<long long> benchFrames;
     std::string playSound;             // a clip to play through the sound device, then exit
+    std::vector<std::string> sets;     // --set CLASS.FIELD=VALUE, in order
     std::string renderSound;           // a clip to write to the file `out`, then exit
     std::string out;
     bool dev = false;

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "app/DevCommands.h"
+#include "app/FieldOverrides.h"
 #include "app/InputScript.h"
 #include "app/Runner.h"
 #include "app/SoundPlayer.h"
@@ -136,6 +137,17 @@ bool GameRun::Start() {
         platform_.Close();
         opened_ = false;
         return Fail(why, ExitCode::AssetError);
+    }
+
+    for (const std::string& set : o_.sets) {
+        FieldOverride f;
+        std::string why = ParseFieldOverride(set, f);
+        if (why.empty()) why = ApplyFieldOverride(*engine_, f);
+        if (!why.empty()) {
+            platform_.Close();
+            opened_ = false;
+            return Fail(why, ExitCode::Usage);
+        }
     }
 
     if (o_.benchFrames) maxFrames_ = *o_.benchFrames;

@@ -26,6 +26,28 @@
 #include "game/inventory/SocketGem.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/LocalizedLabel.h"
+// The second forge and grindstone games, practice, language and the scene utilities.
+#include "game/forging/ColoredZone.h"
+#include "game/forging/ForgeExit.h"
+#include "game/forging/ForgeToggle.h"
+#include "game/forging/ForgingV2.h"
+#include "game/forging/ResultScene.h"
+#include "game/practice/PracticeRoom.h"
+#include "game/practice/PracticeRun.h"
+#include "game/presentation/AnimManager.h"
+#include "game/presentation/CustomerGenerator.h"
+#include "game/presentation/DismissOnTap.h"
+#include "game/presentation/LocaleSelector.h"
+#include "game/presentation/Popup.h"
+#include "game/presentation/ScreenShot.h"
+#include "game/presentation/SequenceAnimator.h"
+#include "game/presentation/setActive.h"
+#include "game/presentation/setActive2.h"
+#include "game/presentation/togglePanels.h"
+#include "game/sharpening/SharpeningScript.h"
+#include "game/shop/DayGoalText.h"
+#include "game/shop/ForgeChooser.h"
+#include "game/shop/ShopSign.h"
 #include "game/sharpening/GrindstoneHandler.h"
 #include "game/sharpening/SharpeningV2.h"
 #include "game/sharpening/TouchAndDrag.h"
@@ -35,6 +57,12 @@
 #include "game/shop/ShopManager.h"
 #include "game/shop/ShopUI.h"
 #include "game/shop/TypewriterEffect.h"
+// The raid, the paper, the day and the season
+#include "game/newspaper/NewspaperManager.h"
+#include "game/newspaper/SeasonSummary.h"
+#include "game/robbery/InputSequenceManager.h"
+#include "game/robbery/TutorialPopup.h"
+#include "game/shop/DayLabel.h"
 
 void RegisterGameClasses() {
     auto& classes = ClassRegistry::Instance();
@@ -72,10 +100,39 @@ void RegisterGameClasses() {
     classes.Register<SocketGem>("SocketGem");
     classes.Register<GemDrop>("GemDrop");
 
+    // The second forge and grindstone games, practice, language and the scene utilities.
+    classes.Register<ForgingV2>("ForgingV2");
+    classes.Register<ColoredZone>("ColoredZone");
+    classes.Register<ForgeToggle>("ForgeToggle");
+    classes.Register<ResultScene>("ResultScene");
+    classes.Register<ForgeExit>("ForgeExit");
+    classes.Register<SharpeningScript>("SharpeningScript");
+    classes.Register<PracticeRun>("PracticeRun");
+    classes.Register<PracticeRoom>("PracticeRoom");
+    classes.Register<LocaleSelector>("LocaleSelector");
+    classes.Register<SequenceAnimator>("SequenceAnimator");
+    classes.Register<setActive>("setActive");
+    classes.Register<setActive2>("setActive2");
+    classes.Register<togglePanels>("togglePanels");
+    classes.Register<Popup>("Popup");
+    classes.Register<AnimManager>("AnimManager");
+    classes.Register<ScreenShot>("ScreenShot");
+    classes.Register<CustomerGenerator>("CustomerGenerator");
+    classes.Register<DismissOnTap>("DismissOnTap");
+    classes.Register<ForgeChooser>("ForgeChooser");
+    classes.Register<ShopSign>("ShopSign");
+    classes.Register<DayGoalText>("DayGoalText");
+
     classes.Register<SharpeningV2>("SharpeningV2");
     classes.Register<GrindstoneHandler>("GrindstoneHandler");
     classes.Register<TouchAndDrag>("TouchAndDrag");
 
+    // The raid, the paper, the day and the season
+    classes.Register<InputSequenceManager>("InputSequenceManager");
+    classes.Register<TutorialPopup>("TutorialPopup");
+    classes.Register<NewspaperManager>("NewspaperManager");
+    classes.Register<SeasonSummary>("SeasonSummary");
+    classes.Register<DayLabel>("DayLabel");
     // The main menu, saving and the rewarded advert.
     classes.Register<GameManager>("GameManager");
     classes.Register<MainMenuManager>("MainMenuManager");

@@ -31,6 +31,9 @@ std::shared_ptr<const CharacterData> CharacterNamed(const std::string& name) {
     return nullptr;
 }
 
+// Far beyond any season's last day: a larger day number in a file is not a day of a season.
+constexpr int32_t kLastDayKept = 1000;
+
 void Skip(const std::string& member, const std::string& what) {
     Log::Warning(SaveSystem::SavePath() + ": member '" + member + "': " + what + "; skipped");
 }
@@ -75,6 +78,12 @@ void Gather(GameManager& m) {
         m.givenItems.clear();
         for (const auto& item : ledger->itemsSold) m.givenItems.push_back(item ? item->GetSaveData() : itemSaveData{});
         m.pickedKind = ledger->HoveredItem ? ledger->HoveredItem->ID : std::string();
+        m.dayCount = ledger->day;
+        m.season = {{"over", ledger->seasonOver ? 1 : 0},       {"itemsMade", ledger->itemsMade},
+                    {"itemsSold", ledger->itemsSoldCount},       {"moneyEarned", ledger->moneyEarned},
+                    {"bestSale", ledger->bestSale},              {"raidsWon", ledger->raidsWon},
+                    {"raidsLost", ledger->raidsLost}};
+        m.bestSaleItem = ledger->bestSaleItem;
     }
     if (InventorySystem* store = InventorySystem::instance.get()) {
         m.inventorySaveData.clear();
@@ -95,6 +104,21 @@ void Restore(GameManager& m) {
             if (!ledger->PriceOf(name)) Skip("materialsInventory", "unknown material '" + name + "'");
             else ledger->materialsInventory[name] = count;
         }
+        // A day outside the season (a damaged or hand-edited file) starts the season over.
+        ledger->day = m.dayCount >= 1 && m.dayCount <= kLastDayKept ? m.dayCount : 1;
+        // The season's tally (older files have none: the season counts from here on).
+        const auto tally = [&](const char* key) {
+            const auto it = m.season.find(key);
+            return it == m.season.end() ? 0 : std::max<int32_t>(0, it->second);
+        };
+        ledger->seasonOver = tally("over") != 0;
+        ledger->itemsMade = tally("itemsMade");
+        ledger->itemsSoldCount = tally("itemsSold");
+        ledger->moneyEarned = tally("moneyEarned");
+        ledger->bestSale = tally("bestSale");
+        ledger->raidsWon = tally("raidsWon");
+        ledger->raidsLost = tally("raidsLost");
+        ledger->bestSaleItem = ledger->bestSale > 0 ? m.bestSaleItem : std::string();
         ledger->HoveredItem = m.pickedKind.empty() ? nullptr : KindNamed(m.pickedKind);
         if (!m.pickedKind.empty() && !ledger->HoveredItem) Skip("pickedKind", "unknown item '" + m.pickedKind + "'");
 
@@ -144,13 +168,8 @@ void Restore(GameManager& m) {
 }
 
 void StartNew() {
-    if (ShopManager* ledger = ShopManager::instance.get()) {
-        ledger->money = ShopManager::kStartingMoney;
-        ledger->SetRep(ShopManager::kStartingReputation);
-        ledger->materialsInventory.clear();
-        ledger->HoveredItem = nullptr;
-        ledger->BasicQueue();
-    }
+    // A fresh ledger: day 1 of a new season, its tally cleared.
+    if (ShopManager* ledger = ShopManager::instance.get()) ledger->NewSeason();
     if (InventorySystem* store = InventorySystem::instance.get()) {
         store->inventory.clear();
         for (auto& [name, count] : store->gemInventory) count = InventorySystem::kStartingGems;

@@ -74,6 +74,7 @@ void InputState::BeginFrame(const std::vector<InputEvent>& events) {
     mouseDown_.fill(false);
     mouseUp_.fill(false);
     anyKeyDown_ = false;
+    scroll_ = {};
     text_.clear();
     // Touches that ended last frame are gone; the rest are stationary until they move.
     std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
@@ -139,6 +140,7 @@ void InputState::BeginFrame(const std::vector<InputEvent>& events) {
                 break;
             }
             case InputEvent::Type::Text: text_ += e.text; break;
+            case InputEvent::Type::MouseWheel: scroll_ = scroll_ + e.scroll; break;
         }
     }
 }
@@ -179,6 +181,7 @@ bool Input::GetMouseButton(int b) { return Current().GetMouseButton(b); }
 bool Input::GetMouseButtonDown(int b) { return Current().GetMouseButtonDown(b); }
 bool Input::GetMouseButtonUp(int b) { return Current().GetMouseButtonUp(b); }
 Vec2 Input::mousePosition() { return Current().mousePosition(); }
+Vec2 Input::mouseScrollDelta() { return Current().mouseScrollDelta(); }
 int Input::touchCount() { return Current().touchCount(); }
 Touch Input::GetTouch(int i) {
     if (i < 0 || i >= Current().touchCount()) return Touch{};

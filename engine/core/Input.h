@@ -36,13 +36,14 @@ struct Touch {
 
 // One thing the platform saw; a frame's events are applied in order.
 struct InputEvent {
-    enum class Type { KeyDown, KeyUp, MouseDown, MouseUp, MouseMove, TouchDown, TouchMove, TouchUp, TouchCancel, Text };
+    enum class Type { KeyDown, KeyUp, MouseDown, MouseUp, MouseMove, TouchDown, TouchMove, TouchUp, TouchCancel, Text, MouseWheel };
     Type type = Type::KeyDown;
     Key key = Key::None;
     int button = 0;  // mouse button: 0 left, 1 right, 2 middle
     int id = 0;      // touch id
     Vec2 position;
     std::string text;  // typed characters (Type::Text)
+    Vec2 scroll;       // wheel notches (Type::MouseWheel): y > 0 away from the user
 };
 
 class InputState {
@@ -61,6 +62,7 @@ public:
     bool GetMouseButtonDown(int b) const { return b >= 0 && b < 3 && mouseDown_[b]; }
     bool GetMouseButtonUp(int b) const { return b >= 0 && b < 3 && mouseUp_[b]; }
     Vec2 mousePosition() const { return mouse_; }
+    Vec2 mouseScrollDelta() const { return scroll_; }  // wheel notches this frame
 
     int touchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& GetTouch(int i) const { return touches_.at(static_cast<size_t>(i)); }
@@ -78,6 +80,7 @@ private:
     std::array<bool, 3> mouseHeld_{}, mouseDown_{}, mouseUp_{};
     bool anyKeyDown_ = false;
     Vec2 mouse_;
+    Vec2 scroll_;
     std::vector<Touch> touches_;
     std::vector<InputEvent> deferred_;  // releases that came in the same frame as their press
     std::string text_;
@@ -95,6 +98,7 @@ public:
     static bool GetMouseButtonDown(int b);
     static bool GetMouseButtonUp(int b);
     static Vec2 mousePosition();
+    static Vec2 mouseScrollDelta();
     static int touchCount();
     static Touch GetTouch(int i);
     static const std::string& inputString();

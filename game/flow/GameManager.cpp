@@ -36,6 +36,8 @@ void GameManager::Bind(ClassBinder<GameManager>& b) {
     b.State("itemScore", &GameManager::itemScore);
     b.State("pickedKind", &GameManager::pickedKind);
     b.State("scene", &GameManager::scene);
+    b.State("season", &GameManager::season);
+    b.State("bestSaleItem", &GameManager::bestSaleItem);
     b.Method("SaveGame", &GameManager::SaveGame);
     b.Method("LoadGame", &GameManager::LoadGameCall);
     b.Method("FromSave", &GameManager::FromSave);
@@ -163,6 +165,8 @@ bool GameManager::LoadGame() {
     itemScore = data->itemScore.value_or(0);
     pickedKind = data->pickedKind.value_or("");
     scene = data->scene.value_or("");
+    season = data->season;
+    bestSaleItem = data->bestSaleItem.value_or("");
     // An answer given on this device stays; one only in the file is taken over.
     if (data->consent && *data->consent && !consent) SetConsent(data->tracking.value_or(false));
     changed.Emit(GameChange::Loaded);

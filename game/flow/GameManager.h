@@ -55,6 +55,10 @@ public:
     int32_t itemScore = 0;
     std::string pickedKind;  // the kind picked on the shop screen (ID)
     std::string scene;       // the scene the game was saved in
+    // The season so far: "over" (1 once the last day's paper was read), "itemsMade",
+    // "itemsSold", "moneyEarned", "bestSale", "raidsWon", "raidsLost"; and the best sale's kind.
+    std::map<std::string, int32_t> season;
+    std::string bestSaleItem;
 
     // A game saved in one of these scenes goes on there, as it was when the scene began (a
     // confirmed craft at the forge or the grindstone, the evening paper): a save in the middle

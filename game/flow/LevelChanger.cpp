@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Image.h"
 
 void LevelChanger::OnFirstFrame() {
     // A cap, not a promise: with vsync on the display's rate wins.
@@ -12,9 +13,19 @@ void LevelChanger::OnFirstFrame() {
 }
 
 void LevelChanger::FadeToLevel(std::string levelName) {
+    // Once the screen goes dark the scene is on its way out: a late press must not send the
+    // player somewhere else (a craft confirmed after the day's last sale would cancel the paper).
+    // Asking again for the same scene restarts the fade, as a held press does.
+    if (fading_ && levelName != levelToLoad) {
+        Log::Warning("LevelChanger: already fading to " + levelToLoad + "; " + levelName + " is not loaded");
+        return;
+    }
     prevLevel = levelToLoad;
     levelToLoad = std::move(levelName);
-    // The day step comes with the newspaper: until then the target stays as asked.
+    // The day advances on the newspaper, in the ledger; the target stays as asked.
+    fading_ = true;
+    ++fadeRequests;
+    BlockPresses();
     if (animator) {
         animator->SetTrigger("FadeOut");
     } else {
@@ -22,6 +33,15 @@ void LevelChanger::FadeToLevel(std::string levelName) {
         Log::Warning("LevelChanger on '" + gameObject().name + "' has no animator: loading " + levelToLoad + " without a fade");
         OnFadeComplete();
     }
+}
+
+void LevelChanger::BlockPresses() {
+    // The fade's overlay covers the whole screen above every canvas: taking pointer hits, it
+    // keeps every control of the scene being left from taking a press.
+    Image* overlay = gameObject().GetComponentInChildren<Image>(true);
+    if (!overlay) return;
+    overlay->raycastTarget = true;
+    if (!overlay->gameObject().activeSelf()) overlay->gameObject().SetActive(true);
 }
 
 void LevelChanger::OnFadeComplete() {
@@ -38,6 +58,7 @@ void LevelChanger::Bind(ClassBinder<LevelChanger>& b) {
     b.Field("animator", &LevelChanger::animator);
     b.State("levelToLoad", &LevelChanger::levelToLoad);
     b.State("prevLevel", &LevelChanger::prevLevel);
+    b.State("fadeRequests", &LevelChanger::fadeRequests);
     b.Method("FadeToLevel", &LevelChanger::FadeToLevel);
     b.Method("OnFadeComplete", &LevelChanger::OnFadeComplete);
 }

@@ -64,6 +64,7 @@ void MainMenuManager::Bind(ClassBinder<MainMenuManager>& b) {
     b.Field("analyticsLabel", &MainMenuManager::analyticsLabel);
     b.Field("languageLabel", &MainMenuManager::languageLabel);
     b.Field("gameScene", &MainMenuManager::gameScene);
+    b.Field("seasonSummaryScene", &MainMenuManager::seasonSummaryScene);
     b.State("isInitialized", &MainMenuManager::isInitialized);
     b.State("startupFailed", &MainMenuManager::startupFailed_);
     b.State("deletePending", &MainMenuManager::deletePending_);
@@ -233,7 +234,11 @@ void MainMenuManager::ContinueGame() {
     if (!saveLoaded_ && !manager->LoadGame()) return;
     manager->Restore();
     const bool there = manager->ResumesIn(manager->scene) && Engine::Current().sceneList().Find(manager->scene);
-    FadeToGame(there ? manager->scene : gameScene);
+    // A season whose last paper was read goes on at its summary, where the next season starts.
+    const auto over = manager->season.find("over");
+    const bool seasonOver = over != manager->season.end() && over->second != 0 &&
+                            Engine::Current().sceneList().Find(seasonSummaryScene);
+    FadeToGame(seasonOver ? seasonSummaryScene : there ? manager->scene : gameScene);
 }
 
 void MainMenuManager::FadeToGame(const std::string& scene) {

@@ -34,6 +34,7 @@ public:
     Ref<TextLabel> analyticsLabel;      // "Analytics: On" / "Off"
     Ref<TextLabel> languageLabel;       // "Language: English"
     std::string gameScene = "ShopScene";
+    std::string seasonSummaryScene = "SeasonSummary";  // where a finished season goes on
 
     void OnFirstFrame() override;
     void OnFrame() override;

@@ -9,7 +9,8 @@ SaveData::SaveData(const GameManager& m)
       givenItems(m.givenItems),
       queueIndex(m.queueIndex),
       gemInventory(m.gemInventory),
-      materialsInventory(m.materialsInventory) {
+      materialsInventory(m.materialsInventory),
+      season(m.season) {
     // What a manager never set stays out of the file.
     if (m.dayCount != 0) dayCount = m.dayCount;
     if (m.reputation != 0) reputation = m.reputation;
@@ -19,6 +20,7 @@ SaveData::SaveData(const GameManager& m)
     if (!m.scene.empty()) scene = m.scene;
     if (m.consent) consent = true;
     if (m.tracking) tracking = true;
+    if (!m.bestSaleItem.empty()) bestSaleItem = m.bestSaleItem;
 }
 
 std::string FieldCodec<itemSaveData>::Read(const json& j, itemSaveData& v, const FieldContext& ctx) {

@@ -31,6 +31,8 @@ public:
     std::optional<std::string> scene;                   // where it was saved
     std::optional<bool> consent;                        // the consent question was answered
     std::optional<bool> tracking;                       // the answer allowed collection
+    std::map<std::string, int32_t> season;              // the season's tally so far
+    std::optional<std::string> bestSaleItem;            // the kind of the season's best sale
 
     SaveData() = default;
     explicit SaveData(const GameManager& manager);

@@ -43,8 +43,8 @@ public:
             return std::nullopt;
         }
         double d = v.get<double>();
-        // Signed only: the largest unsigned numbers would wrap round to below 0.
-        if (v.is_number_integer() && !v.is_number_unsigned()) d = static_cast<double>(v.get<long long>());
+        if (v.is_number_unsigned()) d = static_cast<double>(v.get<unsigned long long>());
+        else if (v.is_number_integer()) d = static_cast<double>(v.get<long long>());
         if (!std::isfinite(d) || std::floor(d) != d) {
             Warn(member, "expected a whole number, found " + v.dump() + "; skipped");
             return std::nullopt;
@@ -192,6 +192,8 @@ std::string SaveSystem::ToJson(const SaveData& d) {
     if (d.scene) o["scene"] = *d.scene;
     if (d.consent) o["consent"] = *d.consent;
     if (d.tracking) o["tracking"] = *d.tracking;
+    if (!d.season.empty()) o["season"] = d.season;
+    if (d.bestSaleItem) o["bestSaleItem"] = *d.bestSaleItem;
     return o.dump();
 }
 
@@ -216,6 +218,8 @@ std::string SaveSystem::FromJson(const std::string& text, const std::string& fil
     d.scene = r.Text("scene");
     d.consent = r.Bool("consent");
     d.tracking = r.Bool("tracking");
+    d.season = r.Counts("season");
+    d.bestSaleItem = r.Text("bestSaleItem");
     out = std::move(d);
     return {};
 }

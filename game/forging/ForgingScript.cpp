@@ -15,7 +15,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiSystem.h"
+#include "game/forging/ForgeExit.h"
 #include "game/inventory/InventorySystem.h"
+#include "game/practice/PracticeRun.h"
 #include "game/presentation/AudioManager.h"
 
 namespace {
@@ -167,6 +169,7 @@ void ForgingScript::Strike(float x) {
 
     if (clicks == totalhits) {
         StartRoutine(ShowFinishButton());
+        if (PracticeRun::Here()) return;  // practice keeps its score to itself
         if (InventorySystem* store = InventorySystem::instance.get()) store->AddScore(score * 15);
         else Log::Error("no inventory store: the forging score was not added to the item");
     }
@@ -219,16 +222,7 @@ void ForgingScript::EndGame() {
     Log::Info("button clicked for end game");
     gameStart = false;
     currentSpeed = 0;
-    if (weapon == "Shield" || weapon == "Hammer") {
-        ChangeMusic("menu");
-        Log::Info("loading customer scene");
-        // No sharpening follows for these, so the craft is finished here.
-        if (InventorySystem* store = InventorySystem::instance.get()) store->FinishCrafting();
-        SceneManager::LoadScene("TestScene");
-    } else if (weapon == "Dagger" || weapon == "Sword" || weapon == "Axe") {
-        Log::Info("loading sharpening scene");
-        SceneManager::LoadScene(sharpeninglevel);
-    }
+    ForgeExit::Leave(weapon, sharpeninglevel, "TestScene");
 }
 
 std::string ForgingScript::Text(const std::string& key) const { return Services::Localization().Get(key); }

@@ -34,6 +34,8 @@ void InventorySystem::OnCreate() {
     inventory.clear();
     CountGems();
     if (testItems.empty()) Log::Error(Where("testItems") + ": needs at least one item kind");
+    // A raid's gems are drawn from these kinds.
+    if (gemTypes.empty()) Log::Error(Where("gemTypes") + ": needs at least one gem kind");
 }
 
 void InventorySystem::OnFirstFrame() {

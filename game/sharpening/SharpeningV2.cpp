@@ -9,13 +9,17 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/TextLabel.h"
+#include "game/flow/LevelChanger.h"
 #include "game/inventory/InventorySystem.h"
+#include "game/practice/PracticeRun.h"
 #include "game/presentation/AudioManager.h"
+#include "game/presentation/LocalText.h"
 #include "game/sharpening/TouchAndDrag.h"
 
 void SharpeningV2::Bind(ClassBinder<SharpeningV2>& b) {
     b.Field("scoreText", &SharpeningV2::scoreText);
     b.Field("timeText", &SharpeningV2::timeText);
+    b.Field("shopScene", &SharpeningV2::shopScene);
     b.Field("startWindow", &SharpeningV2::startWindow);
     b.Field("resultsWindow", &SharpeningV2::resultsWindow);
     b.Field("itemStartPos", &SharpeningV2::itemStartPos);
@@ -34,6 +38,7 @@ void SharpeningV2::Bind(ClassBinder<SharpeningV2>& b) {
     b.State("gameEnded", &SharpeningV2::gameEnded);
     b.Method("StartGame", &SharpeningV2::StartGame);
     b.Method("EndGame", &SharpeningV2::EndGame);
+    b.Method("LeaveScene", &SharpeningV2::LeaveScene);
     b.Method("ReleaseSharpening", &SharpeningV2::ReleaseSharpening);
     b.Method("SetSharpening", &SharpeningV2::SetSharpening);
 }
@@ -62,6 +67,7 @@ void SharpeningV2::OnFirstFrame() {
     score = 0;
     time = gameLength;
     ChangeScoreText();
+    if (timeText) timeText->SetText(LocalText("grind.time", {std::to_string(static_cast<long long>(std::trunc(time)))}));
     ShowCanvas(startWindow, true);
     SetWeapon();
 }
@@ -112,12 +118,12 @@ void SharpeningV2::ReleaseSharpening() {
 }
 
 void SharpeningV2::ChangeScoreText() {
-    if (scoreText) scoreText->SetText("Score: " + std::to_string(static_cast<long long>(std::trunc(score))));
+    if (scoreText) scoreText->SetText(LocalText("grind.score", {std::to_string(static_cast<long long>(std::trunc(score)))}));
 }
 
 void SharpeningV2::CountDown() {
     time -= Time::deltaTime();
-    if (timeText) timeText->SetText("Time: " + std::to_string(static_cast<long long>(std::trunc(time))));
+    if (timeText) timeText->SetText(LocalText("grind.time", {std::to_string(static_cast<long long>(std::trunc(time)))}));
     if (time < 0) EndGame();
 }
 
@@ -130,13 +136,14 @@ void SharpeningV2::EndGame() {
     const auto whole = static_cast<int32_t>(std::trunc(score));
     if (resultsWindow) {
         if (TextLabel* label = resultsWindow->GetComponentInChildren<TextLabel>(true))
-            label->SetText("Final Score\n" + std::to_string(whole) + " pts\n\n" + "Good Releases: " +
-                           std::to_string(goodReleases) + "\n" + "Great Releases: " + std::to_string(greatReleases));
+            label->SetText(LocalText("grind.results", {std::to_string(whole), std::to_string(goodReleases),
+                                                        std::to_string(greatReleases)}));
     }
     ShowCanvas(resultsWindow, true);
     Log::Info("SharpeningScore " + std::to_string(whole) + " (good " + std::to_string(goodReleases) + ", great " +
               std::to_string(greatReleases) + ")");
 
+    if (PracticeRun::Here()) return;  // practice keeps its score to itself
     if (!InventorySystem::instance) {
         Log::Error("SharpeningV2: no inventory store to finish the craft in");
         return;
@@ -160,6 +167,13 @@ void SharpeningV2::SetWeapon() {
                      "; the stand-by blade is shown");
     }
     if (swordDefault) swordDefault->SetActive(true);
+}
+
+void SharpeningV2::LeaveScene() {
+    const std::string to = PracticeRun::ExitTo(shopScene);
+    SceneObject* o = Engine::Current().FindWithTag("LevelChanger");
+    if (LevelChanger* changer = o ? o->GetComponent<LevelChanger>() : nullptr) changer->FadeToLevel(to);
+    else SceneManager::LoadScene(to);
 }
 
 float SharpeningV2::X(const Ref<SceneObject>& o) { return o ? o->transform().position().x : 0.0f; }

@@ -26,6 +26,7 @@ public:
     float goodReleaseBonus = 90;
     float greatReleaseBonus = 150;
     float gameLength = 15;           // seconds of the countdown
+    std::string shopScene = "ShopScene";  // where the results panel leads back to
 
     // --- Found at set-up ----------------------------------------------------------------------
     Ref<SceneObject> meterObj;
@@ -56,6 +57,8 @@ public:
     void CountDown();
     void EndGame();
     void SetWeapon();
+    // The results panel's way out: the shop, or the practice room after a practice run.
+    void LeaveScene();
 
     static void Bind(ClassBinder<SharpeningV2>& b);
 

@@ -195,6 +195,7 @@ void Customer::MakeSale() {
         return;
     }
     ledger->UpdateMoney(offeredPrice);
+    ledger->CountSale(offeredPrice, *presentedItem);
     if (SceneObject* counterObject = Engine::Current().FindWithTag("item")) {
         if (auto* counter = counterObject->GetComponent<CounterItem>()) {
             if (counter->GetItem() == presentedItem || !counter->GetItem()) counter->ClearItem();

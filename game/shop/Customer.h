@@ -80,6 +80,9 @@ public:
     void SendAway();
     // Whether the customer waits for an item: introduction heard, bubble closed, nothing handed over.
     bool WaitingForItem() const;
+    // From the drop to the end of the sale's lines the customer holds the item: nothing may
+    // take the player out of the shop then, or the visit would start over with its offer made.
+    bool HoldsItem() const { return presentedItem != nullptr; }
 
     void ReceiveItem(std::shared_ptr<CraftedItem> item);
     void CalculatePriceThreshold(const CraftedItem& item);

@@ -37,6 +37,16 @@ void ShopManager::Bind(ClassBinder<ShopManager>& b) {
     b.State("npcQueue", &ShopManager::npcQueue);
     b.State("npcQueueIndex", &ShopManager::npcQueueIndex);
     b.State("itemsSold", &ShopManager::itemsSold);
+    b.State("day", &ShopManager::day);
+    b.State("seasonOver", &ShopManager::seasonOver);
+    b.State("itemsMade", &ShopManager::itemsMade);
+    b.State("itemsSoldCount", &ShopManager::itemsSoldCount);
+    b.State("moneyEarned", &ShopManager::moneyEarned);
+    b.State("bestSale", &ShopManager::bestSale);
+    b.State("bestSaleItem", &ShopManager::bestSaleItem);
+    b.State("raidsWon", &ShopManager::raidsWon);
+    b.State("raidsLost", &ShopManager::raidsLost);
+    b.Method("NewSeason", &ShopManager::NewSeason);
     b.Method("UpdateMoney", &ShopManager::UpdateMoney);
     b.Method("incrementMaterials", &ShopManager::incrementMaterials);
     b.Method("decrementMaterials", &ShopManager::decrementMaterials);
@@ -239,4 +249,48 @@ void ShopManager::FadeTo(const std::string& scene) {
         return;
     }
     changer->FadeToLevel(scene);
+}
+
+// --- The day and the season -------------------------------------------------------------------
+
+void ShopManager::CountCraft() { itemsMade = Saturating::Add(itemsMade, 1); }
+
+void ShopManager::CountSale(int32_t price, const CraftedItem& item) {
+    itemsSoldCount = Saturating::Add(itemsSoldCount, 1);
+    moneyEarned = Saturating::Add(moneyEarned, price);
+    if (price > bestSale || bestSaleItem.empty()) {
+        bestSale = std::max(bestSale, price);
+        bestSaleItem = item.data ? item.data->ID : std::string();
+    }
+}
+
+void ShopManager::CountRaid(bool won) {
+    int32_t& count = won ? raidsWon : raidsLost;
+    count = Saturating::Add(count, 1);
+}
+
+void ShopManager::AdvanceDay(int32_t lastDay) {
+    if (day >= lastDay) {
+        seasonOver = true;
+        return;
+    }
+    ++day;
+}
+
+void ShopManager::NewSeason() {
+    money = kStartingMoney;
+    reputationValue = kStartingReputation;
+    materialsInventory.clear();
+    HoveredItem.reset();
+    day = 1;
+    seasonOver = false;
+    itemsMade = itemsSoldCount = moneyEarned = bestSale = raidsWon = raidsLost = 0;
+    bestSaleItem.clear();
+    ResetQueue();
+    ResetRecords();
+    BasicQueue();
+    ShowMoney();
+    changed.Emit(LedgerChange::Money);
+    changed.Emit(LedgerChange::Reputation);
+    changed.Emit(LedgerChange::Stock);
 }

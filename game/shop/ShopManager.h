@@ -52,6 +52,23 @@ public:
     double maxReputation = 100;
     int32_t queueLength = 3;       // customers a day, the first of specialCust
 
+    // --- The day and the season (persistent like the rest) ----------------------------------
+    int32_t day = 1;           // the day being played, from 1
+    bool seasonOver = false;   // the last day's paper was read; the next step is a new season
+    int32_t itemsMade = 0;     // crafts confirmed this season
+    int32_t itemsSoldCount = 0;
+    int32_t moneyEarned = 0;   // what the sales brought in
+    int32_t bestSale = 0;      // the highest price paid for one item
+    std::string bestSaleItem;  // the kind it was
+    int32_t raidsWon = 0, raidsLost = 0;
+    void CountCraft();
+    void CountSale(int32_t price, const CraftedItem& item);
+    void CountRaid(bool won);
+    // The day's end: the next day, or the end of the season after `lastDay`.
+    void AdvanceDay(int32_t lastDay);
+    // A fresh ledger for a new season; the inventory store (items and gems) is not the ledger's.
+    void NewSeason();
+
     static constexpr int32_t kStartingMoney = 30;
     static constexpr double kStartingReputation = 50;
 

@@ -10,6 +10,9 @@
 #include "engine/ui/TextLabel.h"
 #include "game/flow/LevelChanger.h"
 #include "game/inventory/InventorySystem.h"
+#include "game/presentation/LocalText.h"
+#include "game/shop/Customer.h"
+#include "game/shop/ForgeChooser.h"
 #include "game/shop/ShopManager.h"
 
 void ShopUI::Bind(ClassBinder<ShopUI>& b) {
@@ -24,6 +27,7 @@ void ShopUI::Bind(ClassBinder<ShopUI>& b) {
     b.Field("noticeText", &ShopUI::noticeText);
     b.Field("forgeScene", &ShopUI::forgeScene);
     b.Field("fullInventoryNotice", &ShopUI::fullInventoryNotice);
+    b.Field("finishSaleNotice", &ShopUI::finishSaleNotice);
     b.State("craftConfirmed", &ShopUI::craftConfirmed);
     b.Method("RefreshMoney", &ShopUI::RefreshMoney);
     b.Method("SetRep", &ShopUI::SetRep);
@@ -84,7 +88,7 @@ std::string ShopUI::RequirementText(const ItemData& kind) {
     std::string text;
     for (size_t i = 0; i < kind.materials.size(); ++i) {
         const int32_t amount = i < kind.materialAmount.size() ? kind.materialAmount[i] : 0;
-        text += kind.materials[i] + " x" + std::to_string(amount) + ", ";
+        text += MaterialName(kind.materials[i]) + " x" + std::to_string(amount) + ", ";
     }
     return text;
 }
@@ -98,7 +102,7 @@ void ShopUI::SelectItem(std::shared_ptr<const ItemData> item) {
     ledger->HoveredItem = item;
     if (InventorySystem::instance) InventorySystem::instance->SelectItem(item);
     if (ItemMaterialsCost) ItemMaterialsCost->SetText(RequirementText(*item));
-    if (confirmationText) confirmationText->SetText("Craft a " + item->ID + "?");
+    if (confirmationText) confirmationText->SetText(LocalText("shop.craft", {KindName(*item)}));
     if (noticeText) noticeText->SetText("");
     if (confirmationPanel) confirmationPanel->SetActive(true);
     RefreshConfirmButton();
@@ -115,6 +119,19 @@ void ShopUI::ResetInventory() {
     if (!ledger) return;
     ledger->ResetInventory();  // the labels and the confirm button follow the ledger
 }
+
+namespace {
+// A name the string tables do not know yet is shown as it stands.
+std::string Translated(const std::string& prefix, const std::string& name) {
+    const std::string key = prefix + name;
+    const std::string text = LocalText(key);
+    return text == key ? name : text;
+}
+}  // namespace
+
+std::string ShopUI::KindName(const ItemData& kind) { return Translated("item.", kind.ID); }
+
+std::string ShopUI::MaterialName(const std::string& material) { return Translated("material.", material); }
 
 bool ShopUI::CanConfirm() const {
     const ShopManager* ledger = ShopManager::instance.get();
@@ -133,17 +150,30 @@ void ShopUI::makeItem() {
         Notice(fullInventoryNotice);
         return;
     }
+    if (CustomerHoldsItem()) {
+        Notice(finishSaleNotice);
+        return;
+    }
     const auto kind = ledger->HoveredItem;
     ledger->makeItem();
+    ledger->CountCraft();
     store->SelectItem(kind);
     store->itemScore = 0;  // a new craft's score starts here
     craftConfirmed = true;
     RefreshConfirmButton();
     if (confirmationPanel) confirmationPanel->SetActive(false);
 
+    // Where the scene offers a choice of forge games, the player picks one first.
+    if (ForgeChooser* chooser = Engine::Current().FindObjectOfType<ForgeChooser>()) return chooser->Open();
     SceneObject* o = Engine::Current().FindWithTag("LevelChanger");
     if (LevelChanger* changer = o ? o->GetComponent<LevelChanger>() : nullptr) changer->FadeToLevel(forgeScene);
     else SceneManager::LoadScene(forgeScene);
+}
+
+bool ShopUI::CustomerHoldsItem() {
+    SceneObject* o = Engine::Current().FindWithTag("customer");
+    const Customer* customer = o ? o->GetComponent<Customer>() : nullptr;
+    return customer && customer->HoldsItem();
 }
 
 void ShopUI::ShowPriceInputField() {

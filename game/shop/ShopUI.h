@@ -34,6 +34,7 @@ public:
     Ref<TextLabel> noticeText;                   // short refusals; the question label when unset
     std::string forgeScene = "ForgingScene";     // where a confirmed craft goes
     std::string fullInventoryNotice = "Your racks are full!\nSell something first.";
+    std::string finishSaleNotice = "Finish the sale first!";
 
     // --- Play state -------------------------------------------------------------------------
     std::map<std::string, Ref<TextLabel>> inventoryTexts;  // material -> its stock label
@@ -53,12 +54,16 @@ public:
 
     // "A x2, B x1, " for a kind: each material, " x", its amount and ", ".
     static std::string RequirementText(const ItemData& kind);
+    // The kind's name in the player's language.
+    static std::string KindName(const ItemData& kind);
+    static std::string MaterialName(const std::string& material);
     // Whether the confirm button can be pressed now.
     bool CanConfirm() const;
 
     static void Bind(ClassBinder<ShopUI>& b);
 
 private:
+    static bool CustomerHoldsItem();
     void Listen(ShopManager& ledger);
     void RefreshStockLabels();
     void RefreshStockLabel(const std::string& materialName);

@@ -19,6 +19,9 @@ namespace {
 void ForgeKind(Game& game, const std::string& kind) {
     auto item = ContentLibrary::Instance().Get<ItemData>(kind);
     ASSERT_NE(item, nullptr) << kind;
+    // The day opens in the shop, whose ledger prices the finished craft.
+    ASSERT_EQ(game.Load("ShopScene"), "");
+    game.Frame();
     ASSERT_EQ(game.Load("ForgingScene"), "");
     game.Frame();
     InventorySystem::instance->SelectItem(item);
@@ -146,12 +149,15 @@ TEST(SceneFlow, AFadeLoadsTheLastTargetOnce) {
     auto* changer = o->GetComponent<LevelChanger>();
     ASSERT_NE(changer, nullptr);
     EXPECT_EQ(Time::targetFrameRate(), 300);
-    // A long press calls it every frame; the target changes on the way.
+    // A long press calls it every frame; a different target on the way is refused: once the
+    // screen goes dark the scene being left sends the player nowhere else.
     for (int i = 0; i < 20; ++i) {
         changer->FadeToLevel(i < 10 ? "NewspaperScene" : "RobberyScene");
         game.Frame();
         ASSERT_EQ(game.engine().sceneName(), "ForgingScene") << "no load before the fade ends";
     }
+    EXPECT_EQ(changer->fadeRequests, 10);
+    EXPECT_TRUE(Log::Contains("LevelChanger: already fading to NewspaperScene; RobberyScene is not loaded"));
     int changes = 0;
     std::string last = game.engine().sceneName();
     for (int i = 0; i < 60 * 5; ++i) {
@@ -159,7 +165,7 @@ TEST(SceneFlow, AFadeLoadsTheLastTargetOnce) {
         if (game.engine().sceneName() != last) ++changes, last = game.engine().sceneName();
     }
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(last, "RobberyScene");
+    EXPECT_EQ(last, "NewspaperScene");
 }
 
 TEST(SceneFlow, EveryNameOfTheSceneListLoads) {
@@ -219,9 +225,12 @@ TEST(SceneFlow, TheTargetsAreRememberedAndTheDayIsLeftAlone) {
     ASSERT_NE(changer, nullptr);
     const int day = changer->daycount;
     changer->FadeToLevel("Newspaper Scene");
-    changer->FadeToLevel("ShopScene");
+    EXPECT_EQ(changer->prevLevelName(), "");
+    changer->FadeToLevel("Newspaper Scene");
     EXPECT_EQ(changer->prevLevelName(), "Newspaper Scene");
-    EXPECT_EQ(changer->levelToLoadName(), "ShopScene") << "the day step changes nothing yet";
+    EXPECT_EQ(changer->levelToLoadName(), "Newspaper Scene") << "the day advances on the newspaper, not in the fade";
+    changer->FadeToLevel("ShopScene");
+    EXPECT_EQ(changer->levelToLoadName(), "Newspaper Scene") << "a fade under way keeps its scene";
     EXPECT_EQ(changer->daycount, day);
     EXPECT_EQ(changer->Maxdays, 8);
 }

@@ -229,7 +229,8 @@ TEST_F(MainMenuTest, SettingsToggleTheMusicAndTheEffects) {
     EXPECT_EQ(LabelOf(game, "Music Label"), "Music: On");
     EXPECT_EQ(LabelOf(game, "Effects Label"), "Sound effects: On");
     EXPECT_EQ(LabelOf(game, "Analytics Label"), "Analytics: On");
-    EXPECT_EQ(LabelOf(game, "Language Label"), "Language: English");
+    ASSERT_NE(game.Find("Deutsch Button"), nullptr) << "one button per language";
+    ASSERT_NE(game.Find("English Button"), nullptr);
     game.TapText("Music: On");
     game.Frames(2);
     game.TapText("Sound effects: On");
@@ -245,9 +246,9 @@ TEST_F(MainMenuTest, SettingsToggleTheMusicAndTheEffects) {
     game.Frames(2);
     EXPECT_FALSE(Services::Analytics().collecting());
     EXPECT_EQ(LabelOf(game, "Analytics Label"), "Analytics: Off");
-    game.TapText("Language: English");
+    game.TapText("Deutsch");
     game.Frames(2);
-    EXPECT_EQ(LabelOf(game, "Language Label"), "Sprache: Deutsch");
+    EXPECT_EQ(Services::Preferences().GetInt("SelectedLocaleID", -1), 0) << "the choice is kept for the next start";
     EXPECT_EQ(LabelOf(game, "Back Button Label"), "Zurück");
     game.TapText("Zurück");
     game.Frames(2);
@@ -318,9 +319,10 @@ TEST_F(MainMenuTest, AGameSavedAtTheForgeGoesOnThereAsTheForgeBegan) {
         game.Frames(60);
         ASSERT_EQ(game.engine().sceneName(), "ShopScene");
         ASSERT_EQ(game.PlayScript("0.1 tap-text Shield\n0.4 tap-text Materials\n1.2 tap-text Buy Wood\n1.5 tap-text Buy Wood\n"
-                                  "1.8 tap-text Buy Wood\n1.9 tap-text Buy Iron\n2.0 tap-text Buy Leather\n2.2 tap-text Close\n2.8 tap-text Yes\n"),
+                                  "1.8 tap-text Buy Wood\n1.9 tap-text Buy Iron\n2.0 tap-text Buy Leather\n2.2 tap-text Close\n2.8 tap-text Yes\n"
+                                  "2.9 tap-text Hammer and bar\n"),
                   "");
-        game.Advance(4);
+        game.Advance(4.1);
         ASSERT_EQ(game.engine().sceneName(), "ForgingScene");
         stockAtForge = ShopManager::instance->StockOf("Wood");
         InventorySystem::instance->AddScore(900);  // what the fifth strike adds

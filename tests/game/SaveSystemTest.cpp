@@ -129,6 +129,8 @@ TEST_F(SaveSystemTest, BadMembersAreSkippedWithAWarningNamingFileAndMember) {
         {R"({"currency":-40})", "currency", 0, 0, 0},
         {R"({"currency":"lots"})", "currency", 0, 0, 0},
         {R"({"currency":1e12})", "currency", 2147483647, 0, 0},
+        {R"({"currency":18446744073709551615})", "out of range", 2147483647, 0, 0},
+        {R"({"currency":-9223372036854775808})", "below 0", 0, 0, 0},
         {R"({"currency":2.5})", "currency", 0, 0, 0},
         {R"({"currency":5,"inventorySaveData":{"itemName":"Sword"}})", "inventorySaveData", 5, 0, 0},
         {R"({"currency":5,"inventorySaveData":[{"itemName":"Sword","itemGrade":-3}]})", "itemGrade", 5, 1, 0},

@@ -26,8 +26,9 @@ TEST(SellSwordScript, SellsTheSwordWithItsRubyToTheFirstCustomer) {
     const fs::path dir = fs::temp_directory_path() / ("smithy-sell-sword-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path dump = dir / "s.json", out = dir / "out.txt";
+    // No raid after the sale: this test is about the sale, whatever the seed draws.
     const std::string command = std::string("'") + SMITHY_BINARY_DIR +
-                                "/app/smithy' --headless --scene ShopScene --seed 5 --input '" + SMITHY_SOURCE_DIR +
+                                "/app/smithy' --headless --scene ShopScene --seed 5 --set ShopManager.robberyChance=0 --input '" + SMITHY_SOURCE_DIR +
                                 "/tests/scripts/sell-sword.txt' --seconds 180 --data-dir '" + (dir / "data").string() +
                                 "' --dump-state '" + dump.string() + "' > '" + out.string() + "' 2>&1";
     const int status = std::system(command.c_str());

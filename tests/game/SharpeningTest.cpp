@@ -24,6 +24,9 @@ struct Sharpening : ::testing::Test {
     TouchAndDrag* blade = nullptr;
 
     void SetUp() override {
+        // The day opens in the shop, whose ledger prices the finished craft.
+        ASSERT_EQ(game.Load("ShopScene"), "");
+        game.Frame();
         ASSERT_EQ(game.Load("SharpeningV2"), "");
         game.Frame();  // set-up runs in the first frame
         sharp = game.FindComponent<SharpeningV2>();

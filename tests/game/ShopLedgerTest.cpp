@@ -133,10 +133,13 @@ TEST_F(Ledger, NextCustomerAtEachPosition) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.position);
         ledger->npcQueueIndex = c.position;
-        Changer().FadeToLevel("");  // forget any earlier target
+        const int32_t fades = Changer().fadeRequests;
         ledger->NextCustomer();
         EXPECT_EQ(ledger->npcQueueIndex, c.after);
-        EXPECT_EQ(Changer().levelToLoadName(), c.endsTheDay ? "NewspaperScene" : "");
+        EXPECT_EQ(Changer().fadeRequests - fades, c.endsTheDay ? 1 : 0);
+        if (c.endsTheDay) {
+            EXPECT_EQ(Changer().levelToLoadName(), "NewspaperScene");
+        }
         if (!c.endsTheDay) {
             EXPECT_EQ(TheCustomer().NPC, ledger->npcQueue[static_cast<size_t>(c.after)]);
             EXPECT_EQ(TheCustomer().nameBox->GetText(), ledger->npcQueue[static_cast<size_t>(c.after)]->name);
@@ -155,9 +158,12 @@ TEST_F(Ledger, RobberyCheckAtEachPosition) {
         SCOPED_TRACE(testing::Message() << "position " << c.position << ", chance " << c.chance);
         ledger->npcQueueIndex = c.position;
         ledger->robberyChance = c.chance;
-        Changer().FadeToLevel("");
+        const int32_t fades = Changer().fadeRequests;
         ledger->RobberyCheck();
-        EXPECT_EQ(Changer().levelToLoadName(), c.raid ? "RobberyScene" : "");
+        EXPECT_EQ(Changer().fadeRequests - fades, c.raid ? 1 : 0);
+        if (c.raid) {
+            EXPECT_EQ(Changer().levelToLoadName(), "RobberyScene");
+        }
     }
 }
 
@@ -166,9 +172,9 @@ TEST_F(Ledger, TheRaidChanceIsDrawnFromTheSharedGenerator) {
     ledger->robberyChance = 0.35;
     for (int i = 0; i < 400; ++i) {
         ledger->npcQueueIndex = 0;
-        Changer().FadeToLevel("");
+        const int32_t fades = Changer().fadeRequests;
         ledger->RobberyCheck();
-        raids += Changer().levelToLoadName() == "RobberyScene";
+        raids += Changer().fadeRequests - fades;
     }
     EXPECT_GT(raids, 100);  // about 140 of 400
     EXPECT_LT(raids, 180);

@@ -12,6 +12,7 @@
 #include "engine/ui/TextLabel.h"
 #include "game/flow/LevelChanger.h"
 #include "game/inventory/InventorySystem.h"
+#include "game/shop/ForgeChooser.h"
 #include "game/shop/ShopManager.h"
 #include "game/shop/ShopUI.h"
 
@@ -135,7 +136,12 @@ TEST_F(ShopScreen, ConfirmingTakesTheMaterialsOnceAndFixesTheKind) {
     Buy("Steel", 3);
     Buy("Leather", 1);
     ASSERT_TRUE(CanPressYes());
-    ui->makeItem();  // the press itself; the fade to the forge starts now
+    ui->makeItem();  // the press itself; the forge chooser opens
+    ForgeChooser* chooser = game.FindComponent<ForgeChooser>();
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_TRUE(chooser->open());
+    EXPECT_EQ(Changer().levelToLoadName(), "") << "nothing loads before a forge is chosen";
+    chooser->ChooseBar();  // the fade to the forge starts now
     EXPECT_TRUE(ui->craftConfirmed);
     EXPECT_EQ(ledger->StockOf("Steel"), 1);
     EXPECT_EQ(ledger->StockOf("Leather"), 0);
@@ -162,6 +168,8 @@ TEST_F(ShopScreen, TappingYesGoesToTheForge) {
     Buy("Steel", 2);
     Buy("Leather", 1);
     game.TapText("Yes");
+    game.Frames(3);
+    game.TapText("Hammer and bar");
     game.Advance(2);
     EXPECT_EQ(game.engine().loadError(), "");
     EXPECT_EQ(game.engine().sceneName(), "ForgingScene");

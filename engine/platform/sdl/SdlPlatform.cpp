@@ -130,6 +130,11 @@ void SdlPlatform::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
             ev.type = InputEvent::Type::MouseMove;
             ev.position = MousePixels(e.motion.x, e.motion.y);
             break;
+        case SDL_MOUSEWHEEL:
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) return;
+            ev.type = InputEvent::Type::MouseWheel;
+            ev.scroll = {static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y)};
+            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {

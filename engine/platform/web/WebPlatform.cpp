@@ -74,6 +74,17 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
     return type == EMSCRIPTEN_EVENT_MOUSEDOWN;
 }
 
+EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void* user) {
+    InputEvent ev;
+    ev.type = InputEvent::Type::MouseWheel;
+    // The browser reports pixels (or lines); a notch is about 100 pixels or 3 lines. Its y grows
+    // towards the user, the engine's away from them.
+    const double unit = e->deltaMode == DOM_DELTA_PIXEL ? 100.0 : e->deltaMode == DOM_DELTA_LINE ? 3.0 : 1.0;
+    ev.scroll = {static_cast<float>(e->deltaX / unit), static_cast<float>(-e->deltaY / unit)};
+    Self(user).Push(ev);
+    return EM_TRUE;
+}
+
 // One typed character: the key's value when it is a single printable character.
 bool IsTypedCharacter(const char* key) {
     const size_t n = std::strlen(key);
@@ -163,6 +174,7 @@ std::string WebPlatform::Open(const PlatformOptions&) {
     // Releases and moves outside the canvas still belong to a drag that began on it.
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnMouse);
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnMouse);
+    emscripten_set_wheel_callback(kCanvas, this, EM_FALSE, OnWheel);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnKey);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnBlur);
