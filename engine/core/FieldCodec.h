@@ -43,8 +43,10 @@ template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
     static std::string Read(const json& j, V& v, const FieldContext&) {
         long double d;
-        if (j.is_number_integer()) d = static_cast<long double>(j.get<long long>());
-        else if (j.is_number_unsigned()) d = static_cast<long double>(j.get<unsigned long long>());
+        // Unsigned first: every unsigned number is also an integer, and the largest would wrap
+        // round to below 0 as a long long.
+        if (j.is_number_unsigned()) d = static_cast<long double>(j.get<unsigned long long>());
+        else if (j.is_number_integer()) d = static_cast<long double>(j.get<long long>());
         else if (j.is_number_float()) d = static_cast<long double>(j.get<double>());
         else return "expected a whole number, found " + JsonTypeName(j);
         if (std::floor(d) != d) return "expected a whole number, found " + j.dump();

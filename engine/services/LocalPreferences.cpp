@@ -21,7 +21,8 @@ std::string LocalPreferences::Parse(const std::string& text, const std::string& 
     std::string firstSkipped;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const auto& v = it.value();
-        if (v.is_number_integer() && v.get<long long>() >= std::numeric_limits<int>::min() &&
+        // Unsigned numbers are integers too; read as a long long the largest would wrap below 0.
+        if (v.is_number_integer() && !v.is_number_unsigned() && v.get<long long>() >= std::numeric_limits<int>::min() &&
             v.get<long long>() <= std::numeric_limits<int>::max()) {
             values[it.key()] = static_cast<int>(v.get<long long>());
         } else if (v.is_number_unsigned() && v.get<unsigned long long>() <= static_cast<unsigned long long>(std::numeric_limits<int>::max())) {

@@ -43,6 +43,8 @@ TEST_F(SceneLoading, DamagedFilesGiveAnErrorNamingTheFileAndThePlace) {
         {"wrong field type", R"({"format": 1, "objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"count": "x"}}]}]})", "field 'count'"},
         {"fraction for int", R"({"format": 1, "objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"count": 1.5}}]}]})", "whole number"},
         {"int out of range", R"({"format": 1, "objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"count": 99999999999}}]}]})", "out of range"},
+        {"largest unsigned for int", R"({"format": 1, "objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"count": 18446744073709551615}}]}]})", "out of range"},
+        {"past the largest signed for int", R"({"format": 1, "objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"count": 9223372036854775808}}]}]})", "out of range"},
         {"state field set", R"({"format": 1, "objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"frames": 3}}]}]})", "play state"},
         {"missing reference", R"({"format": 1, "objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"other": 42}}]}]})", "object 42"},
         {"reference without component", R"({"format": 1, "objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"otherProbe": 2}}]}, {"id": 2, "name": "B"}]})", "has no component"},

@@ -84,6 +84,17 @@ TEST(Preferences, EntriesOfOtherTypesAreLeftOutWithAWarning) {
     EXPECT_EQ(Logged("4 entries", LogLevel::Warning), 1);
 }
 
+// Numbers past the whole-number range are left out, not wrapped round to small ones.
+TEST(Preferences, WholeNumbersPastTheRangeAreLeftOutNotWrapped) {
+    std::map<std::string, LocalPreferences::Value> values;
+    ASSERT_EQ(LocalPreferences::Parse(R"({"largest": 18446744073709551615, "past": 9223372036854775808, "low": -2147483649, "top": 2147483647})",
+                                      "preferences.json", values),
+              "");
+    for (const char* k : {"largest", "past", "low"}) EXPECT_EQ(values.count(k), 0u) << k;
+    ASSERT_EQ(values.count("top"), 1u);
+    EXPECT_EQ(std::get<int>(values.at("top")), 2147483647);
+}
+
 // A save killed at any moment leaves the old file or the new one, never a broken one.
 TEST(Preferences, SurviveACrashInTheMiddleOfASave) {
     EngineHarness game = NewGame();
