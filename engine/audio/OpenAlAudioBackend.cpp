@@ -15,6 +15,7 @@
 // The browser's OpenAL sets a gain at once, a step Web Audio plays as a click; Web Audio's own
 // ramps are sample-accurate, so gains go to the source's gain node through them. 0 when the
 // node cannot be found (the frame-by-frame gain then stands in).
+// clang-format off
 EM_JS(int, smithy_ramp_source_gain, (unsigned source, float gain, double seconds), {
     if (typeof AL === 'undefined' || !AL.currentCtx || !AL.currentCtx.sources[source]) return 0;
     var param = AL.currentCtx.sources[source].gain.gain, now = AL.currentCtx.audioCtx.currentTime;
@@ -24,9 +25,12 @@ EM_JS(int, smithy_ramp_source_gain, (unsigned source, float gain, double seconds
     else param.setValueAtTime(gain, now);
     return 1;
 });
+// clang-format on
 
 // Whether the player has touched the page (pre.js notes it): the moment to make the audio context.
+// clang-format off
 EM_JS(int, smithy_audio_touched, (), { return Module.smithyAudio && Module.smithyAudio.touched ? 1 : 0; });
+// clang-format on
 #endif
 
 namespace {

@@ -11,6 +11,7 @@ EMSCRIPTEN_KEEPALIVE void smithy_data_loaded(int ok) { WebDataFolder::Loaded(ok 
 EMSCRIPTEN_KEEPALIVE void smithy_data_synced(int ok) { WebDataFolder::Synced(ok != 0); }
 }
 
+// clang-format off
 EM_JS(void, smithy_data_mount, (const char* path), {
     var dir = UTF8ToString(path);
     try {
@@ -30,20 +31,25 @@ EM_JS(void, smithy_data_mount, (const char* path), {
         var done = function() { _smithy_data_loaded(err ? 0 : 1); };
         if (inside) setTimeout(done, 0); else done();
     });
+// clang-format on
     inside = false;
 });
 
+// clang-format off
 EM_JS(void, smithy_data_sync, (), {
     FS.syncfs(false, function(err) {
         if (err) console.warn("browser storage refused the data folder: " + err);
         _smithy_data_synced(err ? 0 : 1);
     });
+// clang-format on
 });
 
 // A warning the player should see: the page shows it for a while when it can.
+// clang-format off
 EM_JS(void, smithy_page_notice, (const char* text), {
     if (window.smithyPage && window.smithyPage.notice) window.smithyPage.notice(UTF8ToString(text));
 });
+// clang-format on
 
 namespace {
 struct State {

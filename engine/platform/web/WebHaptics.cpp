@@ -5,9 +5,11 @@
 
 #include <algorithm>
 
+// clang-format off
 EM_JS(void, smithy_vibrate, (int ms), {
     if (navigator.vibrate) navigator.vibrate(ms);
 });
+// clang-format on
 
 void WebHaptics::Vibrate(int milliseconds) {
     const int ms = std::clamp(milliseconds, 0, 5000);

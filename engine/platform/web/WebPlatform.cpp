@@ -16,9 +16,11 @@
 #include "engine/platform/web/WebKeys.h"
 
 // The page's audio contexts (kept by pre.js) go quiet while the page is hidden.
+// clang-format off
 EM_JS(void, smithy_audio_set_hidden, (int hidden), {
     if (Module.smithyAudio) Module.smithyAudio.setHidden(!!hidden);
 });
+// clang-format on
 
 namespace {
 constexpr const char* kCanvas = "#canvas";

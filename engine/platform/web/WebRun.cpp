@@ -11,18 +11,25 @@
 #include "engine/platform/web/WebDataFolder.h"
 #include "engine/platform/web/WebPlatform.h"
 
+// clang-format off
 EM_JS(void, smithy_page_first_frame, (), {
     if (window.smithyPage && window.smithyPage.firstFrame) window.smithyPage.firstFrame();
 });
+// clang-format on
 // Moments of the start-up, kept by the page for the load bench (window.smithyMarks).
+// clang-format off
 EM_JS(void, smithy_page_mark, (const char* name), {
     if (window.smithyPage && window.smithyPage.mark) window.smithyPage.mark(UTF8ToString(name));
 });
+// clang-format on
+// clang-format off
 EM_JS(void, smithy_page_stopped, (int status), {
     if (window.smithyPage && window.smithyPage.stopped) window.smithyPage.stopped(status);
 });
+// clang-format on
 
 // Developer runs only: the page (and the browser test) can send command lines.
+// clang-format off
 EM_JS(void, smithy_dev_install, (char* buffer, int size), {
     window.smithyDev = {
         run: function(line) {
@@ -31,6 +38,7 @@ EM_JS(void, smithy_dev_install, (char* buffer, int size), {
         }
     };
 });
+// clang-format on
 
 namespace {
 WebPlatform* g_listening = nullptr;  // the platform the page's commands go to
