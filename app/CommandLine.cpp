@@ -66,31 +66,43 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--list-scenes") o.listScenes = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;
-        else if (a == "--scene") { if (need(i, a, v)) o.scene = v; }
-        else if (a == "--input") { if (need(i, a, v)) o.inputFile = v; }
-        else if (a == "--data-dir") { if (need(i, a, v)) o.dataDir = v; }
-        else if (a == "--assets") { if (need(i, a, v)) o.assets = v; }
-        else if (a == "--dump-state") { if (need(i, a, v)) o.dumpState = v; }
-        else if (a == "--dump-ui") { if (need(i, a, v)) o.dumpUi = v; }
-        else if (a == "--screenshot") { if (need(i, a, v)) o.screenshot = v; }
-        else if (a == "--dump-draw-list") { if (need(i, a, v)) o.dumpDrawList = v; }
-        else if (a == "--play-sound") { if (need(i, a, v)) o.playSound = v; }
-        else if (a == "--set") {
+        else if (a == "--scene") {
+            if (need(i, a, v)) o.scene = v;
+        } else if (a == "--input") {
+            if (need(i, a, v)) o.inputFile = v;
+        } else if (a == "--data-dir") {
+            if (need(i, a, v)) o.dataDir = v;
+        } else if (a == "--assets") {
+            if (need(i, a, v)) o.assets = v;
+        } else if (a == "--dump-state") {
+            if (need(i, a, v)) o.dumpState = v;
+        } else if (a == "--dump-ui") {
+            if (need(i, a, v)) o.dumpUi = v;
+        } else if (a == "--screenshot") {
+            if (need(i, a, v)) o.screenshot = v;
+        } else if (a == "--dump-draw-list") {
+            if (need(i, a, v)) o.dumpDrawList = v;
+        } else if (a == "--play-sound") {
+            if (need(i, a, v)) o.playSound = v;
+        } else if (a == "--set") {
             FieldOverride f;
             if (need(i, a, v)) {
                 if (auto why = ParseFieldOverride(v, f); !why.empty()) r.error = why;
                 else o.sets.push_back(v);
             }
-        }
-        else if (a == "--render-sound") { if (need(i, a, v)) o.renderSound = v; }
-        else if (a == "--out") { if (need(i, a, v)) o.out = v; }
-        else if (a == "--seconds") {
+        } else if (a == "--render-sound") {
+            if (need(i, a, v)) o.renderSound = v;
+        } else if (a == "--out") {
+            if (need(i, a, v)) o.out = v;
+        } else if (a == "--seconds") {
             double s = 0;
-            if (need(i, a, v) && (!ParseNumber(v, s) || !std::isfinite(s) || s < 0 || s > 1e7)) r.error = "--seconds needs a number of seconds from 0 to 10000000";
+            if (need(i, a, v) && (!ParseNumber(v, s) || !std::isfinite(s) || s < 0 || s > 1e7))
+                r.error = "--seconds needs a number of seconds from 0 to 10000000";
             else if (r.error.empty()) o.seconds = s;
         } else if (a == "--fps") {
             int n = 0;
-            if (need(i, a, v) && (!ParseNumber(v, n) || n < 1 || n > 1000)) r.error = "--fps needs a whole number from 1 to 1000";
+            if (need(i, a, v) && (!ParseNumber(v, n) || n < 1 || n > 1000))
+                r.error = "--fps needs a whole number from 1 to 1000";
             else if (r.error.empty()) o.fps = n;
         } else if (a == "--seed") {
             uint64_t s = 0;

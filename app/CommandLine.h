@@ -7,8 +7,8 @@
 
 struct RunOptions {
     bool headless = false;
-    std::string scene;                 // empty: the first scene of the scene list
-    std::optional<double> seconds;     // stop after this much virtual time
+    std::string scene;              // empty: the first scene of the scene list
+    std::optional<double> seconds;  // stop after this much virtual time
     int fps = 60;
     std::optional<uint64_t> seed;
     std::string inputFile;
@@ -17,17 +17,19 @@ struct RunOptions {
     std::string dumpState;
     std::string dumpUi;
     std::string screenshot;
-    std::string dumpDrawList;          // the last frame's quads and atlas pages, for bench/reference
+    std::string dumpDrawList;  // the last frame's quads and atlas pages, for bench/reference
     std::optional<long long> benchFrames;
-    std::string playSound;             // a clip to play through the sound device, then exit
-    std::vector<std::string> sets;     // --set CLASS.FIELD=VALUE, in order
-    std::string renderSound;           // a clip to write to the file `out`, then exit
+    std::string playSound;          // a clip to play through the sound device, then exit
+    std::vector<std::string> sets;  // --set CLASS.FIELD=VALUE, in order
+    std::string renderSound;        // a clip to write to the file `out`, then exit
     std::string out;
     bool dev = false;
     bool listScenes = false, help = false, version = false;
 
     // Virtual time at a fixed step: headless, or whenever a script or a duration is given.
-    bool virtualTime() const { return headless || !inputFile.empty() || seconds.has_value() || benchFrames.has_value(); }
+    bool virtualTime() const {
+        return headless || !inputFile.empty() || seconds.has_value() || benchFrames.has_value();
+    }
 };
 
 struct ParseResult {

@@ -57,7 +57,8 @@ void DevCommands::Run(const std::string& line) {
         Engine* engine = Engine::TryCurrent();
         if (verb == "where") {
             const auto at = engine ? LocateObject(*engine, rest) : std::nullopt;
-            Log::Info(at ? "dev: " + rest + " at " + std::to_string(std::lround(at->x)) + " " + std::to_string(std::lround(at->y))
+            Log::Info(at ? "dev: " + rest + " at " + std::to_string(std::lround(at->x)) + " " +
+                               std::to_string(std::lround(at->y))
                          : "dev: " + rest + " is not on screen");
         } else {
             Log::Info(std::string(engine && LocateText(*engine, rest) ? "dev: showing " : "dev: not showing ") + rest);
@@ -95,7 +96,8 @@ void DevCommands::Run(const std::string& line) {
         return;
     }
     if (verb == "preference-get") {
-        if (Services::Preferences().HasKey(name)) Log::Info("dev: preference " + name + " = " + Services::Preferences().GetString(name));
+        if (Services::Preferences().HasKey(name))
+            Log::Info("dev: preference " + name + " = " + Services::Preferences().GetString(name));
         else Log::Info("dev: preference " + name + " missing");
         return;
     }

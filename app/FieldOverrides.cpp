@@ -21,7 +21,8 @@ std::string ApplyFieldOverride(Engine& engine, const FieldOverride& o) {
     const ClassInfo* info = ClassRegistry::Instance().Find(o.className);
     if (!info) return "--set: no class '" + o.className + "'";
     const FieldInfo* field = info->FindField(o.field);
-    if (!field || field->kind != FieldInfo::Kind::Setting) return "--set: class '" + o.className + "' has no setting '" + o.field + "'";
+    if (!field || field->kind != FieldInfo::Kind::Setting)
+        return "--set: class '" + o.className + "' has no setting '" + o.field + "'";
     nlohmann::json value = nlohmann::json::parse(o.value, nullptr, false);
     if (value.is_discarded()) value = o.value;
     const nlohmann::json fields = {{o.field, value}};

@@ -53,7 +53,8 @@ void Game::Queue(ScriptEvent e) {
 }
 
 namespace {
-ScriptEvent Make(ScriptEvent::Type type, Key key = Key::None, int id = 0, Vec2 p = {}, std::string name = {}, std::string to = {}) {
+ScriptEvent Make(ScriptEvent::Type type, Key key = Key::None, int id = 0, Vec2 p = {}, std::string name = {},
+                 std::string to = {}) {
     ScriptEvent e;
     e.type = type;
     e.key = key;

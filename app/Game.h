@@ -40,8 +40,8 @@ public:
     // Queued for the next frame(s), as a script line at "now" would be.
     void KeyDown(Key k);
     void KeyUp(Key k);
-    void PressKey(Key k);               // down next frame, up the one after
-    void Tap(Vec2 reference);           // touch 0, reference layout
+    void PressKey(Key k);      // down next frame, up the one after
+    void Tap(Vec2 reference);  // touch 0, reference layout
     void TouchDown(int id, Vec2 reference);
     void TouchMove(int id, Vec2 reference);
     void TouchUp(int id, Vec2 reference);

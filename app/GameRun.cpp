@@ -87,7 +87,9 @@ bool GameRun::Start() {
     boot.assetRoot = assets;
     boot.dataFolder = dataDir;
     boot.seed = o_.seed ? *o_.seed
-                        : (o_.virtualTime() ? 0 : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+                        : (o_.virtualTime()
+                               ? 0
+                               : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     boot.developer = o_.headless || o_.dev;
     // Headless runs never touch a sound device; a device that will not open falls back by itself.
     boot.sound = o_.headless ? AudioBackend::Kind::Null : AudioBackend::Kind::Device;
@@ -96,7 +98,8 @@ bool GameRun::Start() {
     engine_ = std::move(booted.engine);
     if (!booted.error.empty()) return Fail(booted.error, ExitCode::AssetError);
     if (engine_->sceneList().entries().empty())
-        return Fail((std::filesystem::path(assets) / "scenes" / "scenes.json").string() + ": no scene list", ExitCode::AssetError);
+        return Fail((std::filesystem::path(assets) / "scenes" / "scenes.json").string() + ": no scene list",
+                    ExitCode::AssetError);
     if (o_.listScenes) {
         for (const auto& e : engine_->sceneList().entries()) {
             for (size_t i = 0; i < e.names.size(); ++i) out_ << (i ? " " : "") << e.names[i];
@@ -189,10 +192,13 @@ bool GameRun::Step() {
         return false;
     }
     if (o_.benchFrames) {
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
         if (frame == 0)
             out_ << "first-frame "
-                 << std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count()
+                 << std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count()
                  << "\n";
         else frameMs_.push_back(ms);
     }
@@ -211,9 +217,12 @@ int GameRun::Finish() {
         for (double v : frameMs_) sum += v;
         std::vector<double> sorted = frameMs_;
         std::sort(sorted.begin(), sorted.end());
-        const double p95 = sorted[std::min(sorted.size() - 1, static_cast<size_t>(std::ceil(0.95 * static_cast<double>(sorted.size()))) - 1)];
-        out_ << "bench-result frame_mean_ms=" << sum / static_cast<double>(frameMs_.size()) << " frame_p95_ms=" << p95 << "\n";
-        if (benchDrawer_) out_ << "draw-quads " << benchList_->quadCount() << " atlas-pages " << benchAtlas_->pageCount() << "\n";
+        const double p95 = sorted[std::min(
+            sorted.size() - 1, static_cast<size_t>(std::ceil(0.95 * static_cast<double>(sorted.size()))) - 1)];
+        out_ << "bench-result frame_mean_ms=" << sum / static_cast<double>(frameMs_.size()) << " frame_p95_ms=" << p95
+             << "\n";
+        if (benchDrawer_)
+            out_ << "draw-quads " << benchList_->quadCount() << " atlas-pages " << benchAtlas_->pageCount() << "\n";
     }
     if (!o_.dumpState.empty() && !WriteJson(o_.dumpState, DumpState(*engine_), err_)) status_ = ExitCode::AssetError;
     if (!o_.dumpUi.empty() && !WriteJson(o_.dumpUi, DumpUi(*engine_), err_)) status_ = ExitCode::AssetError;

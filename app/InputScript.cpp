@@ -31,8 +31,7 @@ bool Words(const std::string& line, std::vector<std::string>& out, std::string& 
     return true;
 }
 
-bool Number(const std::string& s, double& v) { return ParseDouble(s, v) && std::isfinite(v);
-}
+bool Number(const std::string& s, double& v) { return ParseDouble(s, v) && std::isfinite(v); }
 
 bool Int(const std::string& s, int& v) {
     if (s.empty()) return false;
@@ -78,13 +77,16 @@ ScriptParse ParseInputScript(const std::string& text, const std::string& fileNam
             const size_t sp1 = line.find_first_of(" \t");
             const size_t ev = sp1 == std::string::npos ? std::string::npos : line.find_first_not_of(" \t", sp1);
             const size_t sp2 = ev == std::string::npos ? std::string::npos : line.find_first_of(" \t", ev);
-            if (ev != std::string::npos && line.compare(ev, sp2 == std::string::npos ? std::string::npos : sp2 - ev, "tap-text") == 0) {
+            if (ev != std::string::npos &&
+                line.compare(ev, sp2 == std::string::npos ? std::string::npos : sp2 - ev, "tap-text") == 0) {
                 double t = 0;
-                if (!Number(line.substr(0, sp1), t) || t < 0) return fail("the time '" + line.substr(0, sp1) + "' is not a number of seconds");
+                if (!Number(line.substr(0, sp1), t) || t < 0)
+                    return fail("the time '" + line.substr(0, sp1) + "' is not a number of seconds");
                 if (t + 1e-12 < last) return fail("the time " + line.substr(0, sp1) + " comes before the line above");
                 last = t;
                 std::string rest = sp2 == std::string::npos ? std::string() : Trim(line.substr(sp2));
-                if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') rest = rest.substr(1, rest.size() - 2);
+                if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"')
+                    rest = rest.substr(1, rest.size() - 2);
                 if (rest.empty()) return fail("tap-text needs the text to tap");
                 ScriptEvent e;
                 e.time = t;
@@ -124,16 +126,22 @@ ScriptParse ParseInputScript(const std::string& text, const std::string& fileNam
         if (ev == "key-down" || ev == "key-up" || ev == "press") {
             if (!args(1)) return fail(ev + " needs one key name");
             if (!key()) return fail("unknown key '" + w[2] + "'");
-            e.type = ev == "key-down" ? ScriptEvent::Type::KeyDown : ev == "key-up" ? ScriptEvent::Type::KeyUp : ScriptEvent::Type::Press;
+            e.type = ev == "key-down" ? ScriptEvent::Type::KeyDown
+                     : ev == "key-up" ? ScriptEvent::Type::KeyUp
+                                      : ScriptEvent::Type::Press;
         } else if (ev == "mouse-down" || ev == "mouse-up" || ev == "tap") {
             if (!args(2)) return fail(ev + " needs X Y");
             if (!point(2)) return fail(ev + ": X and Y must be numbers");
-            e.type = ev == "mouse-down" ? ScriptEvent::Type::MouseDown : ev == "mouse-up" ? ScriptEvent::Type::MouseUp : ScriptEvent::Type::Tap;
+            e.type = ev == "mouse-down" ? ScriptEvent::Type::MouseDown
+                     : ev == "mouse-up" ? ScriptEvent::Type::MouseUp
+                                        : ScriptEvent::Type::Tap;
         } else if (ev == "touch-down" || ev == "touch-move" || ev == "touch-up") {
             if (!args(3)) return fail(ev + " needs ID X Y");
             if (!Int(w[2], e.id) || e.id < 0) return fail(ev + ": the touch id must be a whole number of 0 or more");
             if (!point(3)) return fail(ev + ": X and Y must be numbers");
-            e.type = ev == "touch-down" ? ScriptEvent::Type::TouchDown : ev == "touch-move" ? ScriptEvent::Type::TouchMove : ScriptEvent::Type::TouchUp;
+            e.type = ev == "touch-down"   ? ScriptEvent::Type::TouchDown
+                     : ev == "touch-move" ? ScriptEvent::Type::TouchMove
+                                          : ScriptEvent::Type::TouchUp;
         } else if (ev == "tap-object") {
             if (!args(1)) return fail("tap-object needs one object name (in double quotes if it has spaces)");
             e.type = ScriptEvent::Type::TapObject;

@@ -13,7 +13,20 @@
 #include "engine/core/Math.h"
 
 struct ScriptEvent {
-    enum class Type { KeyDown, KeyUp, Press, MouseDown, MouseUp, TouchDown, TouchMove, TouchUp, Tap, TapObject, TapText, Drag };
+    enum class Type {
+        KeyDown,
+        KeyUp,
+        Press,
+        MouseDown,
+        MouseUp,
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        Tap,
+        TapObject,
+        TapText,
+        Drag
+    };
     double time = 0;
     Type type = Type::Press;
     Key key = Key::None;

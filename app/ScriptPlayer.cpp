@@ -70,7 +70,7 @@ void ScriptPlayer::Fire(const ScriptEvent& e, Engine& engine) {
         case ScriptEvent::Type::TouchDown:
         case ScriptEvent::Type::TouchMove:
         case ScriptEvent::Type::TouchUp: {
-            InputEvent t = ev(e.type == ScriptEvent::Type::TouchDown ? T::TouchDown
+            InputEvent t = ev(e.type == ScriptEvent::Type::TouchDown   ? T::TouchDown
                               : e.type == ScriptEvent::Type::TouchMove ? T::TouchMove
                                                                        : T::TouchUp);
             t.id = e.id;
@@ -82,7 +82,8 @@ void ScriptPlayer::Fire(const ScriptEvent& e, Engine& engine) {
         case ScriptEvent::Type::TapObject: {
             auto at = LocateObject(engine, e.name);
             if (!at) {
-                Log::Warning("input line " + std::to_string(e.line) + ": tap-object found no object '" + e.name + "' on screen");
+                Log::Warning("input line " + std::to_string(e.line) + ": tap-object found no object '" + e.name +
+                             "' on screen");
                 break;
             }
             tapAt(*at);
@@ -91,7 +92,8 @@ void ScriptPlayer::Fire(const ScriptEvent& e, Engine& engine) {
         case ScriptEvent::Type::TapText: {
             auto at = LocateText(engine, e.name);
             if (!at) {
-                Log::Warning("input line " + std::to_string(e.line) + ": tap-text found nothing on screen showing '" + e.name + "'");
+                Log::Warning("input line " + std::to_string(e.line) + ": tap-text found nothing on screen showing '" +
+                             e.name + "'");
                 break;
             }
             tapAt(*at);
@@ -101,7 +103,8 @@ void ScriptPlayer::Fire(const ScriptEvent& e, Engine& engine) {
             auto from = LocateObject(engine, e.name);
             auto to = LocateObject(engine, e.to);
             if (!from || !to) {
-                Log::Warning("input line " + std::to_string(e.line) + ": drag found no object '" + (from ? e.to : e.name) + "' on screen");
+                Log::Warning("input line " + std::to_string(e.line) + ": drag found no object '" +
+                             (from ? e.to : e.name) + "' on screen");
                 break;
             }
             constexpr int kSteps = 10;

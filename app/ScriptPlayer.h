@@ -14,7 +14,9 @@ class SceneObject;
 class ScriptPlayer {
 public:
     void Add(const ScriptEvent& e) { pending_.push_back(e); }
-    void AddAll(const std::vector<ScriptEvent>& events) { pending_.insert(pending_.end(), events.begin(), events.end()); }
+    void AddAll(const std::vector<ScriptEvent>& events) {
+        pending_.insert(pending_.end(), events.begin(), events.end());
+    }
     // Appends the events of the frame that ends at `frameTime` (virtual seconds since the start).
     void EventsForFrame(double frameTime, Engine& engine, std::vector<InputEvent>& out);
     bool idle() const { return pending_.empty() && queued_.empty(); }

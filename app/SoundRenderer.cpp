@@ -27,9 +27,10 @@ int RenderSoundAndExit(const RunOptions& o, std::ostream& out, std::ostream& err
     std::vector<float> samples(once);
     for (size_t i = 0; i < once; ++i) samples[i] = pcm[i] / 32768.0f;
     char line[256];
-    std::snprintf(line, sizeof line, "rendered clip:%s (%s, %.2f s at %d Hz%s) to %s: %.1f LUFS, peak %.1f dBFS\n", o.renderSound.c_str(),
-                  AudioRecipe::ClassName(clip->loudnessClass()), clip->length(), clip->sampleRate(), clip->loopable() ? ", a loop, written twice" : "",
-                  o.out.c_str(), Loudness::Of(samples, clip->sampleRate()), Loudness::PeakDecibels(samples));
+    std::snprintf(line, sizeof line, "rendered clip:%s (%s, %.2f s at %d Hz%s) to %s: %.1f LUFS, peak %.1f dBFS\n",
+                  o.renderSound.c_str(), AudioRecipe::ClassName(clip->loudnessClass()), clip->length(),
+                  clip->sampleRate(), clip->loopable() ? ", a loop, written twice" : "", o.out.c_str(),
+                  Loudness::Of(samples, clip->sampleRate()), Loudness::PeakDecibels(samples));
     out << line;
     return ExitCode::Ok;
 }

@@ -16,12 +16,8 @@ nlohmann::json DumpState(Engine& engine) {
             persistent[key] = info->Dump(info->cast(c.get()));
         }
     });
-    return {{"scene", engine.sceneName()},
-            {"time", Time::unscaledTime()},
-            {"gameTime", Time::time()},
-            {"timeScale", Time::timeScale()},
-            {"frames", engine.frames()},
-            {"persistent", persistent}};
+    return {{"scene", engine.sceneName()},    {"time", Time::unscaledTime()}, {"gameTime", Time::time()},
+            {"timeScale", Time::timeScale()}, {"frames", engine.frames()},    {"persistent", persistent}};
 }
 
 nlohmann::json DumpUi(Engine& engine) {

@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
     }
     const RunOptions& o = parsed.options;
     // Playing one sound needs no window; a page has its own whatever it is asked.
-    const bool windowless = o.headless || o.help || o.version || o.listScenes || !o.playSound.empty() || !o.renderSound.empty();
+    const bool windowless =
+        o.headless || o.help || o.version || o.listScenes || !o.playSound.empty() || !o.renderSound.empty();
     std::unique_ptr<Platform> platform = MakeWindowPlatform();
     if (!platform && !windowless) {
         std::cerr << "error: this build has no window; run with --headless\n";

@@ -96,7 +96,8 @@ void BM_LabelsAndImagesChangingText(benchmark::State& state) {
     Game game = Game::Headless(Quiet());
     Crowd c = BuildCrowd(game);
     Measure(state, game, [&](int frame) {
-        for (size_t i = 0; i < c.labels.size(); ++i) c.labels[i]->SetText("Item " + std::to_string(i) + ": " + std::to_string(frame % 1000));
+        for (size_t i = 0; i < c.labels.size(); ++i)
+            c.labels[i]->SetText("Item " + std::to_string(i) + ": " + std::to_string(frame % 1000));
     });
 }
 BENCHMARK(BM_LabelsAndImagesChangingText)->Unit(benchmark::kMillisecond);

@@ -36,7 +36,8 @@ void BM_Particles500(benchmark::State& state) {
         ps.Simulate(1.0f / 60);
         live += ps.particles().size();
     }
-    state.counters["particles"] = benchmark::Counter(static_cast<double>(live) / static_cast<double>(state.iterations()));
+    state.counters["particles"] =
+        benchmark::Counter(static_cast<double>(live) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_Particles500);
 
@@ -63,7 +64,8 @@ void TriggerPairs(benchmark::State& state, bool churn) {
     long long frame = 0;
     for (auto _ : state) {
         if (churn)
-            for (size_t i = 0; i < movers.size(); i += 2) movers[i]->transform().localPosition.y += (frame % 2 ? -1.5f : 1.5f);
+            for (size_t i = 0; i < movers.size(); i += 2)
+                movers[i]->transform().localPosition.y += (frame % 2 ? -1.5f : 1.5f);
         e.System<PhysicsSystem>().UpdateContacts();
         ++frame;
     }
@@ -103,7 +105,8 @@ void BM_Animators100(benchmark::State& state) {
     ParseJson(R"({"states": [{"name": "Bob", "clip": {"loop": true, "length": 1, "curves": [
         {"property": "position.y", "keys": [[0, 0], [0.5, 1], [1, 0]]},
         {"property": "scale", "keys": [[0, 1], [0.5, 1.2], [1, 1]]},
-        {"path": "Child", "property": "active", "keys": [[0, true], [0.5, false]]}]}}]})", "bench", j);
+        {"path": "Child", "property": "active", "keys": [[0, true], [0.5, false]]}]}}]})",
+              "bench", j);
     auto c = std::make_shared<AnimatorController>();
     AnimatorController::Read(j, "bench.json", *c);
     for (int i = 0; i < 100; ++i) {

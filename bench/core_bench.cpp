@@ -25,7 +25,8 @@ std::string SceneText(int objects) {
     std::string s = R"({"format": 1, "objects": [)";
     for (int i = 1; i <= objects; ++i) {
         s += (i > 1 ? "," : "");
-        s += R"({"id": )" + std::to_string(i) + R"(, "name": "Object )" + std::to_string(i) + R"(", "position": [1, 2, 0])";
+        s += R"({"id": )" + std::to_string(i) + R"(, "name": "Object )" + std::to_string(i) +
+             R"(", "position": [1, 2, 0])";
         if (i % 10 != 1) s += R"(, "parent": )" + std::to_string((i - 1) / 10 * 10 + 1);  // groups of ten
         s += R"(, "components": [{"type": "Spinner", "fields": {"speed": 45}}]})";
     }

@@ -79,9 +79,9 @@ void Gather(GameManager& m) {
         for (const auto& item : ledger->itemsSold) m.givenItems.push_back(item ? item->GetSaveData() : itemSaveData{});
         m.pickedKind = ledger->HoveredItem ? ledger->HoveredItem->ID : std::string();
         m.dayCount = ledger->day;
-        m.season = {{"over", ledger->seasonOver ? 1 : 0},       {"itemsMade", ledger->itemsMade},
-                    {"itemsSold", ledger->itemsSoldCount},       {"moneyEarned", ledger->moneyEarned},
-                    {"bestSale", ledger->bestSale},              {"raidsWon", ledger->raidsWon},
+        m.season = {{"over", ledger->seasonOver ? 1 : 0},  {"itemsMade", ledger->itemsMade},
+                    {"itemsSold", ledger->itemsSoldCount}, {"moneyEarned", ledger->moneyEarned},
+                    {"bestSale", ledger->bestSale},        {"raidsWon", ledger->raidsWon},
                     {"raidsLost", ledger->raidsLost}};
         m.bestSaleItem = ledger->bestSaleItem;
     }
@@ -148,7 +148,8 @@ void Restore(GameManager& m) {
         store->inventory.clear();
         for (const auto& s : m.inventorySaveData) {
             if (store->FullInventory()) {
-                Skip("inventorySaveData", "more items than the inventory holds (" + std::to_string(store->maxSize) + ")");
+                Skip("inventorySaveData",
+                     "more items than the inventory holds (" + std::to_string(store->maxSize) + ")");
                 break;
             }
             if (auto item = Remake(s, "inventorySaveData")) store->inventory.push_back(std::move(item));

@@ -14,10 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::ExpectNamed(error, "FuzzInput.json", data, size);
     if (!error.empty()) return 0;
     for (const auto& t : controller.transitions) {
-        if (t.from != "any" && controller.StateIndex(t.from) < 0) fuzz::Fail("a transition leaves an unknown state " + t.from, data, size);
+        if (t.from != "any" && controller.StateIndex(t.from) < 0)
+            fuzz::Fail("a transition leaves an unknown state " + t.from, data, size);
         if (controller.StateIndex(t.to) < 0) fuzz::Fail("a transition enters an unknown state " + t.to, data, size);
         for (const auto& c : t.conditions)
-            if (!controller.FindParameter(c.parameter)) fuzz::Fail("a condition names an unknown parameter " + c.parameter, data, size);
+            if (!controller.FindParameter(c.parameter))
+                fuzz::Fail("a condition names an unknown parameter " + c.parameter, data, size);
     }
     return 0;
 }

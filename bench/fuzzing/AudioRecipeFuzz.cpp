@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto samples = Synthesizer::Render(recipe);
     if (samples.size() != recipe.sampleCount()) fuzz::Fail("the rendered length differs from the recipe's", data, size);
     for (float s : samples)
-        if (!std::isfinite(s) || std::fabs(s) > 1.0001f) fuzz::Fail("a sample outside -1..1: " + std::to_string(s), data, size);
+        if (!std::isfinite(s) || std::fabs(s) > 1.0001f)
+            fuzz::Fail("a sample outside -1..1: " + std::to_string(s), data, size);
     SynthesisJob job(recipe);
     // A deadline already past still makes one step a call: the smallest pieces there are.
     for (int steps = 0; !job.RunUntil(std::chrono::steady_clock::now()); ++steps)

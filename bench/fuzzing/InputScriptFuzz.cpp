@@ -9,6 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (parsed.error.empty())
         for (size_t i = 1; i < parsed.events.size(); ++i)
             // The reader lets a time fall short of the line above by a rounding error (1e-12 s).
-            if (parsed.events[i].time + 1e-12 < parsed.events[i - 1].time) fuzz::Fail("events out of time order", data, size);
+            if (parsed.events[i].time + 1e-12 < parsed.events[i - 1].time)
+                fuzz::Fail("events out of time order", data, size);
     return 0;
 }

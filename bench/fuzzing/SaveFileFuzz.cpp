@@ -51,9 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!error.empty()) return 0;
     CheckRead(read, data, size);
     // A whole number keeps its sign, however far out of range it is.
-    if (const auto doc = nlohmann::json::parse(text, nullptr, false); doc.is_object() && doc.contains("itemScore") &&
-                                                                      doc["itemScore"].is_number() && read.itemScore &&
-                                                                      (doc["itemScore"].get<double>() < 0) != (*read.itemScore < 0))
+    if (const auto doc = nlohmann::json::parse(text, nullptr, false);
+        doc.is_object() && doc.contains("itemScore") && doc["itemScore"].is_number() && read.itemScore &&
+        (doc["itemScore"].get<double>() < 0) != (*read.itemScore < 0))
         fuzz::Fail("the score changed its sign: " + std::to_string(*read.itemScore), data, size);
     const std::string written = SaveSystem::ToJson(read);
     SaveData again;

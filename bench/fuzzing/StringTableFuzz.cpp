@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StringTable table;
     fuzz::ExpectNamed(table.Parse(text, "de.json"), "de.json", data, size);
     std::vector<Language> languages;
-    fuzz::ExpectNamed(LocalLocalization::ParseLanguages(text, "languages.json", languages), "languages.json", data, size);
+    fuzz::ExpectNamed(LocalLocalization::ParseLanguages(text, "languages.json", languages), "languages.json", data,
+                      size);
     fuzz::QuietLog();
     return 0;
 }

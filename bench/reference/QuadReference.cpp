@@ -171,8 +171,8 @@ bool ReadReplay(const std::string& file, Replay& r) {
         if (!in) return false;
     }
     for (const auto& b : r.batches)
-        if (b.page < 0 || static_cast<size_t>(b.page) >= r.pages.size() || r.pages[static_cast<size_t>(b.page)].file.empty() ||
-            b.firstIndex + b.indexCount > r.indices.size())
+        if (b.page < 0 || static_cast<size_t>(b.page) >= r.pages.size() ||
+            r.pages[static_cast<size_t>(b.page)].file.empty() || b.firstIndex + b.indexCount > r.indices.size())
             return false;
     return r.width > 0 && r.height > 0;
 }
@@ -184,11 +184,14 @@ void PrintTimes(std::vector<double>& frameMs) {
     std::vector<double> sorted = frameMs;
     std::sort(sorted.begin(), sorted.end());
     const size_t at = static_cast<size_t>(std::ceil(0.95 * static_cast<double>(sorted.size()))) - 1;
-    std::printf("bench-result frame_mean_ms=%g frame_p95_ms=%g\n", sum / static_cast<double>(frameMs.size()), sorted[std::min(sorted.size() - 1, at)]);
+    std::printf("bench-result frame_mean_ms=%g frame_p95_ms=%g\n", sum / static_cast<double>(frameMs.size()),
+                sorted[std::min(sorted.size() - 1, at)]);
 }
 
 void PrintFirstFrame() {
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const auto ns =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     std::printf("first-frame %lld\n", static_cast<long long>(ns));
     std::fflush(stdout);
 }
@@ -242,24 +245,29 @@ int ReplayFrames(SDL_Window* window, Replay& r, long frames) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         glEnable(GL_SCISSOR_TEST);
-        glScissor(static_cast<GLint>(r.vx), static_cast<GLint>(r.vy), static_cast<GLsizei>(r.vw + 0.5f), static_cast<GLsizei>(r.vh + 0.5f));
+        glScissor(static_cast<GLint>(r.vx), static_cast<GLint>(r.vy), static_cast<GLsizei>(r.vw + 0.5f),
+                  static_cast<GLsizei>(r.vh + 0.5f));
         glClearColor(r.br, r.bg, r.bb, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         // Streamed each frame, as the game streams its frame's quads.
         glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.vertices.size() * sizeof(ReplayVertex)), r.vertices.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.vertices.size() * sizeof(ReplayVertex)),
+                     r.vertices.data(), GL_STREAM_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.indices.size() * sizeof(unsigned short)), r.indices.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.indices.size() * sizeof(unsigned short)),
+                     r.indices.data(), GL_STREAM_DRAW);
         int bound = -1;
         for (const ReplayBatch& b : r.batches) {
             if (b.page != bound) glBindTexture(GL_TEXTURE_2D, r.pages[static_cast<size_t>(b.page)].texture);
             bound = b.page;
             const size_t base = b.baseVertex * sizeof(ReplayVertex);
             glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ReplayVertex), reinterpret_cast<const void*>(base));
-            glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ReplayVertex), reinterpret_cast<const void*>(base + 2 * sizeof(float)));
-            glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ReplayVertex), reinterpret_cast<const void*>(base + 4 * sizeof(float)));
+            glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ReplayVertex),
+                                  reinterpret_cast<const void*>(base + 2 * sizeof(float)));
+            glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ReplayVertex),
+                                  reinterpret_cast<const void*>(base + 4 * sizeof(float)));
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_SHORT,
                            reinterpret_cast<const void*>(static_cast<size_t>(b.firstIndex) * sizeof(unsigned short)));
         }
@@ -269,7 +277,8 @@ int ReplayFrames(SDL_Window* window, Replay& r, long frames) {
         if (frame == 0) PrintFirstFrame();
         else frameMs.push_back(ms);
     }
-    std::printf("replay size=%dx%d quads=%zu batches=%zu overdraw=%.3f\n", r.width, r.height, r.vertices.size() / 4, r.batches.size(), r.overdraw);
+    std::printf("replay size=%dx%d quads=%zu batches=%zu overdraw=%.3f\n", r.width, r.height, r.vertices.size() / 4,
+                r.batches.size(), r.overdraw);
     PrintTimes(frameMs);
     return 0;
 }
@@ -357,7 +366,8 @@ int main(int argc, char** argv) {
                                        static_cast<unsigned short>(b + 2), static_cast<unsigned short>(b + 3)});
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(unsigned short)), indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(unsigned short)),
+                 indices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
@@ -382,7 +392,8 @@ int main(int argc, char** argv) {
         verts[2] = {1, 1, 1, 0, 0.4f, 0.3f, 0.25f, 1};
         verts[3] = {-1, 1, 0, 0, 0.4f, 0.3f, 0.25f, 1};
         for (long q = 1; q < quads; ++q) {
-            const float cx = -0.9f + 1.8f * static_cast<float>(q % 10) / 9.0f + 0.02f * std::sin(t + static_cast<float>(q));
+            const float cx =
+                -0.9f + 1.8f * static_cast<float>(q % 10) / 9.0f + 0.02f * std::sin(t + static_cast<float>(q));
             const float cy = -0.9f + 1.8f * static_cast<float>((q / 10) % 10) / 9.0f;
             const float w = 0.035f, h = 0.06f;
             const float shade = 0.5f + 0.5f * static_cast<float>(q % 7) / 6.0f;
@@ -395,18 +406,24 @@ int main(int argc, char** argv) {
         glViewport(0, 0, width, height);
         glClearColor(0.12f, 0.10f, 0.09f, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(),
+                     GL_STREAM_DRAW);
         for (long done = 0; done < quads; done += 16000) {
             const long n = std::min(16000L, quads - done);
-            glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(done * 4 * sizeof(Vertex)));
-            glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(done * 4 * sizeof(Vertex) + 2 * sizeof(float)));
-            glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(done * 4 * sizeof(Vertex) + 4 * sizeof(float)));
+            glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                  reinterpret_cast<void*>(done * 4 * sizeof(Vertex)));
+            glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                  reinterpret_cast<void*>(done * 4 * sizeof(Vertex) + 2 * sizeof(float)));
+            glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                  reinterpret_cast<void*>(done * 4 * sizeof(Vertex) + 4 * sizeof(float)));
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
         }
         SDL_GL_SwapWindow(window);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         if (frame == 0) {
-            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
             std::printf("first-frame %lld\n", static_cast<long long>(ns));
             std::fflush(stdout);
         } else {

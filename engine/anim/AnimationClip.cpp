@@ -16,8 +16,8 @@ std::string ReadText(const nlohmann::json& o, const char* key, std::string& out,
     return {};
 }
 
-const char* const kProperties[] = {"position.x", "position.y", "position.z", "scale.x", "scale.y", "scale.z",
-                                   "scale", "rotation", "active"};
+const char* const kProperties[] = {"position.x", "position.y", "position.z", "scale.x", "scale.y",
+                                   "scale.z",    "scale",      "rotation",   "active"};
 
 std::string ReadCurve(const nlohmann::json& c, const std::string& where, AnimationCurve& out) {
     if (!c.is_object()) return where + ": expected an object, found " + JsonTypeName(c);
@@ -26,8 +26,11 @@ std::string ReadCurve(const nlohmann::json& c, const std::string& where, Animati
         if (std::none_of(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return it.key() == k; }))
             return where + ": unknown field '" + it.key() + "'";
     }
-    for (auto [key, dst] : {std::pair{"path", &out.path}, {"property", &out.property}, {"component", &out.component},
-                            {"field", &out.field}, {"channel", &out.channel}}) {
+    for (auto [key, dst] : {std::pair{"path", &out.path},
+                            {"property", &out.property},
+                            {"component", &out.component},
+                            {"field", &out.field},
+                            {"channel", &out.channel}}) {
         auto err = ReadText(c, key, *dst, where);
         if (!err.empty()) return err;
     }
@@ -65,7 +68,8 @@ std::string ReadCurve(const nlohmann::json& c, const std::string& where, Animati
 std::string ReadEvent(const nlohmann::json& e, const std::string& where, AnimationEvent& out) {
     if (!e.is_object()) return where + ": expected an object, found " + JsonTypeName(e);
     for (auto it = e.begin(); it != e.end(); ++it)
-        if (it.key() != "time" && it.key() != "call" && it.key() != "arg" && it.key() != "path" && it.key() != "comment")
+        if (it.key() != "time" && it.key() != "call" && it.key() != "arg" && it.key() != "path" &&
+            it.key() != "comment")
             return where + ": unknown field '" + it.key() + "'";
     if (!e.contains("time") || !FiniteNumber(e["time"]) || e["time"].get<double>() < 0)
         return where + ", field 'time': expected a number of seconds, 0 or more";
@@ -90,7 +94,8 @@ nlohmann::json AnimationCurve::ValueAt(double t) const {
     if (keys.empty()) return nullptr;
     if (t <= keys.front().time) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
-    auto next = std::upper_bound(keys.begin(), keys.end(), t, [](double x, const AnimationKey& k) { return x < k.time; });
+    auto next =
+        std::upper_bound(keys.begin(), keys.end(), t, [](double x, const AnimationKey& k) { return x < k.time; });
     auto prev = next - 1;
     if (!numeric) return prev->value;
     const double span = next->time - prev->time;
@@ -102,7 +107,8 @@ nlohmann::json AnimationCurve::ValueAt(double t) const {
 std::string AnimationClip::Read(const nlohmann::json& j, const std::string& where, AnimationClip& out) {
     if (!j.is_object()) return where + ": expected a clip object, found " + JsonTypeName(j);
     for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "length" && it.key() != "loop" && it.key() != "curves" && it.key() != "events" && it.key() != "comment")
+        if (it.key() != "length" && it.key() != "loop" && it.key() != "curves" && it.key() != "events" &&
+            it.key() != "comment")
             return where + ": unknown field '" + it.key() + "'";
     if (j.contains("loop")) {
         if (!j["loop"].is_boolean()) return where + ", field 'loop': expected true or false";

@@ -25,10 +25,10 @@ struct AnimationKey {
 
 struct AnimationCurve {
     std::string path;
-    std::string property;   // a transform property, or empty when a component field is keyed
-    std::string component;  // class name of the keyed component
-    std::string field;      // bound field of that component
-    std::string channel;    // x/y/z or r/g/b/a inside the field's value; empty: the whole value
+    std::string property;            // a transform property, or empty when a component field is keyed
+    std::string component;           // class name of the keyed component
+    std::string field;               // bound field of that component
+    std::string channel;             // x/y/z or r/g/b/a inside the field's value; empty: the whole value
     std::vector<AnimationKey> keys;  // by time
     bool numeric = true;             // every key is a number: interpolate
 

@@ -50,7 +50,8 @@ void Animator::WarnOnce(const std::string& text) {
 void Animator::EnsureParameters() {
     if (parametersReady_ || !controller) return;
     parametersReady_ = true;
-    for (const auto& p : controller->parameters) parameters_[p.name] = p.type == AnimatorParameter::Type::Bool && p.defaultValue;
+    for (const auto& p : controller->parameters)
+        parameters_[p.name] = p.type == AnimatorParameter::Type::Bool && p.defaultValue;
 }
 
 SceneObject* Animator::TargetOf(const std::string& path) const {
@@ -74,7 +75,8 @@ void Animator::SetBool(const std::string& name, bool value) {
     EnsureParameters();
     const AnimatorParameter* p = controller ? controller->FindParameter(name) : nullptr;
     if (!p) return Log::Warning(Describe() + ": no parameter named '" + name + "'");
-    if (p->type != AnimatorParameter::Type::Bool) return Log::Warning(Describe() + ": '" + name + "' is a trigger, not a bool");
+    if (p->type != AnimatorParameter::Type::Bool)
+        return Log::Warning(Describe() + ": '" + name + "' is a trigger, not a bool");
     parameters_[name] = value;
 }
 
@@ -97,7 +99,8 @@ void Animator::SetTriggerTo(const std::string& name, bool on) {
     EnsureParameters();
     const AnimatorParameter* p = controller ? controller->FindParameter(name) : nullptr;
     if (!p) return Log::Warning(Describe() + ": no parameter named '" + name + "'");
-    if (p->type != AnimatorParameter::Type::Trigger) return Log::Warning(Describe() + ": '" + name + "' is a bool, not a trigger");
+    if (p->type != AnimatorParameter::Type::Trigger)
+        return Log::Warning(Describe() + ": '" + name + "' is a bool, not a trigger");
     parameters_[name] = on;
 }
 
@@ -126,8 +129,8 @@ void Animator::CheckEvents() {
     if (!controller) return;
     for (const auto& state : controller->states)
         for (const auto& ev : state.clip.events) {
-            const std::string where = Describe() + ", state '" + state.name + "', event at " +
-                                      std::to_string(ev.time) + " s (" + ev.className + "." + ev.method + ")";
+            const std::string where = Describe() + ", state '" + state.name + "', event at " + std::to_string(ev.time) +
+                                      " s (" + ev.className + "." + ev.method + ")";
             const ClassInfo* info = ClassRegistry::Instance().Find(ev.className);
             const MethodInfo* m = info ? info->FindMethod(ev.method) : nullptr;
             if (!info) WarnOnce(where + ": no class named '" + ev.className + "'");
@@ -165,7 +168,8 @@ bool Animator::TryTransitions() {
         }
         if (!ok) continue;
         for (const auto& c : t.conditions)
-            if (const auto* p = controller->FindParameter(c.parameter); p && p->type == AnimatorParameter::Type::Trigger)
+            if (const auto* p = controller->FindParameter(c.parameter);
+                p && p->type == AnimatorParameter::Type::Trigger)
                 parameters_[c.parameter] = false;
         Enter(controller->StateIndex(t.to));
         return true;

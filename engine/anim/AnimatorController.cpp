@@ -63,7 +63,8 @@ std::string ReadStates(const nlohmann::json& j, const std::string& where, Animat
             state.speed = s["speed"].get<double>();
         }
         if (s.contains("clip")) {
-            if (auto e = AnimationClip::Read(s["clip"], at + " ('" + state.name + "'), clip", state.clip); !e.empty()) return e;
+            if (auto e = AnimationClip::Read(s["clip"], at + " ('" + state.name + "'), clip", state.clip); !e.empty())
+                return e;
         }
         if (out.FindState(state.name)) return at + ": a second state named '" + state.name + "'";
         out.states.push_back(std::move(state));
@@ -100,7 +101,8 @@ std::string ReadTransitions(const nlohmann::json& j, const std::string& where, A
                 if (!p) return cat + ", field 'parameter': no parameter named '" + c.parameter + "'";
                 if (cs[k].contains("value")) {
                     if (!cs[k]["value"].is_boolean()) return cat + ", field 'value': expected true or false";
-                    if (p->type == AnimatorParameter::Type::Trigger) return cat + ": a trigger condition takes no value";
+                    if (p->type == AnimatorParameter::Type::Trigger)
+                        return cat + ": a trigger condition takes no value";
                     c.value = cs[k]["value"].get<bool>();
                 }
                 tr.conditions.push_back(std::move(c));
@@ -133,14 +135,16 @@ const AnimatorParameter* AnimatorController::FindParameter(const std::string& n)
 
 std::string AnimatorController::Read(const nlohmann::json& j, const std::string& file, AnimatorController& out) {
     if (!j.is_object()) return file + ": expected an animator controller object, found " + JsonTypeName(j);
-    if (auto e = UnknownKey(j, {"parameters", "defaultState", "states", "transitions", "comment"}, file); !e.empty()) return e;
+    if (auto e = UnknownKey(j, {"parameters", "defaultState", "states", "transitions", "comment"}, file); !e.empty())
+        return e;
     out.file = file;
     if (j.contains("parameters"))
         if (auto e = ReadParameters(j["parameters"], file, out); !e.empty()) return e;
     if (auto e = ReadStates(j.contains("states") ? j["states"] : nlohmann::json(), file, out); !e.empty()) return e;
     out.defaultState = out.states.front().name;
     if (auto e = Text(j, "defaultState", out.defaultState, file, false); !e.empty()) return e;
-    if (!out.FindState(out.defaultState)) return file + ", field 'defaultState': no state named '" + out.defaultState + "'";
+    if (!out.FindState(out.defaultState))
+        return file + ", field 'defaultState': no state named '" + out.defaultState + "'";
     if (j.contains("transitions"))
         if (auto e = ReadTransitions(j["transitions"], file, out); !e.empty()) return e;
     return {};

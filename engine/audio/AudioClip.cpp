@@ -7,7 +7,8 @@
 #include "engine/core/ContentLibrary.h"
 #include "engine/core/JsonFile.h"
 
-std::shared_ptr<AudioClip> AudioClip::LoadRecipeFile(const std::filesystem::path& file, const std::string& name, std::string& error) {
+std::shared_ptr<AudioClip> AudioClip::LoadRecipeFile(const std::filesystem::path& file, const std::string& name,
+                                                     std::string& error) {
     nlohmann::json doc;
     error = ReadJsonFile(file, doc);
     if (!error.empty()) return nullptr;
@@ -83,8 +84,8 @@ void AudioClip::ReleaseSamples() const {
 void RegisterAudioContent() {
     auto& lib = ContentLibrary::Instance();
     if (lib.HasKind(AudioClip::kContentKind)) return;
-    lib.RegisterKind(AudioClip::kContentKind, "audio", {".json"},
-                     [](const std::filesystem::path& file, const std::string& name, std::string& error) -> std::shared_ptr<const void> {
-                         return AudioClip::LoadRecipeFile(file, name, error);
-                     });
+    lib.RegisterKind(
+        AudioClip::kContentKind, "audio", {".json"},
+        [](const std::filesystem::path& file, const std::string& name,
+           std::string& error) -> std::shared_ptr<const void> { return AudioClip::LoadRecipeFile(file, name, error); });
 }

@@ -10,7 +10,8 @@
 void AudioMixer::OnCreate() {
     for (const auto& [param, group] : exposedParameters)
         if (!HasGroup(group))
-            Log::Warning("AudioMixer on '" + gameObject().name + "': parameter '" + param + "' drives '" + group + "', which is not one of its groups");
+            Log::Warning("AudioMixer on '" + gameObject().name + "': parameter '" + param + "' drives '" + group +
+                         "', which is not one of its groups");
     Engine::Current().System<AudioSystem>().AddMixer(*this);
 }
 

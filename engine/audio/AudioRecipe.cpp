@@ -24,7 +24,8 @@ std::string Join(const std::string& path, const std::string& key) { return path.
 std::string FieldError(const std::string& path, const std::string& what) { return "field '" + path + "': " + what; }
 
 std::string CheckKeys(const json& o, const std::string& path, std::initializer_list<const char*> allowed) {
-    if (!o.is_object()) return FieldError(path.empty() ? "(top)" : path, "expected an object, found " + JsonTypeName(o));
+    if (!o.is_object())
+        return FieldError(path.empty() ? "(top)" : path, "expected an object, found " + JsonTypeName(o));
     for (auto it = o.begin(); it != o.end(); ++it) {
         if (it.key() == "comment") continue;
         if (std::none_of(allowed.begin(), allowed.end(), [&](const char* k) { return it.key() == k; }))
@@ -46,9 +47,11 @@ std::string Describe(double lo, double hi) { return "a number from " + Short(lo)
 std::string Number(const json& o, const char* key, const std::string& path, double& out, double lo, double hi) {
     if (!o.contains(key)) return {};
     const json& v = o[key];
-    if (!v.is_number()) return FieldError(Join(path, key), "expected " + Describe(lo, hi) + ", found " + JsonTypeName(v));
+    if (!v.is_number())
+        return FieldError(Join(path, key), "expected " + Describe(lo, hi) + ", found " + JsonTypeName(v));
     const double d = v.get<double>();
-    if (!std::isfinite(d) || d < lo || d > hi) return FieldError(Join(path, key), "expected " + Describe(lo, hi) + ", found " + v.dump());
+    if (!std::isfinite(d) || d < lo || d > hi)
+        return FieldError(Join(path, key), "expected " + Describe(lo, hi) + ", found " + v.dump());
     out = d;
     return {};
 }
@@ -57,10 +60,12 @@ std::string Whole(const json& o, const char* key, const std::string& path, long 
     if (!o.contains(key)) return {};
     const json& v = o[key];
     const std::string range = "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
-    if (!v.is_number_integer() && !v.is_number_unsigned()) return FieldError(Join(path, key), "expected " + range + ", found " + JsonTypeName(v));
+    if (!v.is_number_integer() && !v.is_number_unsigned())
+        return FieldError(Join(path, key), "expected " + range + ", found " + JsonTypeName(v));
     if (v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(hi))
         return FieldError(Join(path, key), "expected " + range + ", found " + v.dump());
-    const long long n = v.is_number_unsigned() ? static_cast<long long>(v.get<unsigned long long>()) : v.get<long long>();
+    const long long n =
+        v.is_number_unsigned() ? static_cast<long long>(v.get<unsigned long long>()) : v.get<long long>();
     if (n < lo || n > hi) return FieldError(Join(path, key), "expected " + range + ", found " + v.dump());
     out = n;
     return {};
@@ -75,13 +80,14 @@ std::string Text(const json& o, const char* key, const std::string& path, std::s
 
 std::string Flag(const json& o, const char* key, const std::string& path, bool& out) {
     if (!o.contains(key)) return {};
-    if (!o[key].is_boolean()) return FieldError(Join(path, key), "expected true or false, found " + JsonTypeName(o[key]));
+    if (!o[key].is_boolean())
+        return FieldError(Join(path, key), "expected true or false, found " + JsonTypeName(o[key]));
     out = o[key].get<bool>();
     return {};
 }
 
-#define SMITHY_TRY(expr)                    \
-    do {                                    \
+#define SMITHY_TRY(expr)                                     \
+    do {                                                     \
         if (std::string e_ = (expr); !e_.empty()) return e_; \
     } while (0)
 
@@ -94,7 +100,8 @@ uint32_t Mix(uint32_t a, uint32_t b) {
 
 // [SECTION] voices
 
-std::string ReadModulation(const json& o, const char* key, const std::string& path, AudioModulation& m, double maxDepth) {
+std::string ReadModulation(const json& o, const char* key, const std::string& path, AudioModulation& m,
+                           double maxDepth) {
     if (!o.contains(key)) return {};
     const std::string at = Join(path, key);
     SMITHY_TRY(CheckKeys(o[key], at, {"rate", "depth"}));
@@ -105,8 +112,8 @@ std::string ReadModulation(const json& o, const char* key, const std::string& pa
 
 std::string ReadVoice(const json& o, const std::string& path, int sampleRate, AudioVoiceSpec& v,
                       std::initializer_list<const char*> extraKeys) {
-    std::vector<const char*> keys = {"wave", "freq", "freqEnd", "sweep", "gain", "partials", "attack", "decay",
-                                     "sustain", "release", "filter", "tremolo", "vibrato", "flutter"};
+    std::vector<const char*> keys = {"wave",  "freq",    "freqEnd", "sweep",  "gain",    "partials", "attack",
+                                     "decay", "sustain", "release", "filter", "tremolo", "vibrato",  "flutter"};
     keys.insert(keys.end(), extraKeys.begin(), extraKeys.end());
     if (!o.is_object()) return FieldError(path, "expected an object, found " + JsonTypeName(o));
     for (auto it = o.begin(); it != o.end(); ++it) {
@@ -117,12 +124,14 @@ std::string ReadVoice(const json& o, const std::string& path, int sampleRate, Au
     std::string wave = "sine";
     SMITHY_TRY(Text(o, "wave", path, wave));
     static const std::map<std::string, AudioVoiceSpec::Wave> kWaves = {{"sine", AudioVoiceSpec::Wave::Sine},
-                                                                      {"triangle", AudioVoiceSpec::Wave::Triangle},
-                                                                      {"square", AudioVoiceSpec::Wave::Square},
-                                                                      {"saw", AudioVoiceSpec::Wave::Saw},
-                                                                      {"noise", AudioVoiceSpec::Wave::Noise}};
+                                                                       {"triangle", AudioVoiceSpec::Wave::Triangle},
+                                                                       {"square", AudioVoiceSpec::Wave::Square},
+                                                                       {"saw", AudioVoiceSpec::Wave::Saw},
+                                                                       {"noise", AudioVoiceSpec::Wave::Noise}};
     auto w = kWaves.find(wave);
-    if (w == kWaves.end()) return FieldError(Join(path, "wave"), "expected one of sine, triangle, square, saw, noise, found \"" + wave.substr(0, 32) + "\"");
+    if (w == kWaves.end())
+        return FieldError(Join(path, "wave"),
+                          "expected one of sine, triangle, square, saw, noise, found \"" + wave.substr(0, 32) + "\"");
     v.wave = w->second;
     const double nyquist = sampleRate / 2.0;
     SMITHY_TRY(Number(o, "freq", path, v.freq, 1, nyquist));
@@ -159,7 +168,9 @@ std::string ReadVoice(const json& o, const std::string& path, int sampleRate, Au
         if (type == "lowpass") v.filter.type = AudioFilter::Type::Lowpass;
         else if (type == "highpass") v.filter.type = AudioFilter::Type::Highpass;
         else if (type == "bandpass") v.filter.type = AudioFilter::Type::Bandpass;
-        else return FieldError(Join(at, "type"), "expected lowpass, highpass or bandpass, found \"" + type.substr(0, 32) + "\"");
+        else
+            return FieldError(Join(at, "type"),
+                              "expected lowpass, highpass or bandpass, found \"" + type.substr(0, 32) + "\"");
         SMITHY_TRY(Number(f, "freq", at, v.filter.freq, 10, nyquist));
         SMITHY_TRY(Number(f, "freqEnd", at, v.filter.freqEnd, 10, nyquist));
         SMITHY_TRY(Number(f, "q", at, v.filter.q, 0.1, 30));
@@ -189,7 +200,9 @@ std::string ReadLayer(const json& o, const std::string& path, AudioRecipe& r) {
         SMITHY_TRY(Number(o["repeat"], "pitchJitter", at, pitchJitter, 0, 0.9));
         SMITHY_TRY(Number(o["repeat"], "gainJitter", at, gainJitter, 0, 1));
     }
-    if (start >= r.duration) return FieldError(Join(path, "start"), "starts at or after the clip's end (" + std::to_string(r.duration) + " s)");
+    if (start >= r.duration)
+        return FieldError(Join(path, "start"),
+                          "starts at or after the clip's end (" + std::to_string(r.duration) + " s)");
     const size_t specIndex = r.specs.size();
     r.specs.push_back(spec);
     Jitter rng{Mix(r.seed, static_cast<uint32_t>(specIndex) + 1)};
@@ -197,14 +210,16 @@ std::string ReadLayer(const json& o, const std::string& path, AudioRecipe& r) {
         AudioVoiceEvent e;
         e.spec = specIndex;
         e.start = std::max(0.0, start + static_cast<double>(k) * interval + (k ? jitter * rng.Next() : 0.0));
-        if (e.start >= r.duration) return FieldError(Join(path, "repeat"), "repeat " + std::to_string(k + 1) + " starts after the clip's end");
+        if (e.start >= r.duration)
+            return FieldError(Join(path, "repeat"), "repeat " + std::to_string(k + 1) + " starts after the clip's end");
         const double pitch = 1 + pitchJitter * rng.Next();
         e.freq = spec.freq * pitch;
         e.freqEnd = spec.freqEnd > 0 ? spec.freqEnd * pitch : -1;
         e.gain = 1 - gainJitter * (0.5 + 0.5 * rng.Next());
         e.gate = length >= 0 ? length : r.duration - e.start;
         e.seed = Mix(r.seed, static_cast<uint32_t>(r.events.size()) + 101);
-        if (r.events.size() >= AudioRecipe::kMaxEvents) return FieldError(path, "more than " + std::to_string(AudioRecipe::kMaxEvents) + " voices in the recipe");
+        if (r.events.size() >= AudioRecipe::kMaxEvents)
+            return FieldError(path, "more than " + std::to_string(AudioRecipe::kMaxEvents) + " voices in the recipe");
         r.events.push_back(e);
     }
     return {};
@@ -212,14 +227,15 @@ std::string ReadLayer(const json& o, const std::string& path, AudioRecipe& r) {
 
 // `base` is the beat the track's own beats count from (a section's start), `end` the beat its
 // notes must end by.
-std::string ReadTrack(const json& o, const std::string& path, double tempo, const std::map<std::string, size_t>& instruments,
-                      AudioRecipe& r, double base, double end) {
+std::string ReadTrack(const json& o, const std::string& path, double tempo,
+                      const std::map<std::string, size_t>& instruments, AudioRecipe& r, double base, double end) {
     SMITHY_TRY(CheckKeys(o, path, {"instrument", "notes", "repeat", "start", "gain", "legato", "transpose"}));
     std::string instrument, notes;
     if (!o.contains("instrument")) return FieldError(Join(path, "instrument"), "missing");
     SMITHY_TRY(Text(o, "instrument", path, instrument));
     auto inst = instruments.find(instrument);
-    if (inst == instruments.end()) return FieldError(Join(path, "instrument"), "no instrument named \"" + instrument.substr(0, 32) + "\"");
+    if (inst == instruments.end())
+        return FieldError(Join(path, "instrument"), "no instrument named \"" + instrument.substr(0, 32) + "\"");
     if (!o.contains("notes")) return FieldError(Join(path, "notes"), "missing");
     SMITHY_TRY(Text(o, "notes", path, notes));
     long long repeat = 1;
@@ -244,24 +260,30 @@ std::string ReadTrack(const json& o, const std::string& path, double tempo, cons
                 e.start = beat * secondsPerBeat;
                 e.gate = n.beats * secondsPerBeat * legato;
                 e.freq = hz > 0 ? hz * shift : spec.freq;
-                if (e.freq >= nyquist) return FieldError(Join(path, "notes"), "a pitch of " + std::to_string(e.freq) + " Hz is above what the sample rate holds");
+                if (e.freq >= nyquist)
+                    return FieldError(Join(path, "notes"), "a pitch of " + std::to_string(e.freq) +
+                                                               " Hz is above what the sample rate holds");
                 e.freqEnd = spec.freqEnd > 0 ? spec.freqEnd * (e.freq / spec.freq) : -1;
                 e.gain = gain * n.velocity;
                 e.seed = Mix(r.seed, static_cast<uint32_t>(r.events.size()) + 101);
                 if (e.start >= r.duration - 1e-9)
-                    return FieldError(Join(path, "notes"), "notes run past the clip's end at beat " + std::to_string(r.duration / secondsPerBeat));
+                    return FieldError(Join(path, "notes"), "notes run past the clip's end at beat " +
+                                                               std::to_string(r.duration / secondsPerBeat));
                 if (r.events.size() >= AudioRecipe::kMaxEvents)
-                    return FieldError(path, "more than " + std::to_string(AudioRecipe::kMaxEvents) + " voices in the recipe");
+                    return FieldError(path,
+                                      "more than " + std::to_string(AudioRecipe::kMaxEvents) + " voices in the recipe");
                 r.events.push_back(e);
             }
             beat += n.beats;
         }
     }
     if (beat * secondsPerBeat > r.duration + 1e-6)
-        return FieldError(Join(path, "notes"), "notes run to beat " + std::to_string(beat) + ", past the clip's end at beat " +
+        return FieldError(Join(path, "notes"), "notes run to beat " + std::to_string(beat) +
+                                                   ", past the clip's end at beat " +
                                                    std::to_string(r.duration / secondsPerBeat));
     if (beat > end + 1e-6)
-        return FieldError(Join(path, "notes"), "notes run to beat " + Short(beat - base) + " of the section, past its end at beat " + Short(end - base));
+        return FieldError(Join(path, "notes"), "notes run to beat " + Short(beat - base) +
+                                                   " of the section, past its end at beat " + Short(end - base));
     return {};
 }
 
@@ -286,7 +308,8 @@ bool SplitEntry(const std::string& entry, std::vector<std::string>& names) {
 std::string ReadSections(const json& doc, std::map<std::string, Section>& sections) {
     if (!doc.contains("sections")) return FieldError("form", "names sections, but there is no \"sections\"");
     const json& list = doc["sections"];
-    if (!list.is_object()) return FieldError("sections", "expected an object of named sections, found " + JsonTypeName(list));
+    if (!list.is_object())
+        return FieldError("sections", "expected an object of named sections, found " + JsonTypeName(list));
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it.key() == "comment") continue;
         const std::string at = "sections." + it.key();
@@ -295,7 +318,8 @@ std::string ReadSections(const json& doc, std::map<std::string, Section>& sectio
         if (!it.value().contains("beats")) return FieldError(Join(at, "beats"), "missing");
         SMITHY_TRY(Number(it.value(), "beats", at, s.beats, 0.25, 4096));
         if (it.value().contains("tracks")) {
-            if (!it.value()["tracks"].is_array()) return FieldError(Join(at, "tracks"), "expected a list, found " + JsonTypeName(it.value()["tracks"]));
+            if (!it.value()["tracks"].is_array())
+                return FieldError(Join(at, "tracks"), "expected a list, found " + JsonTypeName(it.value()["tracks"]));
             s.tracks = &it.value()["tracks"];
         }
         sections[it.key()] = s;
@@ -346,8 +370,9 @@ const char* AudioRecipe::ClassName(LoudnessClass c) {
 
 std::string AudioRecipe::Parse(const json& doc, AudioRecipe& out) {
     AudioRecipe r;
-    SMITHY_TRY(CheckKeys(doc, "", {"sampleRate", "duration", "tempo", "beats", "loop", "loudness", "level", "seed", "layers", "instruments",
-                                   "tracks", "sections", "form"}));
+    SMITHY_TRY(CheckKeys(doc, "",
+                         {"sampleRate", "duration", "tempo", "beats", "loop", "loudness", "level", "seed", "layers",
+                          "instruments", "tracks", "sections", "form"}));
     long long rate = r.sampleRate, seed = r.seed;
     SMITHY_TRY(Whole(doc, "sampleRate", "", rate, kMinSampleRate, kMaxSampleRate));
     r.sampleRate = static_cast<int>(rate);
@@ -360,38 +385,50 @@ std::string AudioRecipe::Parse(const json& doc, AudioRecipe& out) {
         std::string name;
         SMITHY_TRY(Text(doc, "loudness", "", name));
         bool known = false;
-        for (LoudnessClass c : {LoudnessClass::Effect, LoudnessClass::Strike, LoudnessClass::Ambience, LoudnessClass::Music})
+        for (LoudnessClass c :
+             {LoudnessClass::Effect, LoudnessClass::Strike, LoudnessClass::Ambience, LoudnessClass::Music})
             if (name == ClassName(c)) r.loudness = c, known = true;
-        if (!known) return FieldError("loudness", "expected effect, strike, ambience or music, found \"" + name.substr(0, 32) + "\"");
+        if (!known)
+            return FieldError("loudness",
+                              "expected effect, strike, ambience or music, found \"" + name.substr(0, 32) + "\"");
     }
     double tempo = 0, beats = 0;
     SMITHY_TRY(Number(doc, "tempo", "", tempo, 20, 400));
     SMITHY_TRY(Number(doc, "beats", "", beats, 0.25, 4096));
     std::map<std::string, Section> sections;
     if (doc.contains("form")) {
-        if (doc.contains("beats") || doc.contains("duration")) return FieldError("form", "a form sets the length: leave out \"beats\" and \"duration\"");
+        if (doc.contains("beats") || doc.contains("duration"))
+            return FieldError("form", "a form sets the length: leave out \"beats\" and \"duration\"");
         if (!doc.contains("tempo")) return FieldError("tempo", "a form needs a \"tempo\" in beats per minute");
         SMITHY_TRY(ReadSections(doc, sections));
         SMITHY_TRY(FormBeats(doc["form"], sections, beats));
         r.duration = beats * 60.0 / tempo;
-        if (r.duration > kMaxDuration) return FieldError("form", "the clip would last longer than " + std::to_string(static_cast<int>(kMaxDuration)) + " s");
+        if (r.duration > kMaxDuration)
+            return FieldError(
+                "form", "the clip would last longer than " + std::to_string(static_cast<int>(kMaxDuration)) + " s");
     } else if (doc.contains("duration")) {
-        if (doc.contains("beats")) return FieldError("duration", "give either \"duration\" or \"tempo\" with \"beats\", not both");
+        if (doc.contains("beats"))
+            return FieldError("duration", "give either \"duration\" or \"tempo\" with \"beats\", not both");
         SMITHY_TRY(Number(doc, "duration", "", r.duration, 0.01, kMaxDuration));
     } else if (doc.contains("tempo") && doc.contains("beats")) {
         r.duration = beats * 60.0 / tempo;
-        if (r.duration > kMaxDuration) return FieldError("beats", "the clip would last longer than " + std::to_string(static_cast<int>(kMaxDuration)) + " s");
+        if (r.duration > kMaxDuration)
+            return FieldError(
+                "beats", "the clip would last longer than " + std::to_string(static_cast<int>(kMaxDuration)) + " s");
     } else {
         return FieldError("duration", "missing (give \"duration\" in seconds, or \"tempo\" and \"beats\")");
     }
     if (doc.contains("layers")) {
-        if (!doc["layers"].is_array()) return FieldError("layers", "expected a list, found " + JsonTypeName(doc["layers"]));
-        for (size_t i = 0; i < doc["layers"].size(); ++i) SMITHY_TRY(ReadLayer(doc["layers"][i], "layers[" + std::to_string(i) + "]", r));
+        if (!doc["layers"].is_array())
+            return FieldError("layers", "expected a list, found " + JsonTypeName(doc["layers"]));
+        for (size_t i = 0; i < doc["layers"].size(); ++i)
+            SMITHY_TRY(ReadLayer(doc["layers"][i], "layers[" + std::to_string(i) + "]", r));
     }
     std::map<std::string, size_t> instruments;
     if (doc.contains("instruments")) {
         const json& list = doc["instruments"];
-        if (!list.is_object()) return FieldError("instruments", "expected an object of named voices, found " + JsonTypeName(list));
+        if (!list.is_object())
+            return FieldError("instruments", "expected an object of named voices, found " + JsonTypeName(list));
         for (auto it = list.begin(); it != list.end(); ++it) {
             if (it.key() == "comment") continue;
             AudioVoiceSpec spec;
@@ -403,9 +440,11 @@ std::string AudioRecipe::Parse(const json& doc, AudioRecipe& out) {
     if (doc.contains("tracks")) {
         const json& list = doc["tracks"];
         if (!list.is_array()) return FieldError("tracks", "expected a list, found " + JsonTypeName(list));
-        if (!list.empty() && tempo <= 0) return FieldError("tempo", "tracks of notes need a \"tempo\" in beats per minute");
+        if (!list.empty() && tempo <= 0)
+            return FieldError("tempo", "tracks of notes need a \"tempo\" in beats per minute");
         for (size_t i = 0; i < list.size(); ++i)
-            SMITHY_TRY(ReadTrack(list[i], "tracks[" + std::to_string(i) + "]", tempo, instruments, r, 0, beats > 0 ? beats : 1e9));
+            SMITHY_TRY(ReadTrack(list[i], "tracks[" + std::to_string(i) + "]", tempo, instruments, r, 0,
+                                 beats > 0 ? beats : 1e9));
     }
     if (doc.contains("form")) {
         double at = 0;
@@ -419,7 +458,8 @@ std::string AudioRecipe::Parse(const json& doc, AudioRecipe& out) {
                 longest = std::max(longest, s.beats);
                 if (!s.tracks) continue;
                 for (size_t t = 0; t < s.tracks->size(); ++t)
-                    SMITHY_TRY(ReadTrack((*s.tracks)[t], "sections." + n + ".tracks[" + std::to_string(t) + "]", tempo, instruments, r, at, at + s.beats));
+                    SMITHY_TRY(ReadTrack((*s.tracks)[t], "sections." + n + ".tracks[" + std::to_string(t) + "]", tempo,
+                                         instruments, r, at, at + s.beats));
             }
             at += longest;
         }

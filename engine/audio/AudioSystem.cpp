@@ -52,7 +52,8 @@ AudioBackend::Voice AudioSystem::Start(AudioSource& source, const std::shared_pt
     if (fadeInSeconds > 0) backend_->Ramp(voice, gain, fadeInSeconds);
     live_.push_back({voice, &source, volumeScale, gain});
     if (played_.size() >= kRecordLimit) played_.erase(played_.begin(), played_.begin() + kRecordLimit / 2);
-    played_.push_back({Time::unscaledTime(), clip->name(), source.gameObject().name, source.outputAudioMixerGroup, gain, loop, oneShot});
+    played_.push_back({Time::unscaledTime(), clip->name(), source.gameObject().name, source.outputAudioMixerGroup, gain,
+                       loop, oneShot});
     return voice;
 }
 

@@ -16,13 +16,13 @@ class AudioSource;
 
 // One start of a clip, as it was asked for.
 struct AudioPlayRecord {
-    double time = 0;         // engine unscaled seconds
-    std::string clip;        // "Anvil", or "" for a clip made in code without a name
-    std::string object;      // the source's object
-    std::string group;       // its mixer group
-    float gain = 0;          // linear, with the source volume and mixer applied
+    double time = 0;     // engine unscaled seconds
+    std::string clip;    // "Anvil", or "" for a clip made in code without a name
+    std::string object;  // the source's object
+    std::string group;   // its mixer group
+    float gain = 0;      // linear, with the source volume and mixer applied
     bool loop = false;
-    bool oneShot = false;    // PlayOneShot, layered on the source
+    bool oneShot = false;  // PlayOneShot, layered on the source
 };
 
 class AudioSystem : public EngineSystem {
@@ -40,8 +40,8 @@ public:
 
     // --- Voices, for AudioSource --------------------------------------------------------------
     // A loop fades in over at least kEdgeSeconds: its first sample is rarely zero.
-    AudioBackend::Voice Start(AudioSource& source, const std::shared_ptr<const AudioClip>& clip, bool loop, float volumeScale,
-                              bool oneShot, double fadeInSeconds = 0);
+    AudioBackend::Voice Start(AudioSource& source, const std::shared_ptr<const AudioClip>& clip, bool loop,
+                              float volumeScale, bool oneShot, double fadeInSeconds = 0);
     // The voice fades out over `fadeSeconds` (never less than kEdgeSeconds, so no stop clicks)
     // and then ends; to its source it has ended at once.
     void Stop(AudioBackend::Voice voice, double fadeSeconds = kEdgeSeconds);

@@ -15,7 +15,8 @@ Loudness::Loudness(int sampleRate) : step_(static_cast<size_t>(std::max(sampleRa
     const double rate = std::max(sampleRate, 10);
     {
         const double f0 = 1681.974450955533, gainDb = 3.999843853973347, q = 0.7071752369554196;
-        const double k = std::tan(kPi * f0 / rate), vh = std::pow(10.0, gainDb / 20.0), vb = std::pow(vh, 0.4996667741545416);
+        const double k = std::tan(kPi * f0 / rate), vh = std::pow(10.0, gainDb / 20.0),
+                     vb = std::pow(vh, 0.4996667741545416);
         const double a0 = 1 + k / q + k * k;
         shelf_.b0 = (vh + vb * k / q + k * k) / a0;
         shelf_.b1 = 2 * (k * k - vh) / a0;
@@ -57,7 +58,8 @@ double Loudness::Integrated() const {
     }
     if (inStep_) steps.push_back(stepSum_ / static_cast<double>(step_));  // the tail, padded with silence
     std::vector<double> blocks;
-    for (size_t b = 0; b + 4 <= steps.size(); ++b) blocks.push_back((steps[b] + steps[b + 1] + steps[b + 2] + steps[b + 3]) / 4);
+    for (size_t b = 0; b + 4 <= steps.size(); ++b)
+        blocks.push_back((steps[b] + steps[b + 1] + steps[b + 2] + steps[b + 3]) / 4);
     // Gating: blocks under -70 count for nothing, then neither do blocks more than 10 LU under
     // the loudness of what is left.
     double sum = 0;

@@ -32,8 +32,8 @@ private:
         }
     };
     Section shelf_, highPass_;
-    size_t step_;                // samples in 100 ms: a block is four steps
-    size_t inStep_ = 0;          // samples added to the step being filled
+    size_t step_;        // samples in 100 ms: a block is four steps
+    size_t inStep_ = 0;  // samples added to the step being filled
     double stepSum_ = 0;
     std::vector<double> steps_;  // mean squares of the finished 100 ms steps
 };

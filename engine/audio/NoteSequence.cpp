@@ -43,10 +43,12 @@ std::string NoteSequence::Parse(std::string_view text, std::vector<Note>& out) {
     size_t pos = 0;
     int index = 0;
     while (pos < text.size()) {
-        while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' || text[pos] == '|')) ++pos;
+        while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' || text[pos] == '|'))
+            ++pos;
         if (pos >= text.size()) break;
         size_t end = pos;
-        while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != '\n' && text[end] != '|') ++end;
+        while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != '\n' && text[end] != '|')
+            ++end;
         const std::string_view token = text.substr(pos, end - pos);
         pos = end;
         const std::string where = "note " + std::to_string(++index) + " '" + std::string(token.substr(0, 24)) + "'";
@@ -73,7 +75,8 @@ std::string NoteSequence::Parse(std::string_view text, std::vector<Note>& out) {
             const std::string_view one = pitches.substr(0, plus);
             double hz = 0;
             if (one == "x") hz = 0;
-            else if (!PitchToHz(one, hz)) return where + ": '" + std::string(one.substr(0, 8)) + "' is not a pitch such as C4, F#3 or Bb2";
+            else if (!PitchToHz(one, hz))
+                return where + ": '" + std::string(one.substr(0, 8)) + "' is not a pitch such as C4, F#3 or Bb2";
             if (note.freqs.size() >= 8) return where + ": at most 8 pitches sound together";
             note.freqs.push_back(hz);
             if (plus == std::string_view::npos) break;

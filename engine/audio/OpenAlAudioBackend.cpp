@@ -146,7 +146,7 @@ void OpenAlAudioBackend::Queue(const std::shared_ptr<const AudioClip>& clip, boo
     }
     queueWake_.notify_one();
 #else
-    (void)first;  // Update() makes the clips voices wait for first anyway
+    (void)first;                          // Update() makes the clips voices wait for first anyway
     if (!known) toMake_.push_back(clip);  // made a slice a frame by Update()
 #endif
 }
@@ -173,7 +173,8 @@ unsigned OpenAlAudioBackend::BufferFor(const std::shared_ptr<const AudioClip>& c
     alGetError();
     alGenBuffers(1, &id);
     if (alGetError() != AL_NO_ERROR) return 0;
-    alBufferData(id, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), clip->sampleRate());
+    alBufferData(id, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(int16_t)),
+                 clip->sampleRate());
     if (alGetError() != AL_NO_ERROR) {
         alDeleteBuffers(1, &id);
         return 0;

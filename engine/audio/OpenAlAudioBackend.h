@@ -41,13 +41,13 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     struct Playing {
-        unsigned source = 0;                     // 0 while the clip's samples are being made
-        std::shared_ptr<const AudioClip> clip;   // for a voice that waits
+        unsigned source = 0;                    // 0 while the clip's samples are being made
+        std::shared_ptr<const AudioClip> clip;  // for a voice that waits
         bool loop = false;
-        float gain = 0, from = 0, to = 0;        // now, and the ramp's ends
+        float gain = 0, from = 0, to = 0;  // now, and the ramp's ends
         Clock::time_point rampStart;
         double rampSeconds = 0;
-        bool deviceRamp = false;                 // the device moves the gain itself
+        bool deviceRamp = false;  // the device moves the gain itself
     };
     unsigned BufferFor(const std::shared_ptr<const AudioClip>& clip);
     bool Begin(Playing& p);  // starts the OpenAL source of a voice whose samples exist

@@ -16,7 +16,9 @@ constexpr long long kPiece = 1 << 16;
 static_assert(kPiece % VoiceRender::kBlock == 0);
 }  // namespace
 
-int16_t SynthesisJob::ToPcm(float v) { return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); }
+int16_t SynthesisJob::ToPcm(float v) {
+    return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+}
 
 SynthesisJob::SynthesisJob(const AudioRecipe& recipe) : recipe_(recipe), out_(recipe.sampleCount(), 0.0f) {
     // A drum hit, a repeated chord, the same note in each pass of a tune: alike in everything
@@ -27,7 +29,13 @@ SynthesisJob::SynthesisJob(const AudioRecipe& recipe) : recipe_(recipe), out_(re
         const AudioVoiceEvent& e = recipe.events[i];
         const AudioVoiceSpec& s = recipe.specs[e.spec];
         const bool seeded = s.wave == AudioVoiceSpec::Wave::Noise || s.flutter.rate > 0;
-        const Key key{e.spec, e.gate, e.freq, e.freqEnd, e.gain, Synthesizer::VoiceLength(recipe, e, out_.size()), seeded ? e.seed : 0u};
+        const Key key{e.spec,
+                      e.gate,
+                      e.freq,
+                      e.freqEnd,
+                      e.gain,
+                      Synthesizer::VoiceLength(recipe, e, out_.size()),
+                      seeded ? e.seed : 0u};
         auto [it, added] = index.try_emplace(key, groups_.size());
         if (added) groups_.emplace_back();
         groups_[it->second].push_back(i);

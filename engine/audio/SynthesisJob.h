@@ -33,7 +33,7 @@ private:
     size_t next_ = 0;  // the next group of voices, or sample, of the phase
     // Voices that sound alike but for their start, rendered once and added in at each start.
     std::vector<std::vector<size_t>> groups_;
-    std::vector<float> voice_;  // a short voice whole, or a piece of a long one
+    std::vector<float> voice_;            // a short voice whole, or a piece of a long one
     std::unique_ptr<VoiceRender> piece_;  // the long voice being added
     size_t member_ = 0;                   // which start of its group
     long long pieceAt_ = 0, pieceDone_ = 0;

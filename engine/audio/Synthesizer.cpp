@@ -20,13 +20,15 @@ class SineTable {
 public:
     static constexpr int kSize = 4096;
     SineTable() {
-        for (int i = 0; i <= kSize; ++i) table_[static_cast<size_t>(i)] = static_cast<float>(std::sin(kTwoPi * i / kSize));
+        for (int i = 0; i <= kSize; ++i)
+            table_[static_cast<size_t>(i)] = static_cast<float>(std::sin(kTwoPi * i / kSize));
     }
     float operator()(double phase) const {  // phase in [0, 1)
         const double x = phase * kSize;
         const int i = static_cast<int>(x);
         const float f = static_cast<float>(x - i);
-        return table_[static_cast<size_t>(i)] + f * (table_[static_cast<size_t>(i) + 1] - table_[static_cast<size_t>(i)]);
+        return table_[static_cast<size_t>(i)] +
+               f * (table_[static_cast<size_t>(i) + 1] - table_[static_cast<size_t>(i)]);
     }
 
 private:
@@ -114,7 +116,8 @@ long long Synthesizer::VoiceLength(const AudioRecipe& recipe, const AudioVoiceEv
     return std::max<long long>(0, total);
 }
 
-void Synthesizer::AddVoice(const AudioRecipe& recipe, const AudioVoiceEvent& e, const std::vector<float>& voice, std::vector<float>& out) {
+void Synthesizer::AddVoice(const AudioRecipe& recipe, const AudioVoiceEvent& e, const std::vector<float>& voice,
+                           std::vector<float>& out) {
     const long long n = static_cast<long long>(out.size());
     if (n == 0) return;
     const long long start = std::llround(e.start * recipe.sampleRate);
@@ -213,13 +216,17 @@ void VoiceRender::Next(float* voice, long long count) {
             const double t = static_cast<double>(b) / sr;
             const double sweepPos = std::min(1.0, static_cast<double>(b) / static_cast<double>(st.sweepLen));
             st.freq = st.pitchSweep ? st.f0 * std::exp(st.logPitch * sweepPos) : st.f0;
-            if (s.vibrato.rate > 0) st.freq *= std::exp2(s.vibrato.depth / 1200.0 * sine(std::fmod(s.vibrato.rate * t, 1.0)));
-            if (st.filtered && st.c1 != st.c0) filter.Set(s.filter.type, st.c0 * std::exp(st.logCut * sweepPos), s.filter.q, sr);
-            if (s.tremolo.rate > 0) st.tremoloGain = 1.0 - s.tremolo.depth * (0.5 - 0.5 * sine(std::fmod(s.tremolo.rate * t + 0.25, 1.0)));
+            if (s.vibrato.rate > 0)
+                st.freq *= std::exp2(s.vibrato.depth / 1200.0 * sine(std::fmod(s.vibrato.rate * t, 1.0)));
+            if (st.filtered && st.c1 != st.c0)
+                filter.Set(s.filter.type, st.c0 * std::exp(st.logCut * sweepPos), s.filter.q, sr);
+            if (s.tremolo.rate > 0)
+                st.tremoloGain = 1.0 - s.tremolo.depth * (0.5 - 0.5 * sine(std::fmod(s.tremolo.rate * t + 0.25, 1.0)));
         }
         const double freq = st.freq, tremoloGain = st.tremoloGain;
         std::fill(block, block + len, 0.0);
-        const int decayFrom = static_cast<int>(std::clamp<long long>(attack - b, 0, len));  // levels fall once the attack is over
+        const int decayFrom =
+            static_cast<int>(std::clamp<long long>(attack - b, 0, len));  // levels fall once the attack is over
         if (s.wave == AudioVoiceSpec::Wave::Noise) {
             auto& p = partials.front();
             for (int k = 0; k < len; ++k) {
@@ -243,9 +250,15 @@ void VoiceRender::Next(float* voice, long long count) {
                     }
                 };
                 switch (s.wave) {
-                    case AudioVoiceSpec::Wave::Sine: run([&](double ph) { return static_cast<double>(sine(ph)); }); break;
-                    case AudioVoiceSpec::Wave::Triangle: run([](double ph) { return 4.0 * std::fabs(ph - 0.5) - 1.0; }); break;
-                    case AudioVoiceSpec::Wave::Saw: run([dt](double ph) { return 2.0 * ph - 1.0 - PolyBlep(ph, dt); }); break;
+                    case AudioVoiceSpec::Wave::Sine:
+                        run([&](double ph) { return static_cast<double>(sine(ph)); });
+                        break;
+                    case AudioVoiceSpec::Wave::Triangle:
+                        run([](double ph) { return 4.0 * std::fabs(ph - 0.5) - 1.0; });
+                        break;
+                    case AudioVoiceSpec::Wave::Saw:
+                        run([dt](double ph) { return 2.0 * ph - 1.0 - PolyBlep(ph, dt); });
+                        break;
                     case AudioVoiceSpec::Wave::Square:
                         run([dt](double ph) {
                             const double half = ph < 0.5 ? ph + 0.5 : ph - 0.5;
@@ -262,7 +275,8 @@ void VoiceRender::Next(float* voice, long long count) {
             if (st.filtered) x = filter(x);
             x *= tremoloGain;
             if (st.flutterStep) {
-                if (i % st.flutterStep == 0) st.flutterTarget = 1.0 - s.flutter.depth * (0.5 + 0.5 * st.flutterRng.Next());
+                if (i % st.flutterStep == 0)
+                    st.flutterTarget = 1.0 - s.flutter.depth * (0.5 + 0.5 * st.flutterRng.Next());
                 st.flutterLevel += (st.flutterTarget - st.flutterLevel) * st.flutterSmooth;
                 x *= st.flutterLevel;
             }
@@ -318,7 +332,8 @@ void Synthesizer::LimitPeaks(std::vector<float>& x, float ceiling, int sampleRat
             while (at < before->size() && (*before)[at].first > i) ++at;
             return at < before->size() && (*before)[at].first == i ? (*before)[at].second : raw(i);
         };
-        float carry = before ? (!before->empty() && before->back().first == 0 ? before->back().second : raw(0)) : raw(n - 1);
+        float carry =
+            before ? (!before->empty() && before->back().first == 0 ? before->back().second : raw(0)) : raw(n - 1);
         const size_t top = before ? n : n - 1;  // the first round leaves the last sample as it is
         for (size_t i = top; i-- > 0;) {
             const float g = std::min(current(i), carry + attackStep);

@@ -36,7 +36,8 @@ public:
     // Voices alike in all but their start sound the same, so one rendering serves them all.
     static long long VoiceLength(const AudioRecipe& recipe, const AudioVoiceEvent& e, size_t clipSamples);
     static void RenderVoice(const AudioRecipe& recipe, const AudioVoiceEvent& e, std::vector<float>& voice);
-    static void AddVoice(const AudioRecipe& recipe, const AudioVoiceEvent& e, const std::vector<float>& voice, std::vector<float>& out);
+    static void AddVoice(const AudioRecipe& recipe, const AudioVoiceEvent& e, const std::vector<float>& voice,
+                         std::vector<float>& out);
     static void FadeOutEnd(const AudioRecipe& recipe, std::vector<float>& out);
     // `loudness` is what `out` measures now (Loudness), in LUFS.
     static void Level(const AudioRecipe& recipe, std::vector<float>& out, double loudness);

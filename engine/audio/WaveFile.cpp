@@ -71,7 +71,8 @@ std::string WaveFile::Read(const std::filesystem::path& file, WaveData& out) {
             const size_t stop = size == 0 || size == 0xFFFFFFFFu ? b.size() : end;
             out.samples.clear();
             if (format == 1 && bits == 16)
-                for (size_t i = body; i + 1 < stop; i += 2) out.samples.push_back(static_cast<int16_t>(Get16(b, i)) / 32768.0f);
+                for (size_t i = body; i + 1 < stop; i += 2)
+                    out.samples.push_back(static_cast<int16_t>(Get16(b, i)) / 32768.0f);
             else if (format == 1 && bits == 8)
                 for (size_t i = body; i < stop; ++i) out.samples.push_back((static_cast<uint8_t>(b[i]) - 128) / 128.0f);
             else if (format == 3 && bits == 32)
@@ -81,7 +82,9 @@ std::string WaveFile::Read(const std::filesystem::path& file, WaveData& out) {
                     std::memcpy(&v, &u, 4);
                     out.samples.push_back(v);
                 }
-            else return file.string() + ": sample format " + std::to_string(format) + " with " + std::to_string(bits) + " bits is not read";
+            else
+                return file.string() + ": sample format " + std::to_string(format) + " with " + std::to_string(bits) +
+                       " bits is not read";
             return "";
         }
         at = body + size + (size & 1);

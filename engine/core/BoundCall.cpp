@@ -50,11 +50,13 @@ void BoundCall::InvokeWith(const json& value) const {
 std::string FieldCodec<BoundCall>::Read(const json& j, BoundCall& v, const FieldContext& ctx) {
     if (!j.is_object()) return "expected {\"target\": id, \"call\": \"Class.Operation\"}, found " + JsonTypeName(j);
     for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "target" && it.key() != "call" && it.key() != "arg") return "unknown key '" + it.key() + "' in a call";
+        if (it.key() != "target" && it.key() != "call" && it.key() != "arg")
+            return "unknown key '" + it.key() + "' in a call";
     if (!j.contains("call") || !j["call"].is_string()) return "a call needs \"call\": \"Class.Operation\"";
     const std::string call = j["call"].get<std::string>();
     const auto dot = call.find('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 == call.size()) return "call '" + call + "' is not Class.Operation";
+    if (dot == std::string::npos || dot == 0 || dot + 1 == call.size())
+        return "call '" + call + "' is not Class.Operation";
     BoundCall out;
     out.className = call.substr(0, dot);
     out.method = call.substr(dot + 1);

@@ -7,7 +7,7 @@
 
 class Camera : public Component {
 public:
-    float orthographicSize = 5;           // half the visible height, in world units
+    float orthographicSize = 5;  // half the visible height, in world units
     Color backgroundColor{0.12f, 0.10f, 0.09f, 1};
 
     // The camera of the object tagged "MainCamera", else the first enabled camera; may be null.

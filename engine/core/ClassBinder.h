@@ -22,11 +22,15 @@ public:
     explicit ClassBinder(ClassInfo& info) : info_(info) {}
 
     template <class V, class B>
-    void Field(const char* name, V B::*member) { AddField<V, B>(name, member, FieldInfo::Kind::Setting); }
+    void Field(const char* name, V B::*member) {
+        AddField<V, B>(name, member, FieldInfo::Kind::Setting);
+    }
 
     // Shown in state dumps, never set by a scene.
     template <class V, class B>
-    void State(const char* name, V B::*member) { AddField<V, B>(name, member, FieldInfo::Kind::State); }
+    void State(const char* name, V B::*member) {
+        AddField<V, B>(name, member, FieldInfo::Kind::State);
+    }
 
     // A class-wide (static) value shown in state dumps.
     template <class V>
@@ -34,7 +38,9 @@ public:
         FieldInfo f;
         f.name = name;
         f.kind = FieldInfo::Kind::ClassWide;
-        f.read = [](void*, const json&, const FieldContext&) { return std::string("a class-wide value is not set by scenes"); };
+        f.read = [](void*, const json&, const FieldContext&) {
+            return std::string("a class-wide value is not set by scenes");
+        };
         f.write = [value](const void*) { return FieldCodec<V>::Write(*value); };
         f.remap = [](void*, const RemapTable&) {};
         info_.fields.push_back(std::move(f));
@@ -108,7 +114,9 @@ public:
             w.write = [wr = f.write](const void* obj) {
                 return wr(static_cast<const Base*>(static_cast<const T*>(obj)));
             };
-            w.remap = [rm = f.remap](void* obj, const RemapTable& t) { rm(static_cast<Base*>(static_cast<T*>(obj)), t); };
+            w.remap = [rm = f.remap](void* obj, const RemapTable& t) {
+                rm(static_cast<Base*>(static_cast<T*>(obj)), t);
+            };
             info_.fields.push_back(std::move(w));
         }
         for (auto& m : tmp.methods) {

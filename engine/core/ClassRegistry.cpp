@@ -43,9 +43,7 @@ const MethodInfo* ClassInfo::FindMethod(std::string_view n) const {
     return nullptr;
 }
 
-bool ClassInfo::IsInstance(const Component* c) const {
-    return cast && c && cast(const_cast<Component*>(c)) != nullptr;
-}
+bool ClassInfo::IsInstance(const Component* c) const { return cast && c && cast(const_cast<Component*>(c)) != nullptr; }
 
 json ClassInfo::Dump(const void* obj) const {
     json out = json::object();

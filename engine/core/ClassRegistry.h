@@ -36,9 +36,9 @@ struct ClassInfo {
     std::string name;
     std::type_index type = typeid(void);
     uint32_t hooks = 0;
-    std::function<std::unique_ptr<Component>()> create;                  // null for records
+    std::function<std::unique_ptr<Component>()> create;                 // null for records
     std::function<std::unique_ptr<Component>(const Component&)> clone;  // null if not copyable
-    std::function<void*(Component*)> cast;                               // null if not an instance
+    std::function<void*(Component*)> cast;                              // null if not an instance
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
     // Called after a setting is set through this table (scene load, animation, code by name),
@@ -97,7 +97,7 @@ ClassInfo& ClassRegistry::Register(std::string name) {
             return std::unique_ptr<Component>(std::make_unique<T>(static_cast<const T&>(c)));
         };
     info.cast = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
-    if constexpr (requires(ClassBinder<T>& b) { T::Bind(b); }) {
+    if constexpr (requires(ClassBinder<T> & b) { T::Bind(b); }) {
         ClassBinder<T> binder(info);
         T::Bind(binder);
         binder.Finish();
@@ -109,7 +109,7 @@ template <class T>
 ClassInfo& ClassRegistry::RegisterRecord(std::string name) {
     if (auto it = byType_.find(std::type_index(typeid(T))); it != byType_.end()) return *it->second;
     ClassInfo& info = Add(std::move(name), std::type_index(typeid(T)));
-    if constexpr (requires(ClassBinder<T>& b) { T::Bind(b); }) {
+    if constexpr (requires(ClassBinder<T> & b) { T::Bind(b); }) {
         ClassBinder<T> binder(info);
         T::Bind(binder);
     }

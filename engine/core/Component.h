@@ -61,6 +61,6 @@ private:
     bool created_ = false;      // OnCreate has run
     bool hookEnabled_ = false;  // OnEnable ran more recently than OnDisable
     bool firstFrameDone_ = false;
-    bool destroyed_ = false;    // a destroy was requested
+    bool destroyed_ = false;  // a destroy was requested
     long long creationOrder_ = 0;
 };

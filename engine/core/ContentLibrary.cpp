@@ -16,7 +16,8 @@ void ContentLibrary::SetRoot(std::filesystem::path assetRoot) {
     root_ = std::move(assetRoot);
 }
 
-void ContentLibrary::RegisterKind(std::string kind, std::string folder, std::vector<std::string> extensions, Loader loader) {
+void ContentLibrary::RegisterKind(std::string kind, std::string folder, std::vector<std::string> extensions,
+                                  Loader loader) {
     Kind& k = kinds_[kind];
     k.folder = std::move(folder);
     k.extensions = std::move(extensions);
@@ -86,8 +87,8 @@ std::vector<std::string> ContentLibrary::Names(const std::string& kind) const {
     const auto dir = root_ / k.folder;
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) return out;
-    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec); !ec && it != std::filesystem::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
         // A link could lead out of the folder; the shipped content has none.
         if (it->is_symlink(ec) || !it->is_regular_file(ec)) continue;
         const auto ext = it->path().extension().string();

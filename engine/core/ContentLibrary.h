@@ -65,8 +65,8 @@ void ContentLibrary::RegisterJsonKind(std::string folder) {
     const std::string kind = T::kContentKind;
     ClassRegistry::Instance().RegisterRecord<T>(kind);
     RegisterKind(kind, std::move(folder), {".json"},
-                 [kind](const std::filesystem::path& file, const std::string& name, std::string& error)
-                     -> std::shared_ptr<const void> {
+                 [kind](const std::filesystem::path& file, const std::string& name,
+                        std::string& error) -> std::shared_ptr<const void> {
                      json doc;
                      error = ReadJsonFile(file, doc);
                      if (!error.empty()) return nullptr;
@@ -77,7 +77,9 @@ void ContentLibrary::RegisterJsonKind(std::string folder) {
                      ctx.object = kind + ":" + name;
                      error = info->ReadFields(record.get(), doc, ctx);
                      if (!error.empty()) return nullptr;
-                     if constexpr (requires(const T& t) { { t.Validate() } -> std::convertible_to<std::string>; }) {
+                     if constexpr (requires(const T& t) {
+                                       { t.Validate() } -> std::convertible_to<std::string>;
+                                   }) {
                          std::string why = record->Validate();
                          if (!why.empty()) {
                              error = ctx.Error(why);

@@ -396,7 +396,8 @@ void Engine::AddSystem(std::type_index type, std::unique_ptr<EngineSystem> syste
         EngineSystem*& slot = stepSystems_[static_cast<int>(step)];
         if (slot) {
             // Two systems at one step would run in first-use order again: the later one gets none.
-            Log::Error(std::string("two systems claim the frame step ") + FrameStepName(step) + "; the later one runs at none");
+            Log::Error(std::string("two systems claim the frame step ") + FrameStepName(step) +
+                       "; the later one runs at none");
             step = FrameStep::None;
         } else {
             slot = system.get();
@@ -471,7 +472,8 @@ void Engine::RunFrameHooks() {
 
 void Engine::ProcessDestroys() {
     // A destroy hook may ask for more destroys: keep going until none are left.
-    for (int rounds = 0; rounds < 64 && (!pendingDestroyObjects_.empty() || !pendingDestroyComponents_.empty()); ++rounds) {
+    for (int rounds = 0; rounds < 64 && (!pendingDestroyObjects_.empty() || !pendingDestroyComponents_.empty());
+         ++rounds) {
         std::vector<Ref<Component>> comps;
         comps.swap(pendingDestroyComponents_);
         for (auto& r : comps)

@@ -122,7 +122,8 @@ public:
     // Brings the objects of scenes/<prefab>.json (a path inside the scenes folder, no ".json")
     // into the running scene under `parent`, with hooks as for a loaded scene. Returns the first
     // root it made, or null with the reason in `error`.
-    SceneObject* InstantiatePrefab(const std::string& prefab, Transform* parent = nullptr, std::string* error = nullptr);
+    SceneObject* InstantiatePrefab(const std::string& prefab, Transform* parent = nullptr,
+                                   std::string* error = nullptr);
     void Destroy(SceneObject& o);
     void Destroy(Component& c);
     void DontDestroyOnLoad(SceneObject& o);

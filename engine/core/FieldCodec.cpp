@@ -22,8 +22,9 @@ std::string JsonTypeName(const json& j) {
 namespace {
 std::string ReadFloats(const json& j, float* out, size_t minCount, size_t maxCount) {
     if (!j.is_array() || j.size() < minCount || j.size() > maxCount)
-        return "expected a list of " + std::to_string(minCount) + (minCount == maxCount ? "" : " to " + std::to_string(maxCount)) +
-               " numbers, found " + (j.is_array() ? std::to_string(j.size()) + " items" : JsonTypeName(j));
+        return "expected a list of " + std::to_string(minCount) +
+               (minCount == maxCount ? "" : " to " + std::to_string(maxCount)) + " numbers, found " +
+               (j.is_array() ? std::to_string(j.size()) + " items" : JsonTypeName(j));
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) return "item " + std::to_string(i) + " is not a number";
         const double d = j[i].get<double>();
@@ -87,8 +88,10 @@ std::string ReadObjectRef(const json& j, SceneObject*& out, const FieldContext& 
     out = nullptr;
     if (j.is_null()) return {};
     if (!j.is_number_integer() && !j.is_number_unsigned()) return "expected an object id, found " + JsonTypeName(j);
-    const long long id = j.is_number_unsigned() ? static_cast<long long>(std::min<unsigned long long>(j.get<unsigned long long>(), 1ull << 62))
-                                                : j.get<long long>();
+    const long long id =
+        j.is_number_unsigned()
+            ? static_cast<long long>(std::min<unsigned long long>(j.get<unsigned long long>(), 1ull << 62))
+            : j.get<long long>();
     out = ctx.findObject ? ctx.findObject(id) : nullptr;
     if (!out) return "refers to object " + std::to_string(id) + ", which the file does not have";
     return {};

@@ -189,7 +189,9 @@ struct FieldCodec<Ref<T>> {
             v = o;
         } else {
             T* c = ComponentOf<T>(o);
-            if (!c) return "object " + j.dump() + " ('" + ObjectName(o) + "') has no component of the type this field needs";
+            if (!c)
+                return "object " + j.dump() + " ('" + ObjectName(o) +
+                       "') has no component of the type this field needs";
             v = c;
         }
         return {};
@@ -208,7 +210,9 @@ struct FieldCodec<Ref<T>> {
 // Content records are written "kind:name" ("item:Sword"). The record type names its kind:
 //   static constexpr const char* kContentKind = "item";
 template <class T>
-concept ContentRecord = requires { T::kContentKind; };
+concept ContentRecord = requires {
+    T::kContentKind;
+};
 
 std::string ReadContentName(const json& j, const char* kind, std::string& name);
 std::shared_ptr<const void> FindContent(const char* kind, const std::string& name, std::string& error);

@@ -11,10 +11,10 @@ class SceneObject;
 
 // What the pointer event system tells UI components.
 struct PointerEvent {
-    int pointerId = 0;     // touch id; the mouse is 0
-    Vec2 position;         // screen pixels, origin bottom left
-    Vec2 delta;            // movement since the last event of this pointer
-    Vec2 pressPosition;    // where the press began
+    int pointerId = 0;               // touch id; the mouse is 0
+    Vec2 position;                   // screen pixels, origin bottom left
+    Vec2 delta;                      // movement since the last event of this pointer
+    Vec2 pressPosition;              // where the press began
     SceneObject* pressed = nullptr;  // the element the press began on
     SceneObject* target = nullptr;   // the element under the pointer (drops)
     bool used = false;
@@ -42,8 +42,7 @@ enum : uint32_t {
 }  // namespace Hook
 
 // A class overrides hook H when &T::H is no longer Component's own member.
-#define SMITHY_HOOK_BIT(T, fn, bit, sig) \
-    (std::is_same_v<decltype(&T::fn), sig> ? 0u : static_cast<uint32_t>(bit))
+#define SMITHY_HOOK_BIT(T, fn, bit, sig) (std::is_same_v<decltype(&T::fn), sig> ? 0u : static_cast<uint32_t>(bit))
 
 template <class T>
 constexpr uint32_t HookMaskOf() {

@@ -11,22 +11,78 @@ struct KeyNameEntry {
     const char* name;
 };
 constexpr KeyNameEntry kNames[] = {
-    {Key::A, "A"}, {Key::B, "B"}, {Key::C, "C"}, {Key::D, "D"}, {Key::E, "E"}, {Key::F, "F"}, {Key::G, "G"},
-    {Key::H, "H"}, {Key::I, "I"}, {Key::J, "J"}, {Key::K, "K"}, {Key::L, "L"}, {Key::M, "M"}, {Key::N, "N"},
-    {Key::O, "O"}, {Key::P, "P"}, {Key::Q, "Q"}, {Key::R, "R"}, {Key::S, "S"}, {Key::T, "T"}, {Key::U, "U"},
-    {Key::V, "V"}, {Key::W, "W"}, {Key::X, "X"}, {Key::Y, "Y"}, {Key::Z, "Z"},
-    {Key::Alpha0, "0"}, {Key::Alpha1, "1"}, {Key::Alpha2, "2"}, {Key::Alpha3, "3"}, {Key::Alpha4, "4"},
-    {Key::Alpha5, "5"}, {Key::Alpha6, "6"}, {Key::Alpha7, "7"}, {Key::Alpha8, "8"}, {Key::Alpha9, "9"},
-    {Key::Space, "Space"}, {Key::Escape, "Escape"}, {Key::Return, "Return"}, {Key::Return, "Enter"},
-    {Key::Backspace, "Backspace"}, {Key::Tab, "Tab"}, {Key::Delete, "Delete"},
-    {Key::LeftArrow, "LeftArrow"}, {Key::LeftArrow, "Left"}, {Key::RightArrow, "RightArrow"},
-    {Key::RightArrow, "Right"}, {Key::UpArrow, "UpArrow"}, {Key::UpArrow, "Up"},
-    {Key::DownArrow, "DownArrow"}, {Key::DownArrow, "Down"},
-    {Key::LeftShift, "LeftShift"}, {Key::RightShift, "RightShift"}, {Key::LeftControl, "LeftControl"},
-    {Key::RightControl, "RightControl"}, {Key::LeftAlt, "LeftAlt"}, {Key::RightAlt, "RightAlt"},
-    {Key::F1, "F1"}, {Key::F2, "F2"}, {Key::F3, "F3"}, {Key::F4, "F4"}, {Key::F5, "F5"}, {Key::F6, "F6"},
-    {Key::F7, "F7"}, {Key::F8, "F8"}, {Key::F9, "F9"}, {Key::F10, "F10"}, {Key::F11, "F11"}, {Key::F12, "F12"},
-    {Key::Minus, "Minus"}, {Key::Period, "Period"}, {Key::Comma, "Comma"},
+    {Key::A, "A"},
+    {Key::B, "B"},
+    {Key::C, "C"},
+    {Key::D, "D"},
+    {Key::E, "E"},
+    {Key::F, "F"},
+    {Key::G, "G"},
+    {Key::H, "H"},
+    {Key::I, "I"},
+    {Key::J, "J"},
+    {Key::K, "K"},
+    {Key::L, "L"},
+    {Key::M, "M"},
+    {Key::N, "N"},
+    {Key::O, "O"},
+    {Key::P, "P"},
+    {Key::Q, "Q"},
+    {Key::R, "R"},
+    {Key::S, "S"},
+    {Key::T, "T"},
+    {Key::U, "U"},
+    {Key::V, "V"},
+    {Key::W, "W"},
+    {Key::X, "X"},
+    {Key::Y, "Y"},
+    {Key::Z, "Z"},
+    {Key::Alpha0, "0"},
+    {Key::Alpha1, "1"},
+    {Key::Alpha2, "2"},
+    {Key::Alpha3, "3"},
+    {Key::Alpha4, "4"},
+    {Key::Alpha5, "5"},
+    {Key::Alpha6, "6"},
+    {Key::Alpha7, "7"},
+    {Key::Alpha8, "8"},
+    {Key::Alpha9, "9"},
+    {Key::Space, "Space"},
+    {Key::Escape, "Escape"},
+    {Key::Return, "Return"},
+    {Key::Return, "Enter"},
+    {Key::Backspace, "Backspace"},
+    {Key::Tab, "Tab"},
+    {Key::Delete, "Delete"},
+    {Key::LeftArrow, "LeftArrow"},
+    {Key::LeftArrow, "Left"},
+    {Key::RightArrow, "RightArrow"},
+    {Key::RightArrow, "Right"},
+    {Key::UpArrow, "UpArrow"},
+    {Key::UpArrow, "Up"},
+    {Key::DownArrow, "DownArrow"},
+    {Key::DownArrow, "Down"},
+    {Key::LeftShift, "LeftShift"},
+    {Key::RightShift, "RightShift"},
+    {Key::LeftControl, "LeftControl"},
+    {Key::RightControl, "RightControl"},
+    {Key::LeftAlt, "LeftAlt"},
+    {Key::RightAlt, "RightAlt"},
+    {Key::F1, "F1"},
+    {Key::F2, "F2"},
+    {Key::F3, "F3"},
+    {Key::F4, "F4"},
+    {Key::F5, "F5"},
+    {Key::F6, "F6"},
+    {Key::F7, "F7"},
+    {Key::F8, "F8"},
+    {Key::F9, "F9"},
+    {Key::F10, "F10"},
+    {Key::F11, "F11"},
+    {Key::F12, "F12"},
+    {Key::Minus, "Minus"},
+    {Key::Period, "Period"},
+    {Key::Comma, "Comma"},
 };
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -77,7 +133,8 @@ void InputState::BeginFrame(const std::vector<InputEvent>& events) {
     scroll_ = {};
     text_.clear();
     // Touches that ended last frame are gone; the rest are stationary until they move.
-    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(touches_,
+                  [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (Touch& t : touches_) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {};
@@ -91,27 +148,45 @@ void InputState::BeginFrame(const std::vector<InputEvent>& events) {
         switch (e.type) {
             case InputEvent::Type::KeyDown:
                 if (e.key == Key::None || k >= kKeys) break;
-                if (up_[k]) { deferred_.push_back(e); break; }
-                if (!held_[k]) { down_[k] = true; anyKeyDown_ = true; }
+                if (up_[k]) {
+                    deferred_.push_back(e);
+                    break;
+                }
+                if (!held_[k]) {
+                    down_[k] = true;
+                    anyKeyDown_ = true;
+                }
                 held_[k] = true;
                 break;
             case InputEvent::Type::KeyUp:
                 if (e.key == Key::None || k >= kKeys) break;
-                if (down_[k]) { deferred_.push_back(e); break; }  // a press and release in one frame: release next frame
+                if (down_[k]) {
+                    deferred_.push_back(e);
+                    break;
+                }  // a press and release in one frame: release next frame
                 if (held_[k]) up_[k] = true;
                 held_[k] = false;
                 break;
             case InputEvent::Type::MouseDown:
                 mouse_ = e.position;
                 if (e.button < 0 || e.button > 2) break;
-                if (mouseUp_[static_cast<size_t>(e.button)]) { deferred_.push_back(e); break; }
-                if (!mouseHeld_[static_cast<size_t>(e.button)]) { mouseDown_[static_cast<size_t>(e.button)] = true; anyKeyDown_ = true; }
+                if (mouseUp_[static_cast<size_t>(e.button)]) {
+                    deferred_.push_back(e);
+                    break;
+                }
+                if (!mouseHeld_[static_cast<size_t>(e.button)]) {
+                    mouseDown_[static_cast<size_t>(e.button)] = true;
+                    anyKeyDown_ = true;
+                }
                 mouseHeld_[static_cast<size_t>(e.button)] = true;
                 if (e.button == 0) TouchDown(0, e.position);  // the mouse is finger 0 too
                 break;
             case InputEvent::Type::MouseUp:
                 if (e.button < 0 || e.button > 2) break;
-                if (mouseDown_[static_cast<size_t>(e.button)]) { deferred_.push_back(e); break; }
+                if (mouseDown_[static_cast<size_t>(e.button)]) {
+                    deferred_.push_back(e);
+                    break;
+                }
                 mouse_ = e.position;
                 if (mouseHeld_[static_cast<size_t>(e.button)]) mouseUp_[static_cast<size_t>(e.button)] = true;
                 mouseHeld_[static_cast<size_t>(e.button)] = false;
@@ -122,7 +197,8 @@ void InputState::BeginFrame(const std::vector<InputEvent>& events) {
                 if (mouseHeld_[0]) TouchMove(0, e.position);
                 break;
             case InputEvent::Type::TouchDown: {
-                auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.id; });
+                auto it =
+                    std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.id; });
                 if (it != touches_.end() && (it->phase == TouchPhase::Ended || it->phase == TouchPhase::Canceled)) {
                     deferred_.push_back(e);
                     break;
@@ -134,8 +210,12 @@ void InputState::BeginFrame(const std::vector<InputEvent>& events) {
             case InputEvent::Type::TouchMove: TouchMove(e.id, e.position); break;
             case InputEvent::Type::TouchUp:
             case InputEvent::Type::TouchCancel: {
-                auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.id; });
-                if (it != touches_.end() && it->phase == TouchPhase::Began) { deferred_.push_back(e); break; }
+                auto it =
+                    std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.id; });
+                if (it != touches_.end() && it->phase == TouchPhase::Began) {
+                    deferred_.push_back(e);
+                    break;
+                }
                 TouchUp(e.id, e.position, e.type == InputEvent::Type::TouchCancel);
                 break;
             }

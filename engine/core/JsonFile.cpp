@@ -69,8 +69,7 @@ std::string ReadTextFile(const std::filesystem::path& file, std::string& out) {
 std::string ParseJson(const std::string& text, const std::string& name, nlohmann::json& out) {
     if (TooDeep(text)) return name + ": nested deeper than " + std::to_string(kMaxDepth) + " levels";
     auto doc = nlohmann::json::parse(
-        text,
-        [&](int, nlohmann::json::parse_event_t, nlohmann::json&) { return true; },
+        text, [&](int, nlohmann::json::parse_event_t, nlohmann::json&) { return true; },
         /*allow_exceptions=*/false);
     if (doc.is_discarded()) {
         // A second pass with a handler that only listens learns where it broke, without exceptions

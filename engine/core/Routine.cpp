@@ -55,7 +55,8 @@ void Seconds::await_suspend(Routine::Handle h) const {
     h.promise().wait = RoutineWait{RoutineWait::Kind::Seconds, Time::frameCount(), Time::time() + seconds, {}};
 }
 void RealSeconds::await_suspend(Routine::Handle h) const {
-    h.promise().wait = RoutineWait{RoutineWait::Kind::RealSeconds, Time::frameCount(), Time::unscaledTime() + seconds, {}};
+    h.promise().wait =
+        RoutineWait{RoutineWait::Kind::RealSeconds, Time::frameCount(), Time::unscaledTime() + seconds, {}};
 }
 void Until::await_suspend(Routine::Handle h) const {
     h.promise().wait = RoutineWait{RoutineWait::Kind::Until, Time::frameCount(), 0, predicate};
@@ -63,8 +64,8 @@ void Until::await_suspend(Routine::Handle h) const {
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     if (routine.done()) return 0;
-    auto e = std::make_unique<Entry>(Entry{next_++, owner, owner ? owner->WatchLifetime() : std::weak_ptr<char>{},
-                                          std::move(routine)});
+    auto e = std::make_unique<Entry>(
+        Entry{next_++, owner, owner ? owner->WatchLifetime() : std::weak_ptr<char>{}, std::move(routine)});
     Entry* raw = e.get();
     entries_.push_back(std::move(e));
     // Runs at once up to its first wait, as a call would.
@@ -85,9 +86,8 @@ void RoutineScheduler::StopAll(const Component* owner) {
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
-    return std::any_of(entries_.begin(), entries_.end(), [&](const auto& e) {
-        return e->id == handle && !e->stopped && !e->routine.done();
-    });
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const auto& e) { return e->id == handle && !e->stopped && !e->routine.done(); });
 }
 
 size_t RoutineScheduler::count() const {

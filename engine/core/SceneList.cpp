@@ -24,9 +24,11 @@ std::string SceneList::Load(const std::filesystem::path& file) {
             return at + ": field 'names' must list at least one name";
         SceneEntry e;
         e.file = s["file"].get<std::string>();
-        if (e.file.find("..") != std::string::npos || e.file.front() == '/') return at + ": field 'file' leaves the scenes folder";
+        if (e.file.find("..") != std::string::npos || e.file.front() == '/')
+            return at + ": field 'file' leaves the scenes folder";
         for (const auto& n : s["names"]) {
-            if (!n.is_string() || n.get<std::string>().empty()) return at + ": field 'names' holds something that is not a name";
+            if (!n.is_string() || n.get<std::string>().empty())
+                return at + ": field 'names' holds something that is not a name";
             const auto name = n.get<std::string>();
             if (!seen.insert(name).second) return at + ": the name '" + name + "' is used twice";
             e.names.push_back(name);

@@ -22,12 +22,14 @@ struct Loader {
 };
 
 std::string Describe(const json& entry, long long id) {
-    std::string name = entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>() : std::string();
+    std::string name =
+        entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>() : std::string();
     return "object '" + name + "' (id " + std::to_string(id) + ")";
 }
 
 bool SafeRelative(const std::string& p) {
-    if (p.empty() || p.front() == '/' || p.find('\\') != std::string::npos || p.find('\0') != std::string::npos) return false;
+    if (p.empty() || p.front() == '/' || p.find('\\') != std::string::npos || p.find('\0') != std::string::npos)
+        return false;
     for (const auto& part : std::filesystem::path(p))
         if (part == "..") return false;
     return true;
@@ -42,21 +44,25 @@ std::string ReadId(const json& j, long long& id) {
 
 std::string Loader::LoadFile(const std::filesystem::path& file, std::vector<SceneObject*>& roots) {
     const std::string where = file.string();
-    if (static_cast<int>(stack.size()) >= kMaxPrefabDepth) return where + ": prefabs nested deeper than " + std::to_string(kMaxPrefabDepth);
+    if (static_cast<int>(stack.size()) >= kMaxPrefabDepth)
+        return where + ": prefabs nested deeper than " + std::to_string(kMaxPrefabDepth);
     if (std::find(stack.begin(), stack.end(), where) != stack.end()) return where + ": a prefab includes itself";
     json doc;
     auto err = ReadJsonFile(file, doc);
     if (!err.empty()) return err;
     if (!doc.is_object()) return where + ": expected an object with \"format\" and \"objects\"";
     for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (it.key() != "format" && it.key() != "objects" && it.key() != "comment") return where + ": unknown key '" + it.key() + "'";
-    if (!doc.contains("format") || !doc["format"].is_number_integer() || doc["format"].get<long long>() != SceneLoader::kFormat)
+        if (it.key() != "format" && it.key() != "objects" && it.key() != "comment")
+            return where + ": unknown key '" + it.key() + "'";
+    if (!doc.contains("format") || !doc["format"].is_number_integer() ||
+        doc["format"].get<long long>() != SceneLoader::kFormat)
         return where + ": \"format\" must be " + std::to_string(SceneLoader::kFormat);
     if (!doc.contains("objects") || !doc["objects"].is_array()) return where + ": \"objects\" must be a list";
     stack.push_back(where);
 
     const json& list = doc["objects"];
-    static const char* kKeys[] = {"id", "name", "tag", "parent", "active", "position", "scale", "rotation", "components", "prefab", "comment"};
+    static const char* kKeys[] = {"id",    "name",     "tag",        "parent", "active", "position",
+                                  "scale", "rotation", "components", "prefab", "comment"};
     std::unordered_map<long long, size_t> index;
     std::vector<long long> ids(list.size()), parents(list.size(), 0);
     for (size_t i = 0; i < list.size(); ++i) {
@@ -75,14 +81,20 @@ std::string Loader::LoadFile(const std::filesystem::path& file, std::vector<Scen
             err = ReadId(e["parent"], parents[i]);
             if (!err.empty()) return where + ": " + Describe(e, ids[i]) + ", field 'parent': " + err;
         }
-        if (e.contains("name") && !e["name"].is_string()) return where + ": " + Describe(e, ids[i]) + ", field 'name': expected a text";
-        if (e.contains("tag") && !e["tag"].is_string()) return where + ": " + Describe(e, ids[i]) + ", field 'tag': expected a text";
-        if (e.contains("active") && !e["active"].is_boolean()) return where + ": " + Describe(e, ids[i]) + ", field 'active': expected true or false";
-        if (e.contains("components") && !e["components"].is_array()) return where + ": " + Describe(e, ids[i]) + ", field 'components': expected a list";
+        if (e.contains("name") && !e["name"].is_string())
+            return where + ": " + Describe(e, ids[i]) + ", field 'name': expected a text";
+        if (e.contains("tag") && !e["tag"].is_string())
+            return where + ": " + Describe(e, ids[i]) + ", field 'tag': expected a text";
+        if (e.contains("active") && !e["active"].is_boolean())
+            return where + ": " + Describe(e, ids[i]) + ", field 'active': expected true or false";
+        if (e.contains("components") && !e["components"].is_array())
+            return where + ": " + Describe(e, ids[i]) + ", field 'components': expected a list";
         if (e.contains("prefab")) {
             if (!e["prefab"].is_string() || !SafeRelative(e["prefab"].get<std::string>()))
-                return where + ": " + Describe(e, ids[i]) + ", field 'prefab': expected a path inside the scenes folder";
-            if (e.contains("components") || e.contains("name")) return where + ": " + Describe(e, ids[i]) + ": a prefab entry has no name or components of its own";
+                return where + ": " + Describe(e, ids[i]) +
+                       ", field 'prefab': expected a path inside the scenes folder";
+            if (e.contains("components") || e.contains("name"))
+                return where + ": " + Describe(e, ids[i]) + ": a prefab entry has no name or components of its own";
         }
     }
     // Parents must exist and must not form a loop.
@@ -91,7 +103,9 @@ std::string Loader::LoadFile(const std::filesystem::path& file, std::vector<Scen
         size_t steps = 0;
         while (p != 0) {
             auto it = index.find(p);
-            if (it == index.end()) return where + ": " + Describe(list[i], ids[i]) + ", field 'parent': no object has id " + std::to_string(p);
+            if (it == index.end())
+                return where + ": " + Describe(list[i], ids[i]) + ", field 'parent': no object has id " +
+                       std::to_string(p);
             if (++steps > list.size()) return where + ": " + Describe(list[i], ids[i]) + ": its parents form a loop";
             p = parents[it->second];
         }
@@ -124,9 +138,11 @@ std::string Loader::LoadFile(const std::filesystem::path& file, std::vector<Scen
     };
     for (size_t i = 0; i < list.size(); ++i) {
         const json& e = list[i];
-        std::vector<SceneObject*> moved = e.contains("prefab") ? prefabRoots[ids[i]] : std::vector<SceneObject*>{byId[ids[i]]};
+        std::vector<SceneObject*> moved =
+            e.contains("prefab") ? prefabRoots[ids[i]] : std::vector<SceneObject*>{byId[ids[i]]};
         SceneObject* parent = parents[i] ? byId[parents[i]] : nullptr;
-        if (parents[i] && !parent) return where + ": " + Describe(e, ids[i]) + ", field 'parent': the parent prefab is empty";
+        if (parents[i] && !parent)
+            return where + ": " + Describe(e, ids[i]) + ", field 'parent': the parent prefab is empty";
         for (SceneObject* o : moved) {
             if (parent) o->transform().SetParent(&parent->transform(), false);
             else if (std::find(roots.begin(), roots.end(), o) == roots.end()) roots.push_back(o);
@@ -168,7 +184,8 @@ std::string Loader::LoadFile(const std::filesystem::path& file, std::vector<Scen
             ctx.component = type;
             const ClassInfo* info = ClassRegistry::Instance().Find(type);
             if (!info || !info->create) return ctx.Error("unknown component class");
-            if (c.contains("enabled") && !c["enabled"].is_boolean()) return ctx.Error("'enabled' must be true or false");
+            if (c.contains("enabled") && !c["enabled"].is_boolean())
+                return ctx.Error("'enabled' must be true or false");
             Component& comp = o.AddComponent(info->create(), info);
             if (c.contains("enabled") && !c["enabled"].get<bool>()) comp.SetEnabled(false);
             if (c.contains("fields")) pending.emplace_back(&comp, &c["fields"]);
@@ -183,7 +200,8 @@ std::string Loader::LoadFile(const std::filesystem::path& file, std::vector<Scen
         if (!err.empty()) return err;
     }
     for (size_t i = 0; i < list.size(); ++i)
-        if (!list[i].contains("prefab") && list[i].contains("active")) byId[ids[i]]->InitActive(list[i]["active"].get<bool>());
+        if (!list[i].contains("prefab") && list[i].contains("active"))
+            byId[ids[i]]->InitActive(list[i]["active"].get<bool>());
     stack.pop_back();
     return {};
 }

@@ -11,7 +11,8 @@ Vec2 SpriteRenderer::worldSize() const {
     if (s.x == 0 && s.y == 0) {
         const float ppu = pixelsPerUnit > 0 ? pixelsPerUnit : 100;
         if (sprite)
-            if (auto px = PngSize(sprite->file)) s = {static_cast<float>(px->width) / ppu, static_cast<float>(px->height) / ppu};
+            if (auto px = PngSize(sprite->file))
+                s = {static_cast<float>(px->width) / ppu, static_cast<float>(px->height) / ppu};
         if (s.x == 0) s = {1, 1};
     }
     const Vec3 ls = transform().lossyScale();

@@ -16,7 +16,7 @@ public:
     int sortingOrder = 0;
     bool flipX = false;
     bool flipY = false;
-    Vec2 size;                 // world units; {0, 0}: from the picture and pixelsPerUnit
+    Vec2 size;  // world units; {0, 0}: from the picture and pixelsPerUnit
     float pixelsPerUnit = 100;
     Vec2 pivot{0.5f, 0.5f};
 

@@ -20,7 +20,8 @@ std::vector<SpriteRenderer*> SpriteSystem::InDrawOrder() {
     std::vector<SpriteRenderer*> out;
     out.reserve(renderers_.size());
     for (auto& r : renderers_)
-        if (SpriteRenderer* s = r.get(); s->isActiveAndEnabled() && !s->gameObject().destroyRequested()) out.push_back(s);
+        if (SpriteRenderer* s = r.get(); s->isActiveAndEnabled() && !s->gameObject().destroyRequested())
+            out.push_back(s);
     std::stable_sort(out.begin(), out.end(), [](SpriteRenderer* a, SpriteRenderer* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->transform().position().z > b->transform().position().z;
@@ -48,7 +49,9 @@ void SpriteSystem::DumpWorld(nlohmann::json& out) {
         const Vec2 corner = Screen::ScreenToReference({screen->x, screen->y});
         const float k = Screen::ReferenceScale();
         const Rect ref{corner.x, corner.y, screen->w / k, screen->h / k};
-        if (ref.x > Screen::kReferenceWidth || ref.y > Screen::kReferenceHeight || ref.x + ref.w < 0 || ref.y + ref.h < 0) continue;
+        if (ref.x > Screen::kReferenceWidth || ref.y > Screen::kReferenceHeight || ref.x + ref.w < 0 ||
+            ref.y + ref.h < 0)
+            continue;
         std::string path = o.name;
         for (const Transform* t = o.transform().parent(); t; t = t->parent()) path = t->gameObject().name + "/" + path;
         bool touches = false;

@@ -14,7 +14,7 @@ public:
     static void SetTimeScale(float scale);  // negative values are taken as 0
     static long long frameCount();
 
-    static int targetFrameRate();      // 0 = no request
+    static int targetFrameRate();  // 0 = no request
     static void SetTargetFrameRate(int fps);
 };
 

@@ -7,9 +7,7 @@
 #include "engine/physics/Collider2D.h"
 
 namespace {
-uint64_t KeyOf(uint32_t a, uint32_t b) {
-    return a < b ? (uint64_t{a} << 32 | b) : (uint64_t{b} << 32 | a);
-}
+uint64_t KeyOf(uint32_t a, uint32_t b) { return a < b ? (uint64_t{a} << 32 | b) : (uint64_t{b} << 32 | a); }
 }  // namespace
 
 void PhysicsSystem::RunStep() { UpdateContacts(); }
@@ -49,7 +47,8 @@ void PhysicsSystem::Notify(Collider2D& self, Collider2D& other, bool enter) {
     if (o.destroyRequested()) return;
     std::vector<Component*> targets;
     for (const auto& c : o.components())
-        if (!c->destroyRequestedOrGone() && c->hasHook(enter ? Hook::TriggerEnter : Hook::TriggerExit)) targets.push_back(c.get());
+        if (!c->destroyRequestedOrGone() && c->hasHook(enter ? Hook::TriggerEnter : Hook::TriggerExit))
+            targets.push_back(c.get());
     for (Component* c : targets) {
         if (!c->isActiveAndEnabled()) continue;
         if (enter) c->OnTriggerEnter(other);
@@ -67,7 +66,8 @@ void PhysicsSystem::UpdateContacts() {
         shape.Bounds(lo, hi);
         scratch_.push_back({c, {lo.x, lo.y, hi.x, hi.y}, shape});
     }
-    std::sort(scratch_.begin(), scratch_.end(), [](const Entry& a, const Entry& b) { return a.bounds.minX < b.bounds.minX; });
+    std::sort(scratch_.begin(), scratch_.end(),
+              [](const Entry& a, const Entry& b) { return a.bounds.minX < b.bounds.minX; });
     found_.clear();
     for (size_t i = 0; i < scratch_.size(); ++i) {
         const Entry& a = scratch_[i];
@@ -104,7 +104,8 @@ void PhysicsSystem::UpdateContacts() {
     }
     // Then enters, for new pairs whose colliders are still there.
     for (const Contact& k : now) {
-        auto at = std::lower_bound(contacts_.begin(), contacts_.end(), k, [](const Contact& x, const Contact& y) { return x.key < y.key; });
+        auto at = std::lower_bound(contacts_.begin(), contacts_.end(), k,
+                                   [](const Contact& x, const Contact& y) { return x.key < y.key; });
         if (at != contacts_.end() && at->key == k.key) continue;
         if (!Registered(k.a) || !Registered(k.b) || !k.a->isActiveAndEnabled() || !k.b->isActiveAndEnabled()) continue;
         contacts_.insert(at, k);

@@ -70,7 +70,8 @@ Bitmap Bitmap::Placeholder(int size) {
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
             if (((x / cell) + (y / cell)) % 2 == 0) {
-                uint8_t* p = &bm.pixels[(static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)) * 4];
+                uint8_t* p =
+                    &bm.pixels[(static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)) * 4];
                 p[0] = 255;
                 p[1] = 0;
                 p[2] = 255;

@@ -45,7 +45,8 @@ double PixelsDrawnPerScreenPixel(const DrawList& list, int width, int height) {
     if (width <= 0 || height <= 0) return 0;
     double drawn = 0;
     const auto& v = list.vertices();
-    for (size_t i = 0; i + 3 < v.size(); i += 4) drawn += VisibleArea(&v[i], static_cast<float>(width), static_cast<float>(height));
+    for (size_t i = 0; i + 3 < v.size(); i += 4)
+        drawn += VisibleArea(&v[i], static_cast<float>(width), static_cast<float>(height));
     return drawn / (static_cast<double>(width) * height);
 }
 
@@ -57,7 +58,8 @@ std::string WriteDrawListFile(const std::filesystem::path& file, const DrawList&
     f << "smithy-draw-list 1\n";
     f << "size " << screen.width << " " << screen.height << "\n";
     std::snprintf(line, sizeof line, "viewport %.3f %.3f %.3f %.3f\n", static_cast<double>(screen.viewport.x),
-                  static_cast<double>(screen.viewport.y), static_cast<double>(screen.viewport.w), static_cast<double>(screen.viewport.h));
+                  static_cast<double>(screen.viewport.y), static_cast<double>(screen.viewport.w),
+                  static_cast<double>(screen.viewport.h));
     f << line;
     std::snprintf(line, sizeof line, "background %.6f %.6f %.6f\n", static_cast<double>(screen.background.r),
                   static_cast<double>(screen.background.g), static_cast<double>(screen.background.b));
@@ -78,8 +80,8 @@ std::string WriteDrawListFile(const std::filesystem::path& file, const DrawList&
     }
     f << "vertices " << list.vertices().size() << "\n";
     for (const Vertex& v : list.vertices()) {
-        std::snprintf(line, sizeof line, "%.9g %.9g %.9g %.9g %u %u %u %u\n", static_cast<double>(v.x), static_cast<double>(v.y),
-                      static_cast<double>(v.u), static_cast<double>(v.v), v.r, v.g, v.b, v.a);
+        std::snprintf(line, sizeof line, "%.9g %.9g %.9g %.9g %u %u %u %u\n", static_cast<double>(v.x),
+                      static_cast<double>(v.y), static_cast<double>(v.u), static_cast<double>(v.v), v.r, v.g, v.b, v.a);
         f << line;
     }
     f << "indices " << list.indices().size() << "\n";

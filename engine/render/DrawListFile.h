@@ -14,8 +14,8 @@ class TextureAtlas;
 
 struct DrawListScreen {
     int width = 0, height = 0;
-    Rect viewport;                  // the letterboxed game area (scissor)
-    Color background{0, 0, 0, 1};   // cleared inside the viewport; black outside
+    Rect viewport;                 // the letterboxed game area (scissor)
+    Color background{0, 0, 0, 1};  // cleared inside the viewport; black outside
 };
 
 // Pixels the list covers per screen pixel: the sum of every quad's area inside the screen,

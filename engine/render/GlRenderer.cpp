@@ -141,7 +141,8 @@ void GlRenderer::MipmapPagesDrawnSmall() {
         if (!DrawnScaledDown(list_, b.page, atlas_.pageWidth(b.page), atlas_.pageHeight(b.page))) continue;
         glBindTexture(GL_TEXTURE_2D, textures_[k]);
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);  // text drawn small stays smooth
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        GL_LINEAR_MIPMAP_LINEAR);  // text drawn small stays smooth
         mipmapped_[k] = true;
     }
 }
@@ -173,7 +174,8 @@ void GlRenderer::DrawFrame(Engine& engine, int width, int height) {
     // The game's area: the world and the canvases draw only inside it.
     const Rect vp = SceneDrawer::Viewport();
     glEnable(GL_SCISSOR_TEST);
-    glScissor(static_cast<GLint>(vp.x), static_cast<GLint>(vp.y), static_cast<GLsizei>(vp.w + 0.5f), static_cast<GLsizei>(vp.h + 0.5f));
+    glScissor(static_cast<GLint>(vp.x), static_cast<GLint>(vp.y), static_cast<GLsizei>(vp.w + 0.5f),
+              static_cast<GLsizei>(vp.h + 0.5f));
     const Color bg = drawer_.clearColor();
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -191,10 +193,11 @@ void GlRenderer::DrawFrame(Engine& engine, int width, int height) {
     glUniform1i(uTex_, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list_.vertices().size() * sizeof(Vertex)), list_.vertices().data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list_.vertices().size() * sizeof(Vertex)),
+                 list_.vertices().data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list_.indices().size() * sizeof(uint16_t)), list_.indices().data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list_.indices().size() * sizeof(uint16_t)),
+                 list_.indices().data(), GL_STREAM_DRAW);
     glEnableVertexAttribArray(static_cast<GLuint>(aPos_));
     glEnableVertexAttribArray(static_cast<GLuint>(aUv_));
     glEnableVertexAttribArray(static_cast<GLuint>(aColor_));
@@ -206,8 +209,10 @@ void GlRenderer::DrawFrame(Engine& engine, int width, int height) {
             boundPage = b.page;
         }
         const size_t base = b.baseVertex * sizeof(Vertex);
-        glVertexAttribPointer(static_cast<GLuint>(aPos_), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(base + offsetof(Vertex, x)));
-        glVertexAttribPointer(static_cast<GLuint>(aUv_), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(base + offsetof(Vertex, u)));
+        glVertexAttribPointer(static_cast<GLuint>(aPos_), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(base + offsetof(Vertex, x)));
+        glVertexAttribPointer(static_cast<GLuint>(aUv_), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(base + offsetof(Vertex, u)));
         glVertexAttribPointer(static_cast<GLuint>(aColor_), 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                               reinterpret_cast<const void*>(base + offsetof(Vertex, r)));
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_SHORT,
@@ -228,7 +233,8 @@ Bitmap GlRenderer::ReadPixels(int width, int height) const {
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     const size_t stride = static_cast<size_t>(width) * 4;
     for (int y = 0; y < height; ++y)  // GL's rows start at the bottom
-        std::memcpy(&b.pixels[static_cast<size_t>(y) * stride], &rows[static_cast<size_t>(height - 1 - y) * stride], stride);
+        std::memcpy(&b.pixels[static_cast<size_t>(y) * stride], &rows[static_cast<size_t>(height - 1 - y) * stride],
+                    stride);
     for (size_t i = 3; i < b.pixels.size(); i += 4) b.pixels[i] = 255;  // a screenshot is opaque
     return b;
 }

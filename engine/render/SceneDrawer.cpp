@@ -41,8 +41,10 @@ void SceneDrawer::PackSceneOnce(Engine& engine) {
         if (const Font& f = Font::Get(bold); !f.atlasFile.empty()) files.push_back(f.atlasFile);
     engine.ForEachObject([&](SceneObject& o) {
         for (const auto& c : o.components()) {
-            if (auto* r = dynamic_cast<const SpriteRenderer*>(c.get()); r && r->sprite) files.push_back(r->sprite->file.string());
-            else if (auto* img = dynamic_cast<const Image*>(c.get()); img && img->sprite) files.push_back(img->sprite->file.string());
+            if (auto* r = dynamic_cast<const SpriteRenderer*>(c.get()); r && r->sprite)
+                files.push_back(r->sprite->file.string());
+            else if (auto* img = dynamic_cast<const Image*>(c.get()); img && img->sprite)
+                files.push_back(img->sprite->file.string());
         }
     });
     std::sort(files.begin(), files.end());
@@ -52,7 +54,8 @@ void SceneDrawer::PackSceneOnce(Engine& engine) {
         const auto size = PngSize(f);
         return size ? size->height : 0;
     };
-    std::stable_sort(files.begin(), files.end(), [&](const std::string& a, const std::string& b) { return height(a) > height(b); });
+    std::stable_sort(files.begin(), files.end(),
+                     [&](const std::string& a, const std::string& b) { return height(a) > height(b); });
     for (const std::string& f : files) atlas_.Picture(f);
 }
 
@@ -69,7 +72,8 @@ void SceneDrawer::Build(Engine& engine, DrawList& out) {
 
 SceneDrawer::Part SceneDrawer::PartOf(const Component& c) {
     auto classify = [](const Component& comp) {
-        if (auto* g = dynamic_cast<const Graphic*>(&comp)) return g->kind() == Graphic::Kind::Picture ? Part::Picture : Part::Text;
+        if (auto* g = dynamic_cast<const Graphic*>(&comp))
+            return g->kind() == Graphic::Kind::Picture ? Part::Picture : Part::Text;
         if (dynamic_cast<const InputField*>(&comp)) return Part::Caret;
         return Part::Other;
     };
@@ -173,7 +177,8 @@ void SceneDrawer::DrawElement(SceneObject& o, const Rect& reference, DrawList& o
                 x = g.quad.x + g.quad.w + 2;
             }
             const AtlasRegion& w = atlas_.white();
-            out.AddRect(w.page, {lr.x + x * k, lr.y + y * k, std::max(2.0f, 3 * k), h * k}, w.u0, w.v0, w.u1, w.v1, l->color);
+            out.AddRect(w.page, {lr.x + x * k, lr.y + y * k, std::max(2.0f, 3 * k), h * k}, w.u0, w.v0, w.u1, w.v1,
+                        l->color);
         }
     }
 }
@@ -250,7 +255,8 @@ void SceneDrawer::DrawLabel(const TextLabel& label, const Rect& reference, DrawL
         float u0 = reg.u0, v0 = reg.v0, u1 = reg.u1, v1 = reg.v1;
         if (!fonts[b]->atlasFile.empty() && reg.width > 0 && reg.height > 0) {
             // Texels of the page: the glyph atlas's pixels are the page's, wherever it lies.
-            const float du = (reg.u1 - reg.u0) / static_cast<float>(reg.width), dv = (reg.v1 - reg.v0) / static_cast<float>(reg.height);
+            const float du = (reg.u1 - reg.u0) / static_cast<float>(reg.width),
+                        dv = (reg.v1 - reg.v0) / static_cast<float>(reg.height);
             u0 = reg.u0 + static_cast<float>(g.glyph->x0) * du;
             v0 = reg.v0 + static_cast<float>(g.glyph->y0) * dv;
             u1 = reg.u0 + static_cast<float>(g.glyph->x1) * du;

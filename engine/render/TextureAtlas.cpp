@@ -8,7 +8,8 @@
 #include "engine/core/Log.h"
 
 namespace {
-constexpr int kPad = 4;  // pixels between pictures, filled from their edges, so filtering (and the first mip levels) never bleed
+constexpr int kPad =
+    4;  // pixels between pictures, filled from their edges, so filtering (and the first mip levels) never bleed
 
 int PowerOfTwoAtLeast(int n) {
     int p = 1;
@@ -39,7 +40,8 @@ std::string TextureAtlas::UsePackedPages(const std::filesystem::path& assetRoot)
         if (what == "page") {
             int n = -1, w = 0, h = 0;
             std::string file, when;
-            if (!(s >> n >> file >> w >> h) || ((s >> when) && when != "later") || n != static_cast<int>(pages.size()) || w < 1 || h < 1 || w > kPageSize || h > kPageSize ||
+            if (!(s >> n >> file >> w >> h) || ((s >> when) && when != "later") ||
+                n != static_cast<int>(pages.size()) || w < 1 || h < 1 || w > kPageSize || h > kPageSize ||
                 file.find('/') != std::string::npos || file.find("..") != std::string::npos)
                 return fail("a page needs its number, width, height and a plain file name");
             Page p;
@@ -54,10 +56,12 @@ std::string TextureAtlas::UsePackedPages(const std::filesystem::path& assetRoot)
             AtlasRegion r;
             int n = -1;
             std::string rel;
-            if (!(s >> n >> r.x >> r.y >> r.width >> r.height) || !pageOf.count(n)) return fail("a picture needs a listed page, x, y, width, height");
+            if (!(s >> n >> r.x >> r.y >> r.width >> r.height) || !pageOf.count(n))
+                return fail("a picture needs a listed page, x, y, width, height");
             std::getline(s >> std::ws, rel);
             const Page& p = pages[static_cast<size_t>(n)];
-            if (rel.empty() || r.x < 0 || r.y < 0 || r.width < 1 || r.height < 1 || r.x + r.width > p.texWidth || r.y + r.height > p.texHeight)
+            if (rel.empty() || r.x < 0 || r.y < 0 || r.width < 1 || r.height < 1 || r.x + r.width > p.texWidth ||
+                r.y + r.height > p.texHeight)
                 return fail("a picture must lie inside its page and name its file");
             r.page = pageOf[n];
             r.u0 = static_cast<float>(r.x) / static_cast<float>(p.texWidth);
@@ -81,7 +85,8 @@ bool TextureAtlas::ReadPackedPage(int i) {
     p.read = true;
     Bitmap b;
     std::string error = Bitmap::Load(p.packedFile, b);
-    if (error.empty() && (b.width != p.texWidth || b.height != p.texHeight)) error = p.packedFile.string() + ": not the size its index says";
+    if (error.empty() && (b.width != p.texWidth || b.height != p.texHeight))
+        error = p.packedFile.string() + ": not the size its index says";
     if (!error.empty()) {
         // Every picture of the page then shows the placeholder's magenta, rather than nothing.
         Log::Error(error + "; drawing a placeholder");
@@ -129,8 +134,14 @@ AtlasRegion TextureAtlas::Pack(const Bitmap& src) {
         shrunk = Bitmap::Solid(src.width / f, src.height / f, 0, 0, 0, 0);
         for (int y = 0; y < shrunk.height; ++y)
             for (int x = 0; x < shrunk.width; ++x)
-                std::memcpy(&shrunk.pixels[(static_cast<size_t>(y) * static_cast<size_t>(shrunk.width) + static_cast<size_t>(x)) * 4],
-                            &src.pixels[(static_cast<size_t>(y * f) * static_cast<size_t>(src.width) + static_cast<size_t>(x * f)) * 4], 4);
+                std::memcpy(
+                    &shrunk
+                         .pixels[(static_cast<size_t>(y) * static_cast<size_t>(shrunk.width) + static_cast<size_t>(x)) *
+                                 4],
+                    &src.pixels[(static_cast<size_t>(y * f) * static_cast<size_t>(src.width) +
+                                 static_cast<size_t>(x * f)) *
+                                4],
+                    4);
         b = &shrunk;
     }
     int x = 0, y = 0;
@@ -149,7 +160,9 @@ AtlasRegion TextureAtlas::Pack(const Bitmap& src) {
         p.bitmap.height = rows;
         p.bitmap.pixels.resize(static_cast<size_t>(rows) * kPageSize * 4, 0);
     }
-    auto at = [&](int px, int py) { return &p.bitmap.pixels[(static_cast<size_t>(py) * kPageSize + static_cast<size_t>(px)) * 4]; };
+    auto at = [&](int px, int py) {
+        return &p.bitmap.pixels[(static_cast<size_t>(py) * kPageSize + static_cast<size_t>(px)) * 4];
+    };
     auto src_at = [&](int sx, int sy) {
         sx = std::clamp(sx, 0, b->width - 1);
         sy = std::clamp(sy, 0, b->height - 1);
@@ -182,12 +195,13 @@ void TextureAtlas::Seal(int i) {
     Page& p = pages_[static_cast<size_t>(i)];
     if (p.sealed) return;
     p.sealed = true;
-    const int w = PowerOfTwoAtLeast(std::max(1, p.usedWidth)), h = PowerOfTwoAtLeast(std::max(1, p.shelfY + p.shelfHeight));
+    const int w = PowerOfTwoAtLeast(std::max(1, p.usedWidth)),
+              h = PowerOfTwoAtLeast(std::max(1, p.shelfY + p.shelfHeight));
     Bitmap cut = Bitmap::Solid(w, h, 0, 0, 0, 0);
     const int rows = std::min(h, p.bitmap.height);
     for (int y = 0; y < rows; ++y)
-        std::memcpy(&cut.pixels[static_cast<size_t>(y) * static_cast<size_t>(w) * 4], &p.bitmap.pixels[static_cast<size_t>(y) * kPageSize * 4],
-                    static_cast<size_t>(w) * 4);
+        std::memcpy(&cut.pixels[static_cast<size_t>(y) * static_cast<size_t>(w) * 4],
+                    &p.bitmap.pixels[static_cast<size_t>(y) * kPageSize * 4], static_cast<size_t>(w) * 4);
     p.bitmap = std::move(cut);
     p.texWidth = w;
     p.texHeight = h;

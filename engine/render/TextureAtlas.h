@@ -18,7 +18,7 @@
 
 struct AtlasRegion {
     int page = 0;
-    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // texture coordinates, v0 at the top row
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;     // texture coordinates, v0 at the top row
     int x = 0, y = 0, width = 0, height = 0;  // pixels in the page
 };
 
@@ -68,7 +68,7 @@ private:
         bool sealed = false;
         std::filesystem::path packedFile;  // a page the build packed, read on first use
         bool read = false;
-        bool later = false;  // its file may not be there yet
+        bool later = false;                               // its file may not be there yet
         int texWidth = kPageSize, texHeight = kPageSize;  // what texture coordinates count in
     };
     AtlasRegion Pack(const Bitmap& b);

@@ -1,8 +1,8 @@
 #pragma once
 // The house advert's behaviour, on the root of its prefab. Counts "seconds" down in real time
 // (adverts show over a paused game), writes the remaining whole seconds into the "text" field
-// ("labelField") of the label component ("labelClass", a TextLabel) on "countdownText", and ends the advert when the time is up (completed)
-// or when Close is called before (skipped), e.g. by the close button's click list:
+// ("labelField") of the label component ("labelClass", a TextLabel) on "countdownText", and ends the advert when the
+// time is up (completed) or when Close is called before (skipped), e.g. by the close button's click list:
 //   {"target": ROOT_ID, "call": "HouseAdvertOverlay.Close"}
 // Scene fields: "seconds", "countdownText", "countdownFormat" ("{0}" is the number), "labelClass",
 // "labelField".

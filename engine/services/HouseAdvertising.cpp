@@ -69,8 +69,11 @@ void HouseAdvertising::Tick(long long frame) {
     if (initializing_ && frame > requestFrame_) {
         initializing_ = false;
         initialized_ = !settings_.gameId.empty();
-        initError_ = initialized_ ? AdError{} : AdError{AdError::Kind::InvalidArgument, "no game identifier in the settings"};
-        if (initialized_) Log::Info("Advertising: house adverts ready (game '" + settings_.gameId + "'" + (settings_.testMode ? ", test mode)" : ")"));
+        initError_ =
+            initialized_ ? AdError{} : AdError{AdError::Kind::InvalidArgument, "no game identifier in the settings"};
+        if (initialized_)
+            Log::Info("Advertising: house adverts ready (game '" + settings_.gameId + "'" +
+                      (settings_.testMode ? ", test mode)" : ")"));
         else Log::Warning("Advertising: " + initError_.message);
         if (auto cb = std::move(initDone_)) cb(initialized_, initError_);
         initDone_ = nullptr;
@@ -91,7 +94,8 @@ void HouseAdvertising::Tick(long long frame) {
         bool ok = false;
         if (!initialized_) error = {AdError::Kind::NotInitialized, "advertising is not initialised"};
         else if (l.placement.empty()) error = {AdError::Kind::InvalidArgument, "no placement named"};
-        else if (settings_.failLoading) error = {AdError::Kind::LoadFailed, "loading fails (the failLoading setting is on)"};
+        else if (settings_.failLoading)
+            error = {AdError::Kind::LoadFailed, "loading fails (the failLoading setting is on)"};
         else ok = true;
         if (ok) {
             loaded_.insert(l.placement);
@@ -132,6 +136,7 @@ void HouseAdvertising::OverlayClosed(AdShowCompletion how) {
     overlay_ = nullptr;
     AdShowCallbacks cbs = std::move(showCallbacks_);
     showCallbacks_ = {};
-    Log::Info(std::string("Advertising: '") + showingPlacement_ + "' " + (how == AdShowCompletion::Completed ? "completed" : "skipped"));
+    Log::Info(std::string("Advertising: '") + showingPlacement_ + "' " +
+              (how == AdShowCompletion::Completed ? "completed" : "skipped"));
     if (cbs.completed) cbs.completed(showingPlacement_, how);
 }

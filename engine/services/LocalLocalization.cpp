@@ -19,7 +19,8 @@ bool SafeCode(const std::string& code) {
 }
 }  // namespace
 
-std::string LocalLocalization::ParseLanguages(const std::string& text, const std::string& name, std::vector<Language>& out) {
+std::string LocalLocalization::ParseLanguages(const std::string& text, const std::string& name,
+                                              std::vector<Language>& out) {
     nlohmann::json doc;
     if (auto err = ParseJson(text, name, doc); !err.empty()) return err;
     if (!doc.is_object() || !doc.contains("languages") || !doc["languages"].is_array() || doc["languages"].empty())
@@ -34,7 +35,8 @@ std::string LocalLocalization::ParseLanguages(const std::string& text, const std
             return at + ", field 'code': expected a short code of letters, digits, '-' or '_'";
         l.code = arr[i]["code"].get<std::string>();
         if (arr[i].contains("name")) {
-            if (!arr[i]["name"].is_string()) return at + ", field 'name': expected a text, found " + JsonTypeName(arr[i]["name"]);
+            if (!arr[i]["name"].is_string())
+                return at + ", field 'name': expected a text, found " + JsonTypeName(arr[i]["name"]);
             l.name = arr[i]["name"].get<std::string>();
         } else {
             l.name = l.code;
@@ -74,16 +76,17 @@ void LocalLocalization::LoadNow() {
     tables_.assign(languages_.size(), StringTable{});
     for (size_t i = 0; i < languages_.size(); ++i) {
         const auto file = folder / (languages_[i].code + ".json");
-        if (auto e = tables_[i].Load(file); !e.empty()) Log::Warning(e + "; that language falls back to " + languages_.front().name);
+        if (auto e = tables_[i].Load(file); !e.empty())
+            Log::Warning(e + "; that language falls back to " + languages_.front().name);
     }
     // "start": the position a new player begins at (the language selection's default).
     nlohmann::json doc;
     if (err.empty() && ParseJson(text, listFile.string(), doc).empty() && doc.contains("start")) {
         const auto& st = doc["start"];
-        if (st.is_number_integer() && st.get<long long>() >= 0 && st.get<long long>() < static_cast<long long>(languages_.size()))
+        if (st.is_number_integer() && st.get<long long>() >= 0 &&
+            st.get<long long>() < static_cast<long long>(languages_.size()))
             selected_ = static_cast<int>(st.get<long long>());
-        else
-            Log::Warning(listFile.string() + ", field 'start': expected the position of one of the languages");
+        else Log::Warning(listFile.string() + ", field 'start': expected the position of one of the languages");
     }
     if (selected_ >= static_cast<int>(languages_.size())) selected_ = 0;
 }
@@ -109,7 +112,8 @@ bool LocalLocalization::Select(const std::string& code) {
 
 std::string LocalLocalization::Get(const std::string& key) {
     if (!initialized_) {
-        if (reported_.insert("\n" + key).second) Log::Warning("Localization: '" + key + "' asked for before the start-up finished");
+        if (reported_.insert("\n" + key).second)
+            Log::Warning("Localization: '" + key + "' asked for before the start-up finished");
         return key;
     }
     if (languages_.empty()) return key;

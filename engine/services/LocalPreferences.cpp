@@ -12,7 +12,8 @@ std::filesystem::path LocalPreferences::file() const {
     return folder.empty() ? std::filesystem::path() : std::filesystem::path(folder) / "preferences.json";
 }
 
-std::string LocalPreferences::Parse(const std::string& text, const std::string& name, std::map<std::string, Value>& out) {
+std::string LocalPreferences::Parse(const std::string& text, const std::string& name,
+                                    std::map<std::string, Value>& out) {
     nlohmann::json doc;
     if (auto err = ParseJson(text, name, doc); !err.empty()) return err;
     if (!doc.is_object()) return name + ": expected an object of preferences";
@@ -25,7 +26,8 @@ std::string LocalPreferences::Parse(const std::string& text, const std::string& 
         if (v.is_number_integer() && !v.is_number_unsigned() && v.get<long long>() >= std::numeric_limits<int>::min() &&
             v.get<long long>() <= std::numeric_limits<int>::max()) {
             values[it.key()] = static_cast<int>(v.get<long long>());
-        } else if (v.is_number_unsigned() && v.get<unsigned long long>() <= static_cast<unsigned long long>(std::numeric_limits<int>::max())) {
+        } else if (v.is_number_unsigned() &&
+                   v.get<unsigned long long>() <= static_cast<unsigned long long>(std::numeric_limits<int>::max())) {
             values[it.key()] = static_cast<int>(v.get<unsigned long long>());
         } else if (v.is_number_float() && std::isfinite(v.get<double>()) &&
                    std::fabs(v.get<double>()) <= std::numeric_limits<float>::max()) {
@@ -128,7 +130,8 @@ void LocalPreferences::DeleteAll() {
 std::string LocalPreferences::Save() {
     EnsureLoaded();
     const auto path = file();
-    std::string err = path.empty() ? std::string("Preferences: no data folder to save into") : WriteFileAtomically(path, Serialize(values_));
+    std::string err = path.empty() ? std::string("Preferences: no data folder to save into")
+                                   : WriteFileAtomically(path, Serialize(values_));
     if (!err.empty()) Log::Warning(err);
     return err;
 }

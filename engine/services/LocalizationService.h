@@ -19,8 +19,8 @@ public:
     virtual bool initialized() const = 0;
     virtual const std::vector<Language>& languages() const = 0;
     virtual int selectedIndex() const = 0;
-    virtual void Select(int index) = 0;                 // out of range: a warning, no change
-    virtual bool Select(const std::string& code) = 0;   // false (and a warning) when unknown
+    virtual void Select(int index) = 0;                // out of range: a warning, no change
+    virtual bool Select(const std::string& code) = 0;  // false (and a warning) when unknown
     virtual std::string Get(const std::string& key) = 0;
     // Goes up by one whenever the selected language changes, so texts know to refresh.
     virtual int revision() const = 0;

@@ -29,7 +29,8 @@ std::string ScreenCaptureQueue::SafeFileName(const std::string& name) {
     std::transform(stem.begin(), stem.end(), stem.begin(), [](unsigned char c) { return std::toupper(c); });
     static const char* kDevices[] = {"CON", "PRN", "AUX", "NUL"};
     bool device = std::any_of(std::begin(kDevices), std::end(kDevices), [&](const char* d) { return stem == d; });
-    if (stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '0' && stem[3] <= '9') device = true;
+    if (stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '0' && stem[3] <= '9')
+        device = true;
     if (device) s = "_" + s;
     return s + ".png";
 }

@@ -13,7 +13,8 @@ using nlohmann::json;
 std::string Section(const json& j, const char* name, const std::string& file, const json*& out) {
     out = nullptr;
     if (!j.contains(name)) return {};
-    if (!j[name].is_object()) return file + ", field '" + name + "': expected an object, found " + JsonTypeName(j[name]);
+    if (!j[name].is_object())
+        return file + ", field '" + name + "': expected an object, found " + JsonTypeName(j[name]);
     out = &j[name];
     return {};
 }

@@ -15,7 +15,11 @@ class Button : public Component {
 public:
     Button() = default;
     Button(const Button& o)
-        : Component(o), onClick(o.onClick), interactable(o.interactable), pressedTint(o.pressedTint), disabledTint(o.disabledTint) {}
+        : Component(o),
+          onClick(o.onClick),
+          interactable(o.interactable),
+          pressedTint(o.pressedTint),
+          disabledTint(o.disabledTint) {}
 
     std::vector<BoundCall> onClick;
     bool interactable = true;

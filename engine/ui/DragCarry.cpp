@@ -10,7 +10,8 @@ void DragCarry::Lift(Image* picture) {
 }
 
 void DragCarry::Follow(SceneObject& carried, const PointerEvent& e) {
-    if (auto* rt = carried.GetComponent<RectTransform>()) rt->SetReferencePosition(Screen::ScreenToReference(e.position));
+    if (auto* rt = carried.GetComponent<RectTransform>())
+        rt->SetReferencePosition(Screen::ScreenToReference(e.position));
 }
 
 void DragCarry::PutDown(Image* picture) {

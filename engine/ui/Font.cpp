@@ -59,8 +59,15 @@ std::shared_ptr<Font> Font::Load(const std::string& file, std::string& error) {
         bool ok = g.is_array() && g.size() == 10;
         for (size_t k = 0; ok && k < 10; ++k) ok = Number(g[k], v[k]);
         if (!ok || v[0] < 0 || v[0] > 0x10FFFF) return fail("glyphs[" + std::to_string(i) + "]");
-        Glyph gl{static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3]), static_cast<int>(v[4]),
-                 v[5], v[6], v[7], v[8], v[9]};
+        Glyph gl{static_cast<int>(v[1]),
+                 static_cast<int>(v[2]),
+                 static_cast<int>(v[3]),
+                 static_cast<int>(v[4]),
+                 v[5],
+                 v[6],
+                 v[7],
+                 v[8],
+                 v[9]};
         if (gl.x0 < 0 || gl.y0 < 0 || gl.x1 > f->atlasWidth || gl.y1 > f->atlasHeight || gl.x1 < gl.x0 || gl.y1 < gl.y0)
             return fail("glyphs[" + std::to_string(i) + "]");
         f->glyphs_[static_cast<char32_t>(v[0])] = gl;
@@ -89,7 +96,8 @@ const Font& Font::Get(bool bold) {
     LastFonts& last = Last();
     if (last.root == root && last.faces[bold ? 1 : 0]) return *last.faces[bold ? 1 : 0];
     if (last.root != root) last = LastFonts{root, {nullptr, nullptr}};
-    const std::string file = (std::filesystem::path(root) / "fonts" / (bold ? "DejaVuSans-Bold.json" : "DejaVuSans.json")).string();
+    const std::string file =
+        (std::filesystem::path(root) / "fonts" / (bold ? "DejaVuSans-Bold.json" : "DejaVuSans.json")).string();
     auto& cache = Cache();
     auto it = cache.find(file);
     if (it == cache.end()) {
@@ -104,7 +112,6 @@ const Font& Font::Get(bool bold) {
     last.faces[bold ? 1 : 0] = it->second.get();
     return *it->second;
 }
-
 
 const Glyph& Font::Find(char32_t cp) const {
     auto it = glyphs_.find(cp);

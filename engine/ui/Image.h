@@ -12,9 +12,9 @@
 class Image : public Graphic {
 public:
     std::shared_ptr<const Sprite> sprite;
-    float fillAmount = 1;  // 0..1
-    float slice = 0;        // border in picture pixels; 0: plain stretch
-    float sliceScale = 1;   // reference units per picture pixel of the border
+    float fillAmount = 1;         // 0..1
+    float slice = 0;              // border in picture pixels; 0: plain stretch
+    float sliceScale = 1;         // reference units per picture pixel of the border
     bool preserveAspect = false;  // fit the picture inside the rectangle, centred, unstretched
 
     void SetFillAmount(float f) { fillAmount = Clamp01(f); }

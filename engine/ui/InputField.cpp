@@ -60,9 +60,7 @@ TextLabel* InputField::label() const {
     return nullptr;
 }
 
-bool InputField::caretVisible() const {
-    return focused_ && std::fmod(Time::unscaledTime() - focusTime_, 1.0) < 0.5;
-}
+bool InputField::caretVisible() const { return focused_ && std::fmod(Time::unscaledTime() - focusTime_, 1.0) < 0.5; }
 
 void InputField::ShowText() {
     if (TextLabel* l = label()) l->SetText(text);
@@ -102,9 +100,7 @@ void InputField::Submit() {
     if (wasFocused) EndEdit();
 }
 
-void InputField::OnFirstFrame() {
-    SetText(text);
-}
+void InputField::OnFirstFrame() { SetText(text); }
 
 void InputField::OnFrame() {
     if (!focused_) return;
@@ -127,7 +123,8 @@ void InputField::OnFrame() {
             const bool onField = rt && rt->ContainsScreenPoint(t.position);
             bool onPad = false;
             if (NumericKeypad* k = keypad_.get())
-                if (auto* prt = k->gameObject().GetComponent<RectTransform>()) onPad = prt->ContainsScreenPoint(t.position);
+                if (auto* prt = k->gameObject().GetComponent<RectTransform>())
+                    onPad = prt->ContainsScreenPoint(t.position);
             if (!onField && !onPad) {
                 EndEdit();
                 return;

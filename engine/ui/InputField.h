@@ -22,8 +22,15 @@ public:
     InputField() = default;
     // A copy takes the settings, not the editing state (focus, keypad) of the original.
     InputField(const InputField& o)
-        : Component(o), text(o.text), digitsOnly(o.digitsOnly), characterLimit(o.characterLimit), interactable(o.interactable),
-          onSubmit(o.onSubmit), onEndEdit(o.onEndEdit), textComponent(o.textComponent), placeholder(o.placeholder) {}
+        : Component(o),
+          text(o.text),
+          digitsOnly(o.digitsOnly),
+          characterLimit(o.characterLimit),
+          interactable(o.interactable),
+          onSubmit(o.onSubmit),
+          onEndEdit(o.onEndEdit),
+          textComponent(o.textComponent),
+          placeholder(o.placeholder) {}
 
     std::string text;
     bool digitsOnly = false;

@@ -71,7 +71,9 @@ NumericKeypad* NumericKeypad::Open(Canvas& canvas, InputField& field) {
         const int row = i / 3, col = i % 3;
         const std::string key = kKeys[i];
         SceneObject& k = e.CreateObject("Key " + key, &root.transform());
-        Place(k, {0, 1}, {0, 1}, {kGap + static_cast<float>(col) * (kKey + kGap), -(kDisplay + 2 * kGap + static_cast<float>(row) * (kKey + kGap))},
+        Place(k, {0, 1}, {0, 1},
+              {kGap + static_cast<float>(col) * (kKey + kGap),
+               -(kDisplay + 2 * kGap + static_cast<float>(row) * (kKey + kGap))},
               {kKey, kKey});
         auto& img = k.AddComponent<Image>();
         img.sprite = Picture("ui/key");

@@ -49,7 +49,8 @@ Vec2 RectTransform::cumulativeScale() const {
 RectTransform* RectTransform::Of(const SceneObject& o) {
     for (const auto& c : o.components()) {
         const Component& component = *c;  // clang warns about typeid(*c) on a smart pointer
-        if (typeid(component) == typeid(RectTransform) && !c->destroyRequestedOrGone()) return static_cast<RectTransform*>(c.get());
+        if (typeid(component) == typeid(RectTransform) && !c->destroyRequestedOrGone())
+            return static_cast<RectTransform*>(c.get());
     }
     return nullptr;
 }
@@ -64,18 +65,26 @@ Rect RectTransform::RectWithin(Rect P, Vec2 sp, Vec2& scale) const {
     if (sp.x == 0 || sp.y == 0) return {P.x, P.y, 0, 0};
     const Rect local = UnscaledRect({0, 0, P.w / sp.x, P.h / sp.y});
     const Vec2 pv{local.x + local.w * pivot.x, local.y + local.h * pivot.y};
-    const Rect scaled{pv.x - local.w * own.x * pivot.x, pv.y - local.h * own.y * pivot.y, local.w * own.x, local.h * own.y};
+    const Rect scaled{pv.x - local.w * own.x * pivot.x, pv.y - local.h * own.y * pivot.y, local.w * own.x,
+                      local.h * own.y};
     Rect out{P.x + scaled.x * sp.x, P.y + scaled.y * sp.y, scaled.w * sp.x, scaled.h * sp.y};
     // A negative scale mirrors; keep the rectangle's size positive.
-    if (out.w < 0) { out.x += out.w; out.w = -out.w; }
-    if (out.h < 0) { out.y += out.h; out.h = -out.h; }
+    if (out.w < 0) {
+        out.x += out.w;
+        out.w = -out.w;
+    }
+    if (out.h < 0) {
+        out.y += out.h;
+        out.h = -out.h;
+    }
     return out;
 }
 
 Rect RectTransform::ReferenceRect() const {
     const RectTransform* parent = ParentRect(*this);
     Vec2 scale;
-    return RectWithin(parent ? parent->ReferenceRect() : kReference, parent ? parent->cumulativeScale() : Vec2{1, 1}, scale);
+    return RectWithin(parent ? parent->ReferenceRect() : kReference, parent ? parent->cumulativeScale() : Vec2{1, 1},
+                      scale);
 }
 
 Rect RectTransform::ParentReferenceRect() const {

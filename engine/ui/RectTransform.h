@@ -16,7 +16,7 @@ public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
-    Vec2 anchoredPosition;  // pivot's offset from the anchor point (reference units)
+    Vec2 anchoredPosition;     // pivot's offset from the anchor point (reference units)
     Vec2 sizeDelta{100, 100};  // size beyond the anchors' span
 
     // The rectangle in the reference layout, scale included.

@@ -1,8 +1,8 @@
 #include "engine/ui/TextAlignment.h"
 
 namespace {
-constexpr const char* kNames[] = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                                  "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+constexpr const char* kNames[] = {"UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
+                                  "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
 }
 
 const char* TextAlignmentName(TextAlignment a) {
@@ -18,5 +18,7 @@ std::string FieldCodec<TextAlignment>::Read(const json& j, TextAlignment& v, con
             v = static_cast<TextAlignment>(i);
             return {};
         }
-    return "unknown alignment '" + s + "' (UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight)";
+    return "unknown alignment '" + s +
+           "' (UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, "
+           "LowerRight)";
 }

@@ -15,16 +15,34 @@ std::u32string DecodeUtf8(const std::string& s) {
         const auto c = static_cast<unsigned char>(s[i]);
         int n = 0;
         char32_t cp = 0;
-        if (c < 0x80) { cp = c; n = 0; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; n = 1; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; n = 2; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; n = 3; }
-        else { out.push_back(0xFFFD); ++i; continue; }
+        if (c < 0x80) {
+            cp = c;
+            n = 0;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            n = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            n = 2;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            n = 3;
+        } else {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
         bool ok = true;
         for (int k = 1; k <= n; ++k) {
-            if (i + static_cast<size_t>(k) >= s.size()) { ok = false; break; }
+            if (i + static_cast<size_t>(k) >= s.size()) {
+                ok = false;
+                break;
+            }
             const auto cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-            if ((cc & 0xC0) != 0x80) { ok = false; break; }
+            if ((cc & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
             cp = (cp << 6) | (cc & 0x3F);
         }
         if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
@@ -71,14 +89,16 @@ bool ParseHexColor(const std::u32string& v, Color& out) {
         if (c > 127) return false;
         s += static_cast<char>(c);
     }
-    if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front()) s = s.substr(1, s.size() - 2);
+    if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front())
+        s = s.substr(1, s.size() - 2);
     // The common colour names, as rich-text authors expect them.
     static const struct {
         const char* name;
         Color color;
-    } kNames[] = {{"black", {0, 0, 0, 1}},      {"white", {1, 1, 1, 1}},          {"red", {1, 0, 0, 1}},
-                  {"green", {0, 0.5f, 0, 1}},   {"blue", {0, 0, 1, 1}},           {"yellow", {1, 0.92f, 0.016f, 1}},
-                  {"orange", {1, 0.5f, 0, 1}},  {"purple", {0.63f, 0.13f, 0.94f, 1}}};
+    } kNames[] = {{"black", {0, 0, 0, 1}},     {"white", {1, 1, 1, 1}},
+                  {"red", {1, 0, 0, 1}},       {"green", {0, 0.5f, 0, 1}},
+                  {"blue", {0, 0, 1, 1}},      {"yellow", {1, 0.92f, 0.016f, 1}},
+                  {"orange", {1, 0.5f, 0, 1}}, {"purple", {0.63f, 0.13f, 0.94f, 1}}};
     for (const auto& n : kNames)
         if (s == n.name) {
             out = n.color;
@@ -231,7 +251,8 @@ Attempt LayOutAt(const std::vector<StyledChar>& chars, const TextStyle& style, V
         l.ascent = maxSize * regular.ascent / regular.bakedSize;
         // Trailing spaces do not count towards alignment.
         float w = l.width;
-        for (size_t i = l.end; i > l.begin && (chars[i - 1].cp == ' ' || chars[i - 1].cp == '\n'); --i) w -= advance[i - 1];
+        for (size_t i = l.end; i > l.begin && (chars[i - 1].cp == ' ' || chars[i - 1].cp == '\n'); --i)
+            w -= advance[i - 1];
         l.width = std::max(0.0f, w);
         total += l.height;
         widest = std::max(widest, l.width);
@@ -252,8 +273,9 @@ Attempt LayOutAt(const std::vector<StyledChar>& chars, const TextStyle& style, V
             PlacedGlyph& p = a.glyphs[i];
             const Font& f = chars[i].bold ? boldFont : regular;
             const float s = (chars[i].size > 0 ? chars[i].size : size) / f.bakedSize;
-            if (p.glyph) p.quad = {x + p.glyph->xoff * s, baseline - p.glyph->yoff2 * s, (p.glyph->xoff2 - p.glyph->xoff) * s,
-                                   (p.glyph->yoff2 - p.glyph->yoff) * s};
+            if (p.glyph)
+                p.quad = {x + p.glyph->xoff * s, baseline - p.glyph->yoff2 * s, (p.glyph->xoff2 - p.glyph->xoff) * s,
+                          (p.glyph->yoff2 - p.glyph->yoff) * s};
             else p.quad = {x, baseline, 0, 0};
             x += advance[i];
         }

@@ -13,7 +13,7 @@ struct PlacedGlyph {
     char32_t codepoint = 0;
     const Glyph* glyph = nullptr;  // null for line breaks and spaces outside the font
     bool bold = false, italic = false;
-    Rect quad;   // reference units, relative to the label rectangle's bottom-left corner
+    Rect quad;  // reference units, relative to the label rectangle's bottom-left corner
     Color color;
     int index = 0;  // character index (tags excluded)
 };
@@ -21,10 +21,10 @@ struct PlacedGlyph {
 struct TextLayout {
     std::vector<PlacedGlyph> glyphs;  // every laid-out character, line breaks included
     int characterCount = 0;
-    std::string plain;                // the text without tags, UTF-8
+    std::string plain;                    // the text without tags, UTF-8
     std::vector<std::string> characters;  // each laid-out character, UTF-8
-    float fontSize = 0;               // after auto-size
-    Vec2 extent;                      // the text block's width and height
+    float fontSize = 0;                   // after auto-size
+    Vec2 extent;                          // the text block's width and height
     bool fits = true;
 };
 

@@ -41,7 +41,8 @@ void Send(SceneObject* o, uint32_t hook, Fn fn) {
 
 bool TakesHits(const SceneObject& o) {
     for (const auto& c : o.components())
-        if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->raycastTarget && g->isActiveAndEnabled()) return true;
+        if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->raycastTarget && g->isActiveAndEnabled())
+            return true;
     return false;
 }
 
@@ -125,9 +126,7 @@ void UiSystem::ForEachElementWithRect(Canvas& canvas, const ElementVisitor& fn) 
     Walk(canvas.gameObject(), {0, 0, Screen::kReferenceWidth, Screen::kReferenceHeight}, {1, 1}, fn);
 }
 
-SceneObject* UiSystem::HitTest(Vec2 screen) const {
-    return HitTestExcluding(screen, nullptr);
-}
+SceneObject* UiSystem::HitTest(Vec2 screen) const { return HitTestExcluding(screen, nullptr); }
 
 SceneObject* UiSystem::HitTestExcluding(Vec2 screen, const SceneObject* excluded) const {
     // Nothing is drawn in the letterbox bars, so nothing there takes hits.
@@ -158,9 +157,7 @@ bool UiSystem::IsScreenPointOverUi(Vec2 screen) {
     return ui && ui->HitTest(screen) != nullptr;
 }
 
-void UiSystem::RunStep() {
-    RunPointers();
-}
+void UiSystem::RunStep() { RunPointers(); }
 
 void UiSystem::OnSceneUnloaded() {
     pointers_.clear();
@@ -182,7 +179,8 @@ void UiSystem::RunPointers() {
     }
     // Fingers the snapshot no longer has (a lost touch) end as cancelled.
     for (auto it = pointers_.begin(); it != pointers_.end();) {
-        const bool known = std::any_of(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == it->first; });
+        const bool known =
+            std::any_of(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == it->first; });
         if (known) {
             ++it;
             continue;
@@ -246,7 +244,8 @@ void UiSystem::PointerUp(int id, Vec2 p, bool cancel) {
     SceneObject* dragged = s.dragging.get();
     SceneObject* under = HitTestExcluding(p, dragged);
     PointerEvent e{id, p, {}, s.pressPosition, pressed, under, false};
-    Send(Handler(pressed, Hook::PointerDown | Hook::PointerUp), Hook::PointerUp, [&](Component& c) { c.OnPointerUp(e); });
+    Send(Handler(pressed, Hook::PointerDown | Hook::PointerUp), Hook::PointerUp,
+         [&](Component& c) { c.OnPointerUp(e); });
     if (dragged) {
         if (!cancel && under) {
             SceneObject* dropTarget = Handler(under, Hook::Drop);
@@ -275,7 +274,8 @@ SceneObject* UiSystem::FindShowingText(const std::string& text) {
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         SceneObject* top = nullptr;
         ForEachElement(**it, [&](SceneObject& o) {
-            if (auto* l = o.GetComponent<TextLabel>(); l && l->isActiveAndEnabled() && VisibleText(*l) == text) top = &o;
+            if (auto* l = o.GetComponent<TextLabel>(); l && l->isActiveAndEnabled() && VisibleText(*l) == text)
+                top = &o;
         });
         if (top) return top;
     }
@@ -288,7 +288,8 @@ void UiSystem::DumpUi(nlohmann::json& out) {
             auto* rt = o.GetComponent<RectTransform>();
             if (!rt) return;
             const Rect r = rt->ReferenceRect();
-            if (r.x > Screen::kReferenceWidth || r.y > Screen::kReferenceHeight || r.x + r.w < 0 || r.y + r.h < 0) return;  // off screen
+            if (r.x > Screen::kReferenceWidth || r.y > Screen::kReferenceHeight || r.x + r.w < 0 || r.y + r.h < 0)
+                return;  // off screen
             bool interactable = false;
             if (auto* b = o.GetComponent<Button>()) interactable = b->interactable && b->isActiveAndEnabled();
             if (auto* s = o.GetComponent<Slider>()) interactable = s->interactable && s->isActiveAndEnabled();

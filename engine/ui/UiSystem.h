@@ -54,8 +54,8 @@ public:
 
 private:
     struct PointerState {
-        Ref<SceneObject> pressed;  // element the press began on (receives click / drag)
-        Ref<SceneObject> dragging; // element that got the drag begin
+        Ref<SceneObject> pressed;   // element the press began on (receives click / drag)
+        Ref<SceneObject> dragging;  // element that got the drag begin
         Vec2 pressPosition;
         Vec2 last;
         bool dragStarted = false;

@@ -55,9 +55,15 @@ void Ads::LoadAd() {
     loading_ = true;
     Ref<Ads> self(this);
     Services::Advertising().Load(_adUnitId, {
-        .loaded = [self](const std::string& p) { if (self) self->OnAdLoaded(p); },
-        .failed = [self](const std::string& p, const AdError& e) { if (self) self->OnAdFailedToLoad(p, e); },
-    });
+                                                .loaded =
+                                                    [self](const std::string& p) {
+                                                        if (self) self->OnAdLoaded(p);
+                                                    },
+                                                .failed =
+                                                    [self](const std::string& p, const AdError& e) {
+                                                        if (self) self->OnAdFailedToLoad(p, e);
+                                                    },
+                                            });
 }
 
 void Ads::OnAdLoaded(const std::string& placement) {
@@ -76,11 +82,17 @@ void Ads::ShowAd() {
     showing_ = true;
     Ref<Ads> self(this);
     Services::Advertising().Show(_adUnitId, {
-        .started = {},
-        .clicked = {},
-        .completed = [self](const std::string& p, AdShowCompletion c) { if (self) self->OnShowComplete(p, c); },
-        .failed = [self](const std::string& p, const AdError& e) { if (self) self->OnShowFailed(p, e); },
-    });
+                                                .started = {},
+                                                .clicked = {},
+                                                .completed =
+                                                    [self](const std::string& p, AdShowCompletion c) {
+                                                        if (self) self->OnShowComplete(p, c);
+                                                    },
+                                                .failed =
+                                                    [self](const std::string& p, const AdError& e) {
+                                                        if (self) self->OnShowFailed(p, e);
+                                                    },
+                                            });
 }
 
 void Ads::OnShowComplete(const std::string& placement, AdShowCompletion completion) {
@@ -115,7 +127,8 @@ void Ads::OnShowFailed(const std::string& placement, const AdError& error) {
 
 Routine Ads::RetryLater() {
     // Each failure in a row waits twice as long (to a minute), except for a player who is stuck.
-    const float wait = PlayerIsStuck() ? retryDelay : std::min(60.0f, retryDelay * static_cast<float>(1 << std::min(failures_, 5)));
+    const float wait =
+        PlayerIsStuck() ? retryDelay : std::min(60.0f, retryDelay * static_cast<float>(1 << std::min(failures_, 5)));
     ++failures_;
     co_await RealSeconds{wait};
     AdvertisingService& service = Services::Advertising();

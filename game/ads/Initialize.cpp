@@ -22,7 +22,8 @@ void Initialize::InitializeAds() {
     if (!service.initialized() && service.supported()) {
         service.Initialize(_gameId, _testMode, [self = Ref<Initialize>(this)](bool ok, const AdError& error) {
             if (!ok) {
-                Log::Error(std::string("Advertising initialization failed: ") + error.kindName() + " - " + error.message);
+                Log::Error(std::string("Advertising initialization failed: ") + error.kindName() + " - " +
+                           error.message);
                 return;
             }
             Log::Info("Advertising initialization complete.");

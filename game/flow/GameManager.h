@@ -29,10 +29,10 @@ public:
     // How the manager reaches the stores (the ledger, the inventory) without this folder
     // including theirs; set where the game registers its classes (game/StoreProgress.cpp).
     struct Stores {
-        std::function<bool()> underWay;              // a game is there to save
-        std::function<void(GameManager&)> gather;    // the stores' progress into the fields
-        std::function<void(GameManager&)> restore;   // the fields into the stores
-        std::function<void()> startNew;              // the stores as a first start has them
+        std::function<bool()> underWay;             // a game is there to save
+        std::function<void(GameManager&)> gather;   // the stores' progress into the fields
+        std::function<void(GameManager&)> restore;  // the fields into the stores
+        std::function<void()> startNew;             // the stores as a first start has them
     };
     static inline Stores stores;
 
@@ -105,7 +105,7 @@ private:
     void LoadGameCall();  // LoadGame for scene controls
     int backgroundListener_ = 0;
     bool lastSaveWorked_ = false;
-    std::string snapshotScene_;          // the scene the snapshot belongs to
-    std::optional<SaveData> snapshot_;   // the game as it was when a resume scene began
+    std::string snapshotScene_;         // the scene the snapshot belongs to
+    std::optional<SaveData> snapshot_;  // the game as it was when a resume scene began
     bool Write(bool fromSnapshot);
 };

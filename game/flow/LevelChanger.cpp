@@ -30,7 +30,8 @@ void LevelChanger::FadeToLevel(std::string levelName) {
         animator->SetTrigger("FadeOut");
     } else {
         // Without its animator the fade would never end and the player would be stuck here.
-        Log::Warning("LevelChanger on '" + gameObject().name + "' has no animator: loading " + levelToLoad + " without a fade");
+        Log::Warning("LevelChanger on '" + gameObject().name + "' has no animator: loading " + levelToLoad +
+                     " without a fade");
         OnFadeComplete();
     }
 }

@@ -136,7 +136,8 @@ Routine MainMenuManager::StartServices() {
     co_await Until{[&analytics] { return analytics.state() != AnalyticsService::State::Initializing; }};
     if (analytics.state() != AnalyticsService::State::Ready) {
         startupFailed_ = true;
-        Log::Error("Analytics start-up failed: " + (analytics.error().empty() ? std::string("no reason given") : analytics.error()));
+        Log::Error("Analytics start-up failed: " +
+                   (analytics.error().empty() ? std::string("no reason given") : analytics.error()));
         Notice(consentNotice, "analytics.unavailable");
         Notice(settingsNotice, "analytics.unavailable");
         // Nothing was collected here, but a request to delete covers what an earlier run kept.
@@ -236,14 +237,12 @@ void MainMenuManager::ContinueGame() {
     const bool there = manager->ResumesIn(manager->scene) && Engine::Current().sceneList().Find(manager->scene);
     // A season whose last paper was read goes on at its summary, where the next season starts.
     const auto over = manager->season.find("over");
-    const bool seasonOver = over != manager->season.end() && over->second != 0 &&
-                            Engine::Current().sceneList().Find(seasonSummaryScene);
+    const bool seasonOver =
+        over != manager->season.end() && over->second != 0 && Engine::Current().sceneList().Find(seasonSummaryScene);
     FadeToGame(seasonOver ? seasonSummaryScene : there ? manager->scene : gameScene);
 }
 
-void MainMenuManager::FadeToGame(const std::string& scene) {
-    LevelChanger::FadeOrLoad(scene);
-}
+void MainMenuManager::FadeToGame(const std::string& scene) { LevelChanger::FadeOrLoad(scene); }
 
 void MainMenuManager::OpenSettings() {
     AudioManager::Click();
@@ -301,7 +300,8 @@ void MainMenuManager::RefreshSettings() {
         LocalizationService& texts = Services::Localization();
         const int i = texts.selectedIndex();
         const bool known = i >= 0 && i < static_cast<int>(texts.languages().size());
-        languageLabel->SetText(Text("settings.language") + ": " + (known ? texts.languages()[static_cast<size_t>(i)].name : std::string("-")));
+        languageLabel->SetText(Text("settings.language") + ": " +
+                               (known ? texts.languages()[static_cast<size_t>(i)].name : std::string("-")));
     }
 }
 

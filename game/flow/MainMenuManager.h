@@ -24,15 +24,15 @@ public:
     Ref<AudioSource> musicSource;  // not read: the audio player plays the menu track
 
     Ref<Canvas> settingsMenu;
-    Ref<Canvas> newGamePopup;           // "Start a new game? Your saved game will be replaced."
-    Ref<SceneObject> continueButton;    // shown only with a save on file
-    Ref<SceneObject> quitButton;        // hidden where the platform cannot quit
-    Ref<TextLabel> consentNotice;       // under the consent question: "analytics are unavailable"
-    Ref<TextLabel> settingsNotice;      // what the last settings control did
-    Ref<TextLabel> musicLabel;          // "Music: On" / "Music: Off"
-    Ref<TextLabel> effectsLabel;        // "Sound effects: On" / "Off"
-    Ref<TextLabel> analyticsLabel;      // "Analytics: On" / "Off"
-    Ref<TextLabel> languageLabel;       // "Language: English"
+    Ref<Canvas> newGamePopup;         // "Start a new game? Your saved game will be replaced."
+    Ref<SceneObject> continueButton;  // shown only with a save on file
+    Ref<SceneObject> quitButton;      // hidden where the platform cannot quit
+    Ref<TextLabel> consentNotice;     // under the consent question: "analytics are unavailable"
+    Ref<TextLabel> settingsNotice;    // what the last settings control did
+    Ref<TextLabel> musicLabel;        // "Music: On" / "Music: Off"
+    Ref<TextLabel> effectsLabel;      // "Sound effects: On" / "Off"
+    Ref<TextLabel> analyticsLabel;    // "Analytics: On" / "Off"
+    Ref<TextLabel> languageLabel;     // "Language: English"
     std::string gameScene = "ShopScene";
     std::string seasonSummaryScene = "SeasonSummary";  // where a finished season goes on
 

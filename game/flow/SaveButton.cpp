@@ -19,7 +19,8 @@ void SaveButton::OnFirstFrame() {
         saves_.Listen(*manager, manager->changed, [self](GameChange change) {
             if (!self || !self->confirmation || !self->isActiveAndEnabled()) return;
             if (change == GameChange::Saved) self->confirmation->SetText(Services::Localization().Get("pause.saved"));
-            if (change == GameChange::SaveFailed) self->confirmation->SetText(Services::Localization().Get("pause.savefailed"));
+            if (change == GameChange::SaveFailed)
+                self->confirmation->SetText(Services::Localization().Get("pause.savefailed"));
         });
     }
     Button* button = gameObject().GetComponent<Button>();

@@ -31,9 +31,7 @@ void SaveMenu::Resume() {
     UnpauseGame();
 }
 
-void SaveMenu::QuitGame() {
-    Application::Quit();
-}
+void SaveMenu::QuitGame() { Application::Quit(); }
 
 void SaveMenu::ToMainMenu() {
     AudioManager::Click();

@@ -55,7 +55,8 @@ public:
         }
         constexpr double lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
         if (d < lo || d > hi) {
-            Warn(member, v.dump() + " is out of range; read as " + (d < lo ? std::string("the lowest") : std::string("the highest")) + " value");
+            Warn(member, v.dump() + " is out of range; read as " +
+                             (d < lo ? std::string("the lowest") : std::string("the highest")) + " value");
             d = std::clamp(d, lo, hi);
         }
         return static_cast<int32_t>(d);

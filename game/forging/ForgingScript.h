@@ -32,7 +32,7 @@ public:
     Ref<Canvas> FinishCanvas;
     Ref<TextLabel> resultText;
     Ref<Button> nextScene;
-    float cooldown = 0.5f;          // seconds after a strike in which no strike is taken
+    float cooldown = 0.5f;  // seconds after a strike in which no strike is taken
 
     // --- Play state -------------------------------------------------------------------------
     int clicks = 0;
@@ -44,7 +44,7 @@ public:
     float direction = 1;
     int speedLevel = 0;
     bool onCooldown = false;
-    std::string weapon;                      // kind name of the item being forged
+    std::string weapon;  // kind name of the item being forged
     std::string sharpeninglevel = "SharpeningV2";
 
     // Shared by every forging game and kept across scene loads until the next set-up.

@@ -16,8 +16,8 @@
 // The saved form of an item: a small value record, copied.
 class itemSaveData {
 public:
-    std::string itemName;  // the kind's ID
-    std::string gemName;   // the gem's name; "" when the item holds none
+    std::string itemName;   // the kind's ID
+    std::string gemName;    // the gem's name; "" when the item holds none
     int32_t itemGrade = 0;  // the item's score
 
     static void Bind(ClassBinder<itemSaveData>& b);
@@ -46,8 +46,8 @@ public:
 
     // A new item priced from `prices`. Null, with the reason logged, when `source` is empty or a
     // material of it has no price: the craft then adds nothing.
-    static std::shared_ptr<CraftedItem> Make(std::shared_ptr<const ItemData> source, int32_t score, const PriceList& prices,
-                                             std::shared_ptr<const GemData> gem = nullptr);
+    static std::shared_ptr<CraftedItem> Make(std::shared_ptr<const ItemData> source, int32_t score,
+                                             const PriceList& prices, std::shared_ptr<const GemData> gem = nullptr);
     // The sale cost of a kind: each listed material once, at its unit price. False, with `why`,
     // when it cannot be priced. A kind without materials costs 0, price list or not.
     static bool SaleCostOf(const ItemData& kind, const PriceList& prices, int32_t& cost, std::string& why);

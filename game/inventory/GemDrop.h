@@ -13,7 +13,7 @@ class SceneObject;
 
 class GemDrop : public Component {
 public:
-    std::string acceptedObj;  // kept for the scenes; the code does not read it
+    std::string acceptedObj;              // kept for the scenes; the code does not read it
     Ref<SceneObject> confirmationWindow;  // its first text label carries the question
 
     // Hides the confirmation window.

@@ -35,13 +35,13 @@ public:
     // list (an empty one while there is none). The game sets it when it registers its classes.
     static inline std::function<CraftedItem::PriceList()> priceSource;
 
-    std::vector<std::shared_ptr<CraftedItem>> inventory;  // oldest first; no entry is empty
-    int32_t maxSize = 6;                                  // the count at which it counts as full
-    std::map<std::string, int32_t> gemInventory;          // gem name -> count
-    std::vector<std::shared_ptr<const GemData>> gemTypes;  // set in the scene; distinct names
-    std::shared_ptr<const ItemData> itemType;             // the kind being crafted
-    int32_t itemScore = 0;                                // score of the craft in progress
-    std::shared_ptr<const GemData> selectedGem;           // picked for socketing; may be empty
+    std::vector<std::shared_ptr<CraftedItem>> inventory;     // oldest first; no entry is empty
+    int32_t maxSize = 6;                                     // the count at which it counts as full
+    std::map<std::string, int32_t> gemInventory;             // gem name -> count
+    std::vector<std::shared_ptr<const GemData>> gemTypes;    // set in the scene; distinct names
+    std::shared_ptr<const ItemData> itemType;                // the kind being crafted
+    int32_t itemScore = 0;                                   // score of the craft in progress
+    std::shared_ptr<const GemData> selectedGem;              // picked for socketing; may be empty
     std::vector<std::shared_ptr<const ItemData>> testItems;  // set in the scene; [0] is the first itemType
 
     static constexpr int32_t kStartingGems = 2;

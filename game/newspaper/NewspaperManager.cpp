@@ -79,7 +79,8 @@ void NewspaperManager::BuildPage() {
     }
 }
 
-void NewspaperManager::AddSection(std::shared_ptr<const Sprite> picture, const std::string& headline, const std::string& story) {
+void NewspaperManager::AddSection(std::shared_ptr<const Sprite> picture, const std::string& headline,
+                                  const std::string& story) {
     if (sectionTemplates.size() < 2 || !sectionTemplates[0] || !sectionTemplates[1]) {
         Log::Error("NewspaperManager: the page needs two section templates");
         return;
@@ -100,7 +101,8 @@ void NewspaperManager::AddSection(std::shared_ptr<const Sprite> picture, const s
     if (SceneObject* c = child(2))
         if (TextLabel* label = c->GetComponent<TextLabel>()) label->SetText(story);
     if (newsBottom)
-        if (RectTransform* rt = RectTransform::Of(*newsBottom)) rt->anchoredPosition.y -= static_cast<float>(sectionHeight);
+        if (RectTransform* rt = RectTransform::Of(*newsBottom))
+            rt->anchoredPosition.y -= static_cast<float>(sectionHeight);
     ++newsCount;
     yMax += static_cast<float>(sectionHeight);
     ShowQuietDay();

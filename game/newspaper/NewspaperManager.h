@@ -20,17 +20,17 @@ class TextLabel;
 class NewspaperManager : public Component {
 public:
     // --- Set by the scene -----------------------------------------------------------------------
-    Ref<SceneObject> newsBottom;                      // closes the page; moves down with each section
-    std::vector<Ref<SceneObject>> sectionTemplates;   // two layouts, used in turn
+    Ref<SceneObject> newsBottom;                            // closes the page; moves down with each section
+    std::vector<Ref<SceneObject>> sectionTemplates;         // two layouts, used in turn
     std::vector<std::shared_ptr<const Sprite>> newsImages;  // entry 0: the test section's picture
-    Ref<TextLabel> dateLine;       // "Day 3"
-    Ref<TextLabel> endDayLabel;    // the label of the control that ends the day
-    Ref<SceneObject> quietDayNotice;  // shown only while the page has no section
-    std::string endDayKey = "news.endday";   // string-table keys of that control's two labels
+    Ref<TextLabel> dateLine;                                // "Day 3"
+    Ref<TextLabel> endDayLabel;                             // the label of the control that ends the day
+    Ref<SceneObject> quietDayNotice;                        // shown only while the page has no section
+    std::string endDayKey = "news.endday";                  // string-table keys of that control's two labels
     std::string seasonKey = "news.season";
     std::string shopScene = "ShopScene";
     std::string seasonScene = "SeasonSummary";
-    float wheelStep = 120;         // layout units per wheel notch
+    float wheelStep = 120;  // layout units per wheel notch
 
     // --- Fixed values and play state ------------------------------------------------------------
     int32_t scrollSensitivity = -20;

@@ -32,9 +32,9 @@ void SeasonSummary::OnFirstFrame() {
     Show(madeText, std::to_string(ledger->itemsMade));
     Show(soldText, std::to_string(ledger->itemsSoldCount));
     Show(earnedText, LocalText("season.gold", {std::to_string(ledger->moneyEarned)}));
-    Show(bestSaleText, ledger->itemsSoldCount > 0
-                           ? LocalText("season.bestsale", {std::to_string(ledger->bestSale), ItemName(ledger->bestSaleItem)})
-                           : LocalText("season.none"));
+    Show(bestSaleText, ledger->itemsSoldCount > 0 ? LocalText("season.bestsale", {std::to_string(ledger->bestSale),
+                                                                                  ItemName(ledger->bestSaleItem)})
+                                                  : LocalText("season.none"));
     Show(raidsWonText, std::to_string(ledger->raidsWon));
     Show(raidsLostText, std::to_string(ledger->raidsLost));
 }

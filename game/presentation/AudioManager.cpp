@@ -11,7 +11,8 @@
 
 namespace {
 constexpr std::array<std::string_view, 3> kTracks = {"menu", "forge", "robbery"};
-constexpr std::array<std::string_view, 7> kSounds = {"Anvil", "Victory", "SwordGrind", "Newspaper", "Coin", "Stone", "Click"};
+constexpr std::array<std::string_view, 7> kSounds = {"Anvil", "Victory", "SwordGrind", "Newspaper",
+                                                     "Coin",  "Stone",   "Click"};
 
 template <size_t N>
 int IndexOf(const std::array<std::string_view, N>& names, const std::string& name) {
@@ -25,11 +26,12 @@ void AudioManager::OnCreate() {
     // A later copy from another scene goes: the first player keeps its sources and its music.
     if (!ClaimFirstCopy(instance, *this, LaterCopyGoes::WholeObject)) return;
     if (musicSources.size() < kTracks.size())
-        Log::Warning("AudioManager on '" + gameObject().name + "': musicSources holds " + std::to_string(musicSources.size()) +
-                     " sources, " + std::to_string(kTracks.size()) + " are needed");
+        Log::Warning("AudioManager on '" + gameObject().name + "': musicSources holds " +
+                     std::to_string(musicSources.size()) + " sources, " + std::to_string(kTracks.size()) +
+                     " are needed");
     if (sfxSources.size() < kSounds.size())
-        Log::Warning("AudioManager on '" + gameObject().name + "': sfxSources holds " + std::to_string(sfxSources.size()) +
-                     " sources, " + std::to_string(kSounds.size()) + " are needed");
+        Log::Warning("AudioManager on '" + gameObject().name + "': sfxSources holds " +
+                     std::to_string(sfxSources.size()) + " sources, " + std::to_string(kSounds.size()) + " are needed");
 }
 
 AudioSource* AudioManager::SourceAt(const std::vector<Ref<AudioSource>>& list, int index, const char* listName,

@@ -51,9 +51,10 @@ private:
     void ClickSound() { Click(); }
     void StopAllMusic();
     AudioSource* GetSound(const std::string& soundName);
-    AudioSource* SourceAt(const std::vector<Ref<AudioSource>>& list, int index, const char* listName, const std::string& name);
+    AudioSource* SourceAt(const std::vector<Ref<AudioSource>>& list, int index, const char* listName,
+                          const std::string& name);
     void ToggleVolume(const char* parameter);
 
-    std::string currMusicPlaying;    // the last track asked for, valid or not
-    bool musicRequested_ = false;    // false until the first ChangeMusic: "none" differs from ""
+    std::string currMusicPlaying;  // the last track asked for, valid or not
+    bool musicRequested_ = false;  // false until the first ChangeMusic: "none" differs from ""
 };

@@ -217,7 +217,9 @@ void InputSequenceManager::GiveGold() {
 void InputSequenceManager::GiveGems() {
     InventorySystem* store = InventorySystem::instance.get();
     if (!store || store->gemTypes.empty()) {
-        if (numGemsGained > 0) Log::Warning("InputSequenceManager: no gem kinds to hand " + std::to_string(numGemsGained) + " gems out in");
+        if (numGemsGained > 0)
+            Log::Warning("InputSequenceManager: no gem kinds to hand " + std::to_string(numGemsGained) +
+                         " gems out in");
         return;
     }
     for (int32_t i = 0; i < numGemsGained; ++i) {
@@ -311,7 +313,8 @@ void InputSequenceManager::CreateRandomSequence() {
 
 void InputSequenceManager::UpdateSequenceImages() {
     for (int k = 0; k < kSequenceLength && k < static_cast<int>(actionSequence.size()); ++k)
-        if (Image* image = ActionImage(k)) image->sprite = GetSpriteForInputType(actionSequence[static_cast<size_t>(k)]);
+        if (Image* image = ActionImage(k))
+            image->sprite = GetSpriteForInputType(actionSequence[static_cast<size_t>(k)]);
 }
 
 void InputSequenceManager::ResetActionImages() {

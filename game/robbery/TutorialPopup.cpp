@@ -12,7 +12,8 @@ void TutorialPopup::OnFrame() {
     if (Time::timeScale() <= 0) return;
     const InputState& in = Input::State();
     bool pressed = in.GetMouseButtonDown(0) && !UiSystem::IsScreenPointOverUi(in.mousePosition());
-    if (in.touchCount() > 0 && in.GetTouch(0).phase == TouchPhase::Began && !UiSystem::IsScreenPointOverUi(in.GetTouch(0).position))
+    if (in.touchCount() > 0 && in.GetTouch(0).phase == TouchPhase::Began &&
+        !UiSystem::IsScreenPointOverUi(in.GetTouch(0).position))
         pressed = true;
     if (pressed) HideTutorial();
 }

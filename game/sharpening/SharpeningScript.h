@@ -39,7 +39,7 @@ public:
     Ref<SceneObject> arrowIndicatorTransform;
     float cursorSpeed = 3;
     float maxSharpeningTime = 5;
-    std::vector<float> zoneMultipliers{20, 40};  // points a second: yellow, green
+    std::vector<float> zoneMultipliers{20, 40};              // points a second: yellow, green
     std::vector<std::shared_ptr<const Sprite>> spriteArray;  // sword, dagger, axe
     Ref<TextLabel> wordCorrectText;
     Ref<TextLabel> sharpeningTimerText;

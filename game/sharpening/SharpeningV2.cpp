@@ -47,7 +47,8 @@ void SharpeningV2::OnFirstFrame() {
     Engine& engine = Engine::Current();
     meterObj = engine.FindWithTag("meter");
     if (!meterObj || meterObj->transform().childCount() < 4) {
-        Log::Error("SharpeningV2: the scene needs an object tagged \"meter\" with four marks (rest, good, great, fail)");
+        Log::Error(
+            "SharpeningV2: the scene needs an object tagged \"meter\" with four marks (rest, good, great, fail)");
     } else {
         Transform& meter = meterObj->transform();
         pointerStartTransform = &meter.GetChild(0)->gameObject();
@@ -67,7 +68,8 @@ void SharpeningV2::OnFirstFrame() {
     score = 0;
     time = gameLength;
     ChangeScoreText();
-    if (timeText) timeText->SetText(LocalText("grind.time", {std::to_string(static_cast<long long>(std::trunc(time)))}));
+    if (timeText)
+        timeText->SetText(LocalText("grind.time", {std::to_string(static_cast<long long>(std::trunc(time)))}));
     ShowCanvas(startWindow, true);
     SetWeapon();
 }
@@ -118,12 +120,14 @@ void SharpeningV2::ReleaseSharpening() {
 }
 
 void SharpeningV2::ChangeScoreText() {
-    if (scoreText) scoreText->SetText(LocalText("grind.score", {std::to_string(static_cast<long long>(std::trunc(score)))}));
+    if (scoreText)
+        scoreText->SetText(LocalText("grind.score", {std::to_string(static_cast<long long>(std::trunc(score)))}));
 }
 
 void SharpeningV2::CountDown() {
     time -= Time::deltaTime();
-    if (timeText) timeText->SetText(LocalText("grind.time", {std::to_string(static_cast<long long>(std::trunc(time)))}));
+    if (timeText)
+        timeText->SetText(LocalText("grind.time", {std::to_string(static_cast<long long>(std::trunc(time)))}));
     if (time < 0) EndGame();
 }
 
@@ -136,8 +140,8 @@ void SharpeningV2::EndGame() {
     const auto whole = static_cast<int32_t>(std::trunc(score));
     if (resultsWindow) {
         if (TextLabel* label = resultsWindow->GetComponentInChildren<TextLabel>(true))
-            label->SetText(LocalText("grind.results", {std::to_string(whole), std::to_string(goodReleases),
-                                                        std::to_string(greatReleases)}));
+            label->SetText(LocalText(
+                "grind.results", {std::to_string(whole), std::to_string(goodReleases), std::to_string(greatReleases)}));
     }
     ShowCanvas(resultsWindow, true);
     Log::Info("SharpeningScore " + std::to_string(whole) + " (good " + std::to_string(goodReleases) + ", great " +

@@ -25,7 +25,7 @@ public:
     float pointsRate = 30;           // points per second while grinding
     float goodReleaseBonus = 90;
     float greatReleaseBonus = 150;
-    float gameLength = 15;           // seconds of the countdown
+    float gameLength = 15;                // seconds of the countdown
     std::string shopScene = "ShopScene";  // where the results panel leads back to
 
     // --- Found at set-up ----------------------------------------------------------------------

@@ -34,9 +34,7 @@ void CounterItem::OnDragBegin(PointerEvent&) {
     DragCarry::Lift(image());
 }
 
-void CounterItem::OnDrag(PointerEvent& e) {
-    DragCarry::Follow(gameObject(), e);
-}
+void CounterItem::OnDrag(PointerEvent& e) { DragCarry::Follow(gameObject(), e); }
 
 void CounterItem::OnDragEnd(PointerEvent&) {
     if (auto* rt = gameObject().GetComponent<RectTransform>()) rt->anchoredPosition = startPos;

@@ -15,8 +15,8 @@ class Image;
 
 class CounterItem : public ItemStand {
 public:
-    Ref<Image> thisImage;  // the object's own image; taken at the first frame
-    Vec2 startPos;         // anchored position where the item rests; taken at the first frame
+    Ref<Image> thisImage;               // the object's own image; taken at the first frame
+    Vec2 startPos;                      // anchored position where the item rests; taken at the first frame
     std::shared_ptr<CraftedItem> item;  // the same item the inventory holds; may be empty
 
     // Shows `item` on the counter. The item stays in the inventory until it is sold.

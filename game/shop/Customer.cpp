@@ -83,10 +83,15 @@ void Customer::ConnectControls() {
     Ref<Customer> self(this);
     if (sendAwayButton)
         if (auto* b = sendAwayButton->GetComponent<Button>(); b && b->onClick.empty())
-            b->AddListener([self] { if (self) self->SendAway(); });
+            b->AddListener([self] {
+                if (self) self->SendAway();
+            });
     SceneObject* field = shopUI ? shopUI->priceInputField.get() : nullptr;
-    if (auto* input = field ? field->GetComponentInChildren<InputField>(true) : nullptr; input && input->onSubmit.empty())
-        input->AddSubmitListener([self](const std::string& text) { if (self) self->OfferPrice(text); });
+    if (auto* input = field ? field->GetComponentInChildren<InputField>(true) : nullptr;
+        input && input->onSubmit.empty())
+        input->AddSubmitListener([self](const std::string& text) {
+            if (self) self->OfferPrice(text);
+        });
 }
 
 void Customer::OnFirstFrame() {

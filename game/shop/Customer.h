@@ -42,19 +42,19 @@ public:
     std::map<SpeechState, std::vector<std::string>> responseDict;
 
     // --- Conversation -------------------------------------------------------------------------
-    Ref<Canvas> speechCanvas;           // the speech bubble; enabled while the customer talks
-    Ref<ShopUI> shopUI;                 // the shop screen: price field, money, reputation slider
-    Ref<SceneObject> sendAwayButton;    // "Nothing for you today": shown while it waits for an item
-    float greetDelay = 0.6f;            // seconds from arrival to the first line
+    Ref<Canvas> speechCanvas;         // the speech bubble; enabled while the customer talks
+    Ref<ShopUI> shopUI;               // the shop screen: price field, money, reputation slider
+    Ref<SceneObject> sendAwayButton;  // "Nothing for you today": shown while it waits for an item
+    float greetDelay = 0.6f;          // seconds from arrival to the first line
     SpeechState state = SpeechState::Intro;
-    int32_t speechIndex = 0;  // the next line of the current state
-    bool talking = false;     // the bubble is open; the typewriter reacts to taps only then
+    int32_t speechIndex = 0;                     // the next line of the current state
+    bool talking = false;                        // the bubble is open; the typewriter reacts to taps only then
     std::shared_ptr<CraftedItem> presentedItem;  // the item last dropped on the customer
-    int32_t goodPrice = 0;     // at or below: delighted
-    int32_t idealPrice = 0;    // the fair price
-    int32_t maxPrice = 0;      // the most it will pay
-    int32_t offeredPrice = 0;  // the last valid offer
-    bool awaitingOffer = false;  // the price field is out and an offer will be judged
+    int32_t goodPrice = 0;                       // at or below: delighted
+    int32_t idealPrice = 0;                      // the fair price
+    int32_t maxPrice = 0;                        // the most it will pay
+    int32_t offeredPrice = 0;                    // the last valid offer
+    bool awaitingOffer = false;                  // the price field is out and an offer will be judged
 
     void OnCreate() override;
     void OnFirstFrame() override;

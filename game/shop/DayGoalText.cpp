@@ -25,8 +25,7 @@ void DayGoalText::Refresh() {
     shownCount_ = ledger ? static_cast<int>(ledger->npcQueue.size()) : 0;
     shownRevision_ = texts.revision();
     TextLabel* label = gameObject().GetComponent<TextLabel>();
-    if (label)
-        label->SetText(LocalText(firstLineKey, {std::to_string(shownCount_)}) + "\n" + LocalText(secondLineKey));
+    if (label) label->SetText(LocalText(firstLineKey, {std::to_string(shownCount_)}) + "\n" + LocalText(secondLineKey));
 }
 
 void DayGoalText::Bind(ClassBinder<DayGoalText>& b) {

@@ -27,7 +27,8 @@ PriceThresholds PriceThresholds::Of(int32_t cost, int32_t scoreVal, double reput
     const int64_t grade = scoreVal / 1000;  // whole grades; the remainder is dropped
     // The product stops at the 32-bit limits rather than wrapping to a price of the other sign.
     int64_t base = static_cast<int64_t>(cost) * grade;
-    base = std::max<int64_t>(std::numeric_limits<int32_t>::min(), std::min<int64_t>(std::numeric_limits<int32_t>::max(), base));
+    base = std::max<int64_t>(std::numeric_limits<int32_t>::min(),
+                             std::min<int64_t>(std::numeric_limits<int32_t>::max(), base));
 
     PriceThresholds t;
     t.rawPrice = static_cast<double>(base) / (reputation / 100.0);

@@ -98,8 +98,8 @@ void ShopManager::BuildPriceList() {
         const std::string& name = materialsNames[i];
         if (i >= materialsCostInOrder.size()) {
             Log::Error(Where("materialsCostInOrder") + ": no price for material '" + name + "' (" +
-                       std::to_string(materialsCostInOrder.size()) + " prices for " + std::to_string(materialsNames.size()) +
-                       " names)");
+                       std::to_string(materialsCostInOrder.size()) + " prices for " +
+                       std::to_string(materialsNames.size()) + " names)");
             continue;
         }
         if (materialsCostInOrder[i] < 0) {
@@ -117,8 +117,9 @@ void ShopManager::CheckItemKindsArePriced() const {
         for (const auto& material : kind->materials)
             if (!MaterialsData.count(material)) {
                 const auto file = content.root() / "content" / "items" / (content.NameOf(kind.get()) + ".json");
-                Log::Error(file.string() + ": object 'item:" + content.NameOf(kind.get()) + "', field 'materials': material '" +
-                           material + "' has no price in the shop's price list (" + Where("materialsNames") + ")");
+                Log::Error(file.string() + ": object 'item:" + content.NameOf(kind.get()) +
+                           "', field 'materials': material '" + material + "' has no price in the shop's price list (" +
+                           Where("materialsNames") + ")");
             }
 }
 

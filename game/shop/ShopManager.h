@@ -31,31 +31,31 @@ public:
     Signal<LedgerChange> changed;
 
     // --- Price list ---------------------------------------------------------------------------
-    std::vector<std::string> materialsNames;    // purchasable materials, in shop order
-    std::vector<int32_t> materialsCostInOrder;  // unit price of materialsNames[i]
+    std::vector<std::string> materialsNames;       // purchasable materials, in shop order
+    std::vector<int32_t> materialsCostInOrder;     // unit price of materialsNames[i]
     std::map<std::string, int32_t> MaterialsData;  // name -> unit price, built by the creation hook
 
     // --- Ledger ------------------------------------------------------------------------------
-    int32_t money = 30;              // the player's gold; sums stop at the 32-bit limits
-    double reputationValue = 50;     // kept within [minReputation, maxReputation]
-    std::map<std::string, int32_t> materialsInventory;  // stock; an entry stays once bought
-    std::shared_ptr<const ItemData> HoveredItem;        // the kind whose materials makeItem takes
+    int32_t money = 30;                                             // the player's gold; sums stop at the 32-bit limits
+    double reputationValue = 50;                                    // kept within [minReputation, maxReputation]
+    std::map<std::string, int32_t> materialsInventory;              // stock; an entry stays once bought
+    std::shared_ptr<const ItemData> HoveredItem;                    // the kind whose materials makeItem takes
     std::vector<std::shared_ptr<const CharacterData>> specialCust;  // set in the scene; at least 3
     std::vector<std::shared_ptr<const CharacterData>> npcQueue;     // the day's queue
     int32_t npcQueueIndex = 0;                                      // the customer at the counter
-    std::vector<std::shared_ptr<CraftedItem>> itemsSold;  // one entry per customer served; empty: no sale
-    Ref<TextLabel> moneyText;                            // may be empty or gone
+    std::vector<std::shared_ptr<CraftedItem>> itemsSold;            // one entry per customer served; empty: no sale
+    Ref<TextLabel> moneyText;                                       // may be empty or gone
 
     // --- Tuning, set in the scene -----------------------------------------------------------
     double robberyChance = 0.35;  // chance of a raid after a sale while customers still wait
-    double minReputation = 10;     // the shop never sinks so low that nobody would buy
+    double minReputation = 10;    // the shop never sinks so low that nobody would buy
     double maxReputation = 100;
-    int32_t queueLength = 3;       // customers a day, the first of specialCust
+    int32_t queueLength = 3;  // customers a day, the first of specialCust
 
     // --- The day and the season (persistent like the rest) ----------------------------------
-    int32_t day = 1;           // the day being played, from 1
-    bool seasonOver = false;   // the last day's paper was read; the next step is a new season
-    int32_t itemsMade = 0;     // crafts confirmed this season
+    int32_t day = 1;          // the day being played, from 1
+    bool seasonOver = false;  // the last day's paper was read; the next step is a new season
+    int32_t itemsMade = 0;    // crafts confirmed this season
     int32_t itemsSoldCount = 0;
     int32_t moneyEarned = 0;   // what the sales brought in
     int32_t bestSale = 0;      // the highest price paid for one item

@@ -81,7 +81,8 @@ void ShopUI::RefreshMoney() {
 }
 
 void ShopUI::SetRep() {
-    if (bar && ShopManager::instance) bar->SetValue(static_cast<float>(std::trunc(ShopManager::instance->reputationValue)));
+    if (bar && ShopManager::instance)
+        bar->SetValue(static_cast<float>(std::trunc(ShopManager::instance->reputationValue)));
 }
 
 std::string ShopUI::RequirementText(const ItemData& kind) {

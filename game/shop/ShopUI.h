@@ -28,17 +28,17 @@ public:
     Ref<TextLabel> confirmationText;
     Ref<TextLabel> ItemMaterialsCost;
     Ref<SceneObject> priceInputField;
-    Ref<Button> yesButtonChecker;                // confirms the craft
+    Ref<Button> yesButtonChecker;                       // confirms the craft
     std::vector<Ref<TextLabel>> InventoryTextsInorder;  // one per material, in the ledger's order
-    Ref<Slider> bar;                             // reputation
-    Ref<TextLabel> noticeText;                   // short refusals; the question label when unset
-    std::string forgeScene = "ForgingScene";     // where a confirmed craft goes
+    Ref<Slider> bar;                                    // reputation
+    Ref<TextLabel> noticeText;                          // short refusals; the question label when unset
+    std::string forgeScene = "ForgingScene";            // where a confirmed craft goes
     std::string fullInventoryNotice = "Your racks are full!\nSell something first.";
     std::string finishSaleNotice = "Finish the sale first!";
 
     // --- Play state -------------------------------------------------------------------------
     std::map<std::string, Ref<TextLabel>> inventoryTexts;  // material -> its stock label
-    bool craftConfirmed = false;  // on the way to the forge: no more picks or confirms
+    bool craftConfirmed = false;                           // on the way to the forge: no more picks or confirms
 
     void OnFirstFrame() override;
     void OnDestroy() override;

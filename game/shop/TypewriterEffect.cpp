@@ -89,7 +89,8 @@ Routine TypewriterEffect::Typewriter() {
 
 Routine TypewriterEffect::SkipSpeedupReset() {
     // The last character keeps its normal end delay.
-    co_await Until{[this] { return !IsRoutineRunning(_typewriterRoutine) || VisibleCharacters() >= CharacterCount() - 1; }};
+    co_await Until{
+        [this] { return !IsRoutineRunning(_typewriterRoutine) || VisibleCharacters() >= CharacterCount() - 1; }};
     CurrentlySkipping = false;
     skipResetRoutine_ = 0;
 }
@@ -112,7 +113,8 @@ void TypewriterEffect::OnFrame() {
     if (!customer || !customer->isTalking()) return;
     if (Input::touchCount() < 1 || Input::GetTouch(0).phase != TouchPhase::Began) return;
     // A press on a control (a craft button, the inventory) belongs to the control, not to the talk.
-    if (const auto* ui = Engine::Current().FindSystem<UiSystem>(); ui && ui->PointerOverUi(Input::GetTouch(0).position)) return;
+    if (const auto* ui = Engine::Current().FindSystem<UiSystem>(); ui && ui->PointerOverUi(Input::GetTouch(0).position))
+        return;
     if (_readyForNewText) {
         ShowCharacters(0);
         _iCharVisible = 0;

@@ -18,22 +18,22 @@ class Customer;
 
 class TypewriterEffect : public Component {
 public:
-    Ref<TextLabel> _textBox;  // found at creation by the tag "SpeechBox"
+    Ref<TextLabel> _textBox;    // found at creation by the tag "SpeechBox"
     int32_t _iCharVisible = 0;  // the next character the reveal handles
     RoutineHandle _typewriterRoutine = 0;
     bool _readyForNewText = true;  // no reveal runs: the last one finished or was shown whole
-    float _simpleDelay = 0.05f;     // the four waits, made from the settings at creation (seconds)
+    float _simpleDelay = 0.05f;    // the four waits, made from the settings at creation (seconds)
     float _punctuationDelay = 0.5f;
     float _skipDelay = 0.01f;
     float _textboxFullEventDelay = 0.25f;
 
     float charsPerSecond = 20;
-    float punctuationDelay = 0.5f;         // seconds after a punctuation character
+    float punctuationDelay = 0.5f;          // seconds after a punctuation character
     std::vector<std::string> punctuations;  // one character each
-    bool CurrentlySkipping = false;        // only this component sets it
-    bool quickSkip = false;                // a tap shows the rest of the line at once
-    int32_t skipSpeedup = 5;               // at least 1
-    float sendDoneDelay = 0.25f;           // seconds from the last character to "complete", 0.1..0.5
+    bool CurrentlySkipping = false;         // only this component sets it
+    bool quickSkip = false;                 // a tap shows the rest of the line at once
+    int32_t skipSpeedup = 5;                // at least 1
+    float sendDoneDelay = 0.25f;            // seconds from the last character to "complete", 0.1..0.5
 
     Ref<Customer> customer;  // found at creation by the tag "customer"
 

@@ -28,14 +28,16 @@ std::string Slurp(const std::filesystem::path& p) {
 Result Smithy(const std::string& args) {
     TempAssets tmp;
     const auto out = tmp.root() / "out.txt", err = tmp.root() / "err.txt";
-    const std::string cmd = std::string(SMITHY_BINARY_DIR) + "/app/smithy " + args + " > " + out.string() + " 2> " + err.string() + " < /dev/null";
+    const std::string cmd = std::string(SMITHY_BINARY_DIR) + "/app/smithy " + args + " > " + out.string() + " 2> " +
+                            err.string() + " < /dev/null";
     const int raw = std::system(cmd.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
 }
 
 TEST(CommandLineParse, OptionsAndTheirErrors) {
-    auto ok = ParseCommandLine({"--headless", "--scene", "Shop Scene", "--seconds", "2.5", "--fps", "30", "--seed", "7",
-                                "--input", "s.txt", "--dump-state", "d.json", "--dump-ui", "u.json", "--data-dir", "/tmp/x"});
+    auto ok =
+        ParseCommandLine({"--headless", "--scene", "Shop Scene", "--seconds", "2.5", "--fps", "30", "--seed", "7",
+                          "--input", "s.txt", "--dump-state", "d.json", "--dump-ui", "u.json", "--data-dir", "/tmp/x"});
     ASSERT_EQ(ok.error, "");
     EXPECT_TRUE(ok.options.headless);
     EXPECT_EQ(ok.options.scene, "Shop Scene");
@@ -44,8 +46,12 @@ TEST(CommandLineParse, OptionsAndTheirErrors) {
     EXPECT_EQ(*ok.options.seed, 7u);
     EXPECT_EQ(ok.options.dumpUi, "u.json");
     const std::pair<std::vector<std::string>, const char*> bad[] = {
-        {{"--fps", "0"}, "--fps"},        {{"--fps", "abc"}, "--fps"},   {{"--seconds", "-1"}, "--seconds"},
-        {{"--seconds", "nan"}, "--seconds"}, {{"--seed", "-3"}, "--seed"}, {{"--scene"}, "--scene needs a value"},
+        {{"--fps", "0"}, "--fps"},
+        {{"--fps", "abc"}, "--fps"},
+        {{"--seconds", "-1"}, "--seconds"},
+        {{"--seconds", "nan"}, "--seconds"},
+        {{"--seed", "-3"}, "--seed"},
+        {{"--scene"}, "--scene needs a value"},
         {{"--frobnicate"}, "unknown option '--frobnicate'"},
     };
     for (const auto& [args, why] : bad) {
@@ -92,7 +98,8 @@ TEST(CommandLineProgram, AssetErrorsExitWithStatusTwoNamingTheFile) {
     TempAssets a;
     a.Scene("Good", "[]");
     a.Write("scenes/Broken.json", R"({"format": 1, "objects": [{"id": 1, "name": "A")");
-    a.Write("scenes/scenes.json", R"({"scenes": [{"file": "Good.json", "names": ["Good"]}, {"file": "Broken.json", "names": ["Broken"]}]})");
+    a.Write("scenes/scenes.json",
+            R"({"scenes": [{"file": "Good.json", "names": ["Good"]}, {"file": "Broken.json", "names": ["Broken"]}]})");
     auto truncated = Smithy("--headless --assets " + a.str() + " --scene Broken --seconds 0.1");
     EXPECT_EQ(truncated.status, 2);
     EXPECT_EQ(truncated.err.rfind("error: ", 0), 0u) << truncated.err;
@@ -119,11 +126,13 @@ TEST(CommandLineProgram, ATapOnNothingWarnsAndGoesOn) {
     TempAssets a;
     a.Scene("S", "[]");
     a.Write("s.txt", "0.1 tap-object Ghost\n0.2 tap-text Nobody Here\n");
-    auto r = Smithy("--headless --assets " + a.str() + " --scene S --seconds 0.5 --input " + (a.root() / "s.txt").string() +
-                    " --dump-state " + (a.root() / "d.json").string());
+    auto r = Smithy("--headless --assets " + a.str() + " --scene S --seconds 0.5 --input " +
+                    (a.root() / "s.txt").string() + " --dump-state " + (a.root() / "d.json").string());
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("warning: input line 1: tap-object found no object 'Ghost' on screen"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("warning: input line 2: tap-text found nothing on screen showing 'Nobody Here'"), std::string::npos);
+    EXPECT_NE(r.out.find("warning: input line 1: tap-object found no object 'Ghost' on screen"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("warning: input line 2: tap-text found nothing on screen showing 'Nobody Here'"),
+              std::string::npos);
     nlohmann::json d;
     ASSERT_EQ(ReadJsonFile(a.root() / "d.json", d), "");
     EXPECT_EQ(d["scene"], "S");
@@ -136,11 +145,13 @@ TEST(CommandLineRun, ScriptDrivesTheGameAndTheDumpShowsPersistentState) {
     RegisterCoreTestClasses();
     Keeper::instance = nullptr;
     TempAssets a;
-    a.Scene("S", R"([{"id": 1, "name": "Keep", "components": [{"type": "Keeper", "fields": {"value": 3}}, {"type": "Probe"}]}])");
+    a.Scene(
+        "S",
+        R"([{"id": 1, "name": "Keep", "components": [{"type": "Keeper", "fields": {"value": 3}}, {"type": "Probe"}]}])");
     a.Write("s.txt", "0.2 press Space\n");
     const std::string dump = (a.root() / "d.json").string();
-    auto parsed = ParseCommandLine({"--headless", "--assets", a.str(), "--scene", "S", "--seconds", "1", "--fps", "20", "--seed", "4",
-                                    "--input", (a.root() / "s.txt").string(), "--dump-state", dump});
+    auto parsed = ParseCommandLine({"--headless", "--assets", a.str(), "--scene", "S", "--seconds", "1", "--fps", "20",
+                                    "--seed", "4", "--input", (a.root() / "s.txt").string(), "--dump-state", dump});
     ASSERT_EQ(parsed.error, "");
     HeadlessPlatform platform;
     std::ostringstream out, err;

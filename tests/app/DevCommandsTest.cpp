@@ -74,7 +74,8 @@ TEST(DevCommands, TellWhereObjectsAreAndWhatTextShows) {
     // The same place a scripted tap-object aims at.
     const auto at = LocateObject(game.engine(), "Press Button");
     ASSERT_TRUE(at);
-    EXPECT_TRUE(Log::Contains("dev: Press Button at " + std::to_string(std::lround(at->x)) + " " + std::to_string(std::lround(at->y))))
+    EXPECT_TRUE(Log::Contains("dev: Press Button at " + std::to_string(std::lround(at->x)) + " " +
+                              std::to_string(std::lround(at->y))))
         << Log::Entries().back().text;
     DevCommands::Run("where No Such Object");
     EXPECT_TRUE(Log::Contains("dev: No Such Object is not on screen"));

@@ -24,7 +24,8 @@ std::string SceneUsing(const std::vector<std::string>& order) {
         if (what == "pictures") components = R"([{"type": "SpriteRenderer"}])";
         if (what == "audio") components = R"([{"type": "AudioMixer"}])";
         if (!objects.empty()) objects += ",\n";
-        objects += R"({"id": )" + std::to_string(++id) + R"(, "name": ")" + what + R"(", "components": )" + components + "}";
+        objects +=
+            R"({"id": )" + std::to_string(++id) + R"(, "name": ")" + what + R"(", "components": )" + components + "}";
     }
     return R"({"format": 1, "objects": [)" + objects + "]}";
 }
@@ -46,7 +47,9 @@ std::vector<Reached> StepsOfAFrame(const std::vector<std::string>& order, bool s
     if (!servicesFirst) Services::Localization();
     game.Frame();
     std::vector<Reached> seen;
-    game.engine().ObserveSteps([&](FrameStep step, EngineSystem* s) { seen.push_back({step, s ? typeid(*s).name() : ""}); });
+    game.engine().ObserveSteps([&](FrameStep step, EngineSystem* s) {
+        seen.push_back({step, s ? typeid(*s).name() : ""});
+    });
     game.Frame();
     game.engine().ObserveSteps(nullptr);
     return seen;
@@ -58,9 +61,11 @@ TEST(FrameSteps, TwoScenesUsingTheSystemsInDifferentOrdersRunThemInOneOrder) {
     EXPECT_EQ(forwards, backwards);
     // Every step, once each, in the order they are named; every system at its own step.
     ASSERT_EQ(forwards.size(), static_cast<size_t>(kFrameStepCount));
-    for (int i = 0; i < kFrameStepCount; ++i) EXPECT_EQ(forwards[static_cast<size_t>(i)].step, static_cast<FrameStep>(i)) << i;
-    const std::vector<FrameStep> withSystem = {FrameStep::Services, FrameStep::PointerEvents, FrameStep::Animators,
-                                               FrameStep::TriggerContacts, FrameStep::Draw, FrameStep::Audio};
+    for (int i = 0; i < kFrameStepCount; ++i)
+        EXPECT_EQ(forwards[static_cast<size_t>(i)].step, static_cast<FrameStep>(i)) << i;
+    const std::vector<FrameStep> withSystem = {FrameStep::Services,  FrameStep::PointerEvents,
+                                               FrameStep::Animators, FrameStep::TriggerContacts,
+                                               FrameStep::Draw,      FrameStep::Audio};
     for (const Reached& r : forwards) {
         const bool expected = std::find(withSystem.begin(), withSystem.end(), r.step) != withSystem.end();
         EXPECT_EQ(!r.system.empty(), expected) << FrameStepName(r.step);

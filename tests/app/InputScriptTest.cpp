@@ -23,8 +23,9 @@ TEST(InputScript, EveryEventParses) {
 )",
                               "s.txt");
     ASSERT_EQ(r.error, "");
-    const std::vector<T> types = {T::KeyDown, T::KeyUp,   T::Press, T::MouseDown, T::MouseUp,   T::TouchDown, T::TouchMove,
-                                  T::TouchUp, T::Tap,     T::TapObject, T::TapText, T::Drag, T::TapText};
+    const std::vector<T> types = {T::KeyDown,   T::KeyUp,     T::Press,   T::MouseDown, T::MouseUp,
+                                  T::TouchDown, T::TouchMove, T::TouchUp, T::Tap,       T::TapObject,
+                                  T::TapText,   T::Drag,      T::TapText};
     ASSERT_EQ(r.events.size(), types.size());
     for (size_t i = 0; i < types.size(); ++i) EXPECT_EQ(r.events[i].type, types[i]) << i;
     EXPECT_EQ(r.events[1].key, Key::Space);

@@ -31,10 +31,13 @@ TEST(PackedScreens, ScenesLookTheSameDrawnFromPackedPages) {
         Bitmap shots[2];
         for (int k = 0; k < 2; ++k) {
             const fs::path png = dir / (std::string(scene) + std::to_string(k) + ".png");
-            const std::string cmd = "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 '" +
-                                    std::string(SMITHY_BINARY_DIR) + "/app/smithy' --scene " + scene + " --seed 3 --seconds 1 --data-dir '" +
-                                    (dir / ("data" + std::to_string(k))).string() + "' --assets '" + (k ? loose : root).string() + "' --screenshot '" + png.string() +
-                                    "' > '" + (dir / "out.txt").string() + "' 2>&1";
+            const std::string cmd =
+                "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 "
+                "'" +
+                std::string(SMITHY_BINARY_DIR) + "/app/smithy' --scene " + scene +
+                " --seed 3 --seconds 1 --data-dir '" + (dir / ("data" + std::to_string(k))).string() + "' --assets '" +
+                (k ? loose : root).string() + "' --screenshot '" + png.string() + "' > '" + (dir / "out.txt").string() +
+                "' 2>&1";
             ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
             ASSERT_EQ(Bitmap::Load(png, shots[k]), "");
         }

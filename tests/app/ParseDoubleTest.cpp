@@ -12,10 +12,10 @@ TEST(ParseDouble, AcceptsWhatFromCharsAccepts) {
         double value;
     };
     const Case cases[] = {
-        {"1.5", true, 1.5},   {"-2", true, -2},    {"0", true, 0},        {"1e3", true, 1000},
-        {".25", true, 0.25},  {"10.", true, 10},   {"", false, 0},        {"+1", false, 0},
-        {" 1", false, 0},     {"1 ", false, 0},    {"0x10", false, 0},    {"-0x1p3", false, 0},
-        {"abc", false, 0},    {"1.5x", false, 0},  {"-", false, 0},       {"--1", false, 0},
+        {"1.5", true, 1.5},  {"-2", true, -2},   {"0", true, 0},     {"1e3", true, 1000},
+        {".25", true, 0.25}, {"10.", true, 10},  {"", false, 0},     {"+1", false, 0},
+        {" 1", false, 0},    {"1 ", false, 0},   {"0x10", false, 0}, {"-0x1p3", false, 0},
+        {"abc", false, 0},   {"1.5x", false, 0}, {"-", false, 0},    {"--1", false, 0},
     };
     for (const auto& c : cases) {
         double v = -99;

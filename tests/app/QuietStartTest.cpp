@@ -19,9 +19,11 @@ TEST(QuietStart, OnlyTheGamesOwnLinesReachTheTerminal) {
     const fs::path out = dir / "out.txt";
     // As a player starts it: the sound library's own log level and driver as the machine has them.
     // Mesa's and libdbus's leaks cannot be suppressed (a window opens a GL context).
-    const std::string command = std::string("env -u ALSOFT_LOGLEVEL -u ALSOFT_DRIVERS ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen '") +
-                                SMITHY_BINARY_DIR + "/app/smithy' --seconds 0.5 --data-dir '" + (dir / "data").string() +
-                                "' > '" + out.string() + "' 2>&1";
+    const std::string command =
+        std::string(
+            "env -u ALSOFT_LOGLEVEL -u ALSOFT_DRIVERS ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen '") +
+        SMITHY_BINARY_DIR + "/app/smithy' --seconds 0.5 --data-dir '" + (dir / "data").string() + "' > '" +
+        out.string() + "' 2>&1";
     const int status = std::system(command.c_str());
     std::stringstream s;
     s << std::ifstream(out).rdbuf();

@@ -34,15 +34,16 @@ TEST_P(ScreenshotTest, GallerySceneRendersToAPng) {
     if (how == "offscreen") {
         prefix = "env SDL_VIDEODRIVER=offscreen";
     } else {
-        if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed (tools/deps installs xvfb)";
+        if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+            GTEST_SKIP() << "xvfb-run is not installed (tools/deps installs xvfb)";
         prefix = "xvfb-run -a -s '-screen 0 1920x1080x24' env SDL_VIDEODRIVER=x11";
     }
     const auto dir = std::filesystem::path(MakeTemporaryFolder());
     const auto png = dir / ("gallery-" + how + ".png");
     // Mesa and the display libraries leak at exit in ways the leak checker cannot be told about.
     const std::string cmd = prefix + " ASAN_OPTIONS=detect_leaks=0 '" + std::string(SMITHY_BINARY_DIR) +
-                            "/app/smithy' --scene UiGallery --seconds 0.5 --data-dir '" + dir.string() + "' --screenshot '" +
-                            png.string() + "' > '" + (dir / "out.txt").string() + "' 2>&1";
+                            "/app/smithy' --scene UiGallery --seconds 0.5 --data-dir '" + dir.string() +
+                            "' --screenshot '" + png.string() + "' > '" + (dir / "out.txt").string() + "' 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
 
     Bitmap shot;
@@ -58,8 +59,10 @@ TEST_P(ScreenshotTest, GallerySceneRendersToAPng) {
     for (const Probe& p : kProbes) {
         const Vec2 s = Screen::ReferenceToScreen(p.reference);
         const int x = static_cast<int>(s.x), y = shot.height - 1 - static_cast<int>(s.y);  // rows top first
-        const uint8_t* c = &shot.pixels[(static_cast<size_t>(y) * static_cast<size_t>(shot.width) + static_cast<size_t>(x)) * 4];
-        EXPECT_TRUE(p.fits(c)) << p.what << " at " << x << "," << y << " is " << int(c[0]) << "," << int(c[1]) << "," << int(c[2]);
+        const uint8_t* c =
+            &shot.pixels[(static_cast<size_t>(y) * static_cast<size_t>(shot.width) + static_cast<size_t>(x)) * 4];
+        EXPECT_TRUE(p.fits(c)) << p.what << " at " << x << "," << y << " is " << int(c[0]) << "," << int(c[1]) << ","
+                               << int(c[2]);
     }
     std::set<uint32_t> colours;
     for (size_t i = 0; i < shot.pixels.size(); i += 4 * 97)

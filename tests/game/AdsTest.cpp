@@ -119,7 +119,7 @@ TEST_F(AdsTest, APlayerWithNothingToSellCraftOrBuyIsStuck) {
         bool stock;
         bool stuck;
     } cases[] = {
-        {6, false, false, true},   // worthless shield and hammer sold: 30 - 13 - 11
+        {6, false, false, true},  // worthless shield and hammer sold: 30 - 13 - 11
         {30, false, false, false},
         {6, true, false, false},
         {6, false, true, false},

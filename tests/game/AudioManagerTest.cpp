@@ -40,7 +40,8 @@ struct Player {
     std::vector<std::string> Since() {
         std::vector<std::string> out;
         const auto& e = Log::Entries();
-        for (size_t i = mark; i < e.size(); ++i) out.push_back(std::string(Log::LevelName(e[i].level)) + ": " + e[i].text);
+        for (size_t i = mark; i < e.size(); ++i)
+            out.push_back(std::string(Log::LevelName(e[i].level)) + ": " + e[i].text);
         mark = e.size();
         return out;
     }
@@ -80,9 +81,9 @@ TEST(AudioManager, ChangeMusicSwitchesTracksWithItsExactLogLines) {
         const char* track;
         bool restart;
         Lines log;
-        int playing;       // index in musicSources, -1 for none
-        int newStarts;     // starts recorded by this step
-        double position;   // of the playing track after the step, one second later
+        int playing;      // index in musicSources, -1 for none
+        int newStarts;    // starts recorded by this step
+        double position;  // of the playing track after the step, one second later
     };
     const Step steps[] = {
         {"menu", false, {"info: Now Playing menu"}, 0, 1, 1.0},
@@ -119,8 +120,8 @@ TEST(AudioManager, PlaySFXLayersOnlyWhenOverlapIsAllowed) {
         const char* sound;
         bool overlap;
         Lines log;
-        int voices;     // voices of the sound's source afterwards
-        bool oneShot;   // the new start, if any, is layered
+        int voices;    // voices of the sound's source afterwards
+        bool oneShot;  // the new start, if any, is layered
         int newStarts;
     };
     const Step steps[] = {
@@ -137,7 +138,8 @@ TEST(AudioManager, PlaySFXLayersOnlyWhenOverlapIsAllowed) {
         const size_t before = p.audio().played().size();
         p.am->PlaySFX(s.sound, s.overlap);
         EXPECT_EQ(p.Since(), s.log) << s.sound << " " << s.overlap;
-        const int index = static_cast<int>(std::find(std::begin(kSounds), std::end(kSounds), std::string(s.sound)) - std::begin(kSounds));
+        const int index = static_cast<int>(std::find(std::begin(kSounds), std::end(kSounds), std::string(s.sound)) -
+                                           std::begin(kSounds));
         EXPECT_EQ(static_cast<int>(p.Sfx(index).voices().size()), s.voices) << s.sound;
         ASSERT_EQ(static_cast<int>(p.audio().played().size() - before), s.newStarts) << s.sound;
         if (s.newStarts) {
@@ -197,7 +199,11 @@ TEST(AudioManager, VolumeTogglesSwitchBetweenFullAndQuiet) {
         float start;
         float first, second;
     };
-    const Case cases[] = {{0.0f, -40.0f, 0.0f}, {-40.0f, 0.0f, -40.0f}, {-12.5f, -40.0f, 0.0f}, {6.0f, -40.0f, 0.0f}, {-40.001f, -40.0f, 0.0f}};
+    const Case cases[] = {{0.0f, -40.0f, 0.0f},
+                          {-40.0f, 0.0f, -40.0f},
+                          {-12.5f, -40.0f, 0.0f},
+                          {6.0f, -40.0f, 0.0f},
+                          {-40.001f, -40.0f, 0.0f}};
     for (const char* param : {"BGM", "SFX"}) {
         const char* other = std::string(param) == "BGM" ? "SFX" : "BGM";
         for (const Case& c : cases) {
@@ -277,7 +283,8 @@ TEST(AudioManager, ScenesAndControlsReachItsOperationsByName) {
     info->FindMethod("PlaySFX")->invoke(obj, "Coin");
     info->FindMethod("SetSFXVolume")->invoke(obj, nullptr);
     info->FindMethod("Click")->invoke(obj, nullptr);
-    EXPECT_EQ(p.Since(), (Lines{"info: Now Playing robbery", "info: Now Playing sound Coin", "info: Now Playing sound Click"}));
+    EXPECT_EQ(p.Since(),
+              (Lines{"info: Now Playing robbery", "info: Now Playing sound Coin", "info: Now Playing sound Click"}));
     EXPECT_EQ(p.PlayingMusic(), 2);
     EXPECT_EQ(p.Param("SFX"), -40.0f);
     for (const char* m : {"StopSFX", "StopAllSFX", "SetBGVolume"}) EXPECT_NE(info->FindMethod(m), nullptr) << m;
@@ -294,7 +301,8 @@ TEST(AudioManager, TooFewSourcesAreReportedNotACrash) {
     auto& am = static_cast<AudioManager&>(*made);
     am.musicSources = {&source};
     o.AddComponent(std::move(made), ClassRegistry::Instance().Find("AudioManager"));
-    EXPECT_TRUE(Log::Contains("AudioManager on 'Half a player': musicSources holds 1 sources, 3 are needed", LogLevel::Warning));
+    EXPECT_TRUE(Log::Contains("AudioManager on 'Half a player': musicSources holds 1 sources, 3 are needed",
+                              LogLevel::Warning));
     am.ChangeMusic("menu", false);
     EXPECT_TRUE(source.isPlaying());
     am.ChangeMusic("robbery", false);

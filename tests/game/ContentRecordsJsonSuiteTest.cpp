@@ -22,15 +22,19 @@ TEST(ContentRecordsJsonSuite, EveryCaseLoadsOrNamesTheFile) {
     RegisterEngineContent();
     RegisterGameClasses();
     const fs::path root = MakeTemporaryFolder();
-    const std::pair<const char*, const char*> kinds[] = {
-        {"item", "items"}, {"gem", "gems"}, {"character", "characters"}, {"customer", "customers"}, {"profile", "profiles"}};
+    const std::pair<const char*, const char*> kinds[] = {{"item", "items"},
+                                                         {"gem", "gems"},
+                                                         {"character", "characters"},
+                                                         {"customer", "customers"},
+                                                         {"profile", "profiles"}};
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(suite)) {
         if (entry.path().extension() != ".json") continue;
         names.push_back(entry.path().stem().string());
         for (const auto& [kind, folder] : kinds) {
             fs::create_directories(root / "content" / folder);
-            fs::copy_file(entry.path(), root / "content" / folder / entry.path().filename(), fs::copy_options::overwrite_existing);
+            fs::copy_file(entry.path(), root / "content" / folder / entry.path().filename(),
+                          fs::copy_options::overwrite_existing);
         }
     }
     ASSERT_GE(names.size(), 300u);

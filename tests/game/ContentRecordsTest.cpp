@@ -130,8 +130,11 @@ TEST(ContentRecords, ErrorsNameTheFileAndTheField) {
         {"customer", "UnknownKind", "preferredItems", "no item named 'Trebuchet'"},
         {"profile", "Stingy", "stinginess", "expected a number"},
     };
-    const std::map<std::string, std::string> folders = {{"item", "items"}, {"gem", "gems"}, {"character", "characters"},
-                                                        {"customer", "customers"}, {"profile", "profiles"}};
+    const std::map<std::string, std::string> folders = {{"item", "items"},
+                                                        {"gem", "gems"},
+                                                        {"character", "characters"},
+                                                        {"customer", "customers"},
+                                                        {"profile", "profiles"}};
     for (const auto& c : cases) {
         std::string error;
         EXPECT_FALSE(ContentLibrary::Instance().Find(c.kind, c.name, error)) << c.name;

@@ -25,8 +25,9 @@ struct PlayResult {
 PlayResult Play(const std::string& script, const fs::path& dir) {
     fs::create_directories(dir);
     const fs::path dump = dir / "s.json", out = dir / "out.txt";
-    const std::string command = std::string("'") + SMITHY_BINARY_DIR + "/app/smithy' --headless --scene ShopScene --seed 3 --input '" +
-                                SMITHY_SOURCE_DIR + "/tests/scripts/" + script + "' --seconds 60 --data-dir '" + (dir / "data").string() +
+    const std::string command = std::string("'") + SMITHY_BINARY_DIR +
+                                "/app/smithy' --headless --scene ShopScene --seed 3 --input '" + SMITHY_SOURCE_DIR +
+                                "/tests/scripts/" + script + "' --seconds 60 --data-dir '" + (dir / "data").string() +
                                 "' --dump-state '" + dump.string() + "' > '" + out.string() + "' 2>&1";
     PlayResult run;
     run.status = std::system(command.c_str());
@@ -57,7 +58,8 @@ class CraftScript : public ::testing::TestWithParam<Craft> {};
 
 TEST_P(CraftScript, EndsWithTheItemInTheStoreAndTheMaterialsPaidFor) {
     const Craft& c = GetParam();
-    const fs::path dir = fs::temp_directory_path() / ("smithy-craft-" + std::string(c.kind) + "-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("smithy-craft-" + std::string(c.kind) + "-" + std::to_string(::getpid()));
     const PlayResult run = Play(c.script, dir);
     ASSERT_EQ(run.status, 0) << run.out;
     ASSERT_TRUE(run.state.is_object()) << run.out;
@@ -103,7 +105,8 @@ TEST_P(CraftScript, EndsWithTheItemInTheStoreAndTheMaterialsPaidFor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Crafts, CraftScript,
-                         ::testing::Values(Craft{"craft-sword.txt", "Sword", true}, Craft{"craft-shield.txt", "Shield", false}),
+                         ::testing::Values(Craft{"craft-sword.txt", "Sword", true},
+                                           Craft{"craft-shield.txt", "Shield", false}),
                          [](const auto& info) { return std::string(info.param.kind); });
 
 }  // namespace

@@ -19,8 +19,14 @@ TEST(CraftedItem, GradeWordFollowsTheScoreBands) {
         int32_t score;
         const char* word;
     };
-    const Case cases[] = {{std::numeric_limits<int32_t>::min(), "Crude"}, {-1, "Crude"}, {0, "Crude"}, {999, "Crude"},
-                          {1000, ""}, {1999, ""}, {2000, "Masterwork"}, {2999, "Masterwork"},
+    const Case cases[] = {{std::numeric_limits<int32_t>::min(), "Crude"},
+                          {-1, "Crude"},
+                          {0, "Crude"},
+                          {999, "Crude"},
+                          {1000, ""},
+                          {1999, ""},
+                          {2000, "Masterwork"},
+                          {2999, "Masterwork"},
                           {std::numeric_limits<int32_t>::max(), "Masterwork"}};
     for (const auto& c : cases) {
         auto item = CraftedItem::Make(kind, c.score, ShopManager::LivePrices());
@@ -73,7 +79,8 @@ TEST(CraftedItem, CostStaysWhenPricesChangeOrAGemIsSet) {
     EXPECT_EQ(item->gData, sapphire);
     EXPECT_EQ(item->Cost, 7);
     EXPECT_EQ(item->scoreVal, 2500);
-    EXPECT_EQ(CraftedItem::Make(MakeKind("Axe", {"Iron", "Wood"}), 0, ShopManager::LivePrices())->Cost, 52) << "a new item uses today's prices";
+    EXPECT_EQ(CraftedItem::Make(MakeKind("Axe", {"Iron", "Wood"}), 0, ShopManager::LivePrices())->Cost, 52)
+        << "a new item uses today's prices";
 }
 
 TEST(CraftedItem, NewItemWithAGemHoldsIt) {
@@ -123,7 +130,10 @@ TEST(CraftedItem, ItemThatCannotBePricedIsNotMade) {
         const char* logged;
     };
     const Case cases[] = {
-        {"ShopScene", {"Iron", "Mithril"}, false, "Cannot make Blade: material 'Mithril' has no price in the shop's price list"},
+        {"ShopScene",
+         {"Iron", "Mithril"},
+         false,
+         "Cannot make Blade: material 'Mithril' has no price in the shop's price list"},
         {"RobberyScene", {"Iron"}, false, "Cannot make Blade: there is no shop ledger to price its materials"},
         {"RobberyScene", {}, true, ""},
     };

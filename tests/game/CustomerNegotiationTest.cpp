@@ -86,7 +86,7 @@ TEST_F(AtTheCounter, ReputationStaysInItsBandAtBothEnds) {
     EXPECT_DOUBLE_EQ(ledger->reputationValue, 10);  // -5 stops at the floor
     FinishLines();
 
-    FinishLines();  // the second customer's greeting
+    FinishLines();                // the second customer's greeting
     AddItem("Hammer", 10, 2500);  // Mags loves hammers
     PlaceOnCounter(0);
     ledger->SetRep(100);
@@ -310,7 +310,7 @@ TEST_F(AtTheCounter, TheLastSaleOfTheDayEndsInTheNewspaper) {
         game->Frames(3);
     }
     ASSERT_EQ(ledger->npcQueueIndex, 2);
-    ledger->robberyChance = 1;  // no customer waits after the last: no raid all the same
+    ledger->robberyChance = 1;        // no customer waits after the last: no raid all the same
     Present("Dagger", 10, 2500, 50);  // Whisper loves daggers
     EXPECT_EQ(customer->state, State::Happy);
     FinishLines();

@@ -26,9 +26,11 @@ Played Play(const std::string& script, const std::string& name, double seconds) 
     fs::create_directories(dir);
     const fs::path dump = dir / "s.json", ui = dir / "ui.json", out = dir / "out.txt";
     std::ostringstream cmd;
-    cmd << "'" << SMITHY_BINARY_DIR << "/app/smithy' --headless --scene ShopScene --seed 7 --set ShopManager.robberyChance=1 --input '"
-        << SMITHY_SOURCE_DIR << "/tests/scripts/" << script << "' --seconds " << seconds << " --data-dir '" << (dir / "data").string()
-        << "' --dump-state '" << dump.string() << "' --dump-ui '" << ui.string() << "' > '" << out.string() << "' 2>&1";
+    cmd << "'" << SMITHY_BINARY_DIR
+        << "/app/smithy' --headless --scene ShopScene --seed 7 --set ShopManager.robberyChance=1 --input '"
+        << SMITHY_SOURCE_DIR << "/tests/scripts/" << script << "' --seconds " << seconds << " --data-dir '"
+        << (dir / "data").string() << "' --dump-state '" << dump.string() << "' --dump-ui '" << ui.string() << "' > '"
+        << out.string() << "' 2>&1";
     Played r;
     r.status = std::system(cmd.str().c_str());
     std::stringstream ss;
@@ -79,7 +81,7 @@ TEST(PlayDayScript, SellsWinsTheRaidServesTheQueueReadsThePaperAndEndsTheDay) {
     EXPECT_GE(raidGold, 25);
     EXPECT_LE(raidGold, 50);
     EXPECT_EQ(raidGold % 5, 0);
-    EXPECT_EQ(ledger["money"], 68);  // what seed 7 deals
+    EXPECT_EQ(ledger["money"], 68);               // what seed 7 deals
     EXPECT_EQ(store["gemInventory"]["Ruby"], 1);  // two at the start, one set into the sword
     EXPECT_EQ(store["gemInventory"]["Sapphire"], 2);
     EXPECT_EQ(store["gemInventory"]["Emerald"], 2);
@@ -114,12 +116,16 @@ TEST(SetOption, RefusesWhatItCannotSet) {
         const char* set;
         int status;
     };
-    const Case cases[] = {{"ShopManager.robberyChance", 64}, {"NoSuchClass.x=1", 64}, {"ShopManager.money=5", 64},
-                          {"ShopManager.robberyChance=\"often\"", 64}, {"ShopManager.robberyChance=0.5", 0}};
+    const Case cases[] = {{"ShopManager.robberyChance", 64},
+                          {"NoSuchClass.x=1", 64},
+                          {"ShopManager.money=5", 64},
+                          {"ShopManager.robberyChance=\"often\"", 64},
+                          {"ShopManager.robberyChance=0.5", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.set);
-        const std::string cmd = std::string("'") + SMITHY_BINARY_DIR + "/app/smithy' --headless --scene ShopScene --seconds 0.1 --set '" +
-                                c.set + "' > /dev/null 2>&1";
+        const std::string cmd = std::string("'") + SMITHY_BINARY_DIR +
+                                "/app/smithy' --headless --scene ShopScene --seconds 0.1 --set '" + c.set +
+                                "' > /dev/null 2>&1";
         const int status = std::system(cmd.c_str());
         EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.status);
     }

@@ -37,8 +37,8 @@ TEST(ForgingRoute, EndGameRoutesByTheKindBeingForged) {
         bool finishesCraft;
     };
     const Case cases[] = {
-        {"Shield", "ShopScene", true},      {"Hammer", "ShopScene", true},      {"Dagger", "SharpeningV2", false},
-        {"Sword", "SharpeningV2", false},   {"Axe", "SharpeningV2", false},
+        {"Shield", "ShopScene", true},    {"Hammer", "ShopScene", true},  {"Dagger", "SharpeningV2", false},
+        {"Sword", "SharpeningV2", false}, {"Axe", "SharpeningV2", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -120,7 +120,6 @@ TEST_F(ForgingScene, PressesOnControlsAreNoStrikes) {
     EXPECT_EQ(forge->clicks, 2);
 }
 
-
 TEST_F(ForgingScene, TheForgeMusicPlaysAndTheVictorySoundEndsTheGame) {
     ASSERT_NE(AudioManager::instance.get(), nullptr);
     EXPECT_EQ(game.State()["persistent"]["AudioManager"]["currMusicPlaying"], "forge");
@@ -192,8 +191,9 @@ TEST(ForgingCommandLine, FiveStrikesFromAScript) {
         std::ofstream script(dir + "/strikes.txt");
         for (int i = 0; i < 5; ++i) script << 0.5 + 0.7 * i << " press Space\n";
     }
-    const std::string cmd = "'" SMITHY_BINARY_DIR "/app/smithy' --headless --scene ForgingScene --seed 1 --input '" + dir +
-                            "/strikes.txt' --seconds 6 --dump-state '" + dir + "/s.json' > '" + dir + "/out.txt' 2>&1";
+    const std::string cmd = "'" SMITHY_BINARY_DIR "/app/smithy' --headless --scene ForgingScene --seed 1 --input '" +
+                            dir + "/strikes.txt' --seconds 6 --dump-state '" + dir + "/s.json' > '" + dir +
+                            "/out.txt' 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::ifstream in(dir + "/out.txt");
     std::stringstream ss;
@@ -204,7 +204,8 @@ TEST(ForgingCommandLine, FiveStrikesFromAScript) {
         for (size_t at = out.find(g); at != std::string::npos; at = out.find(g, at + 1)) ++grades;
     EXPECT_EQ(grades, 5) << out;
     EXPECT_NE(out.find("info: ForgingScoreResults"), std::string::npos);
-    for (const char* key : {"info: Key: score, Value: ", "info: Key: great, Value: ", "info: Key: good, Value: ", "info: Key: bad, Value: "})
+    for (const char* key : {"info: Key: score, Value: ", "info: Key: great, Value: ", "info: Key: good, Value: ",
+                            "info: Key: bad, Value: "})
         EXPECT_NE(out.find(key), std::string::npos) << key;
     EXPECT_NE(out.find("info: ForgingScoreResults recorded\n"), std::string::npos);
     const size_t at = out.find("info: Key: score, Value: ");

@@ -214,7 +214,8 @@ TEST_F(ForgingScene, FiveGreatsScoreAHundred) {
     EXPECT_FALSE(forge->FinishCanvas->enabled());
     EXPECT_TRUE(forge->ResultsCanvas->enabled());
     EXPECT_EQ(forge->resultText->GetText(), "Forging complete\n\n\nScore 100 /100");
-    for (const char* line : {"Key: score, Value: 100", "Key: great, Value: 5", "Key: good, Value: 0", "Key: bad, Value: 0"})
+    for (const char* line :
+         {"Key: score, Value: 100", "Key: great, Value: 5", "Key: good, Value: 0", "Key: bad, Value: 0"})
         EXPECT_EQ(Log::Count(line), 1) << line;
     EXPECT_EQ(Log::Count("ForgingScoreResults recorded"), 1);
 }
@@ -227,7 +228,8 @@ TEST_F(ForgingScene, FiveMissesScoreNothing) {
     game.Advance(2.1);
     EXPECT_EQ(ForgingScript::score, 0);
     EXPECT_EQ(store->itemScore, before);
-    for (const char* line : {"Key: score, Value: 0", "Key: great, Value: 0", "Key: good, Value: 0", "Key: bad, Value: 0"})
+    for (const char* line :
+         {"Key: score, Value: 0", "Key: great, Value: 0", "Key: good, Value: 0", "Key: bad, Value: 0"})
         EXPECT_EQ(Log::Count(line), 1) << line;
     EXPECT_EQ(Log::Count("FAIL"), 5);
 }
@@ -265,7 +267,8 @@ TEST_F(ForgingScene, TheDeveloperKeyEndsTheGameWithTenGreats) {
     EXPECT_EQ(ForgingScript::score, 10);
     game.Advance(2.1);
     EXPECT_EQ(store->itemScore, before);
-    for (const char* line : {"Key: score, Value: 10", "Key: great, Value: 10", "Key: good, Value: 0", "Key: bad, Value: 0"})
+    for (const char* line :
+         {"Key: score, Value: 10", "Key: great, Value: 10", "Key: good, Value: 0", "Key: bad, Value: 0"})
         EXPECT_EQ(Log::Count(line), 1) << line;
 }
 

@@ -15,7 +15,9 @@ class Inventory : public AtTheCounter {
 protected:
     Image* ImageOf(const std::string& name) { return game->Find(name)->GetComponent<Image>(); }
     TextLabel* LabelOf(const std::string& name) { return game->Find(name)->GetComponent<TextLabel>(); }
-    std::shared_ptr<const GemData> Gem(const std::string& name) { return ContentLibrary::Instance().Get<GemData>(name); }
+    std::shared_ptr<const GemData> Gem(const std::string& name) {
+        return ContentLibrary::Instance().Get<GemData>(name);
+    }
     void OpenGems() {
         game->TapText("Set Gem");
         game->Frames(3);
@@ -57,8 +59,11 @@ TEST_F(Inventory, TheViewNamesGradeKindAndGem) {
         int32_t score;
         bool ruby;
         const char* name;
-    } rows[] = {{1500, false, " Sword"}, {1500, true, " Sword of Embers"}, {999, false, "Crude Sword"},
-                {2000, false, "Masterwork Sword"}, {-5, true, "Crude Sword of Embers"}};
+    } rows[] = {{1500, false, " Sword"},
+                {1500, true, " Sword of Embers"},
+                {999, false, "Crude Sword"},
+                {2000, false, "Masterwork Sword"},
+                {-5, true, "Crude Sword of Embers"}};
     const auto ruby = Gem("Ruby");
     ASSERT_EQ(ruby->affixText, "of Embers");
     for (const auto& r : rows) {
@@ -84,7 +89,7 @@ TEST_F(Inventory, SellItemMovesTheNextItemUpAndEmptiesTheView) {
     EXPECT_EQ(LabelOf("Item Name")->GetText(), "");
     EXPECT_FALSE(game->Find("Place Button")->activeSelf());
     EXPECT_EQ(ledger->money, ShopManager::kStartingMoney);  // no payment here
-    screen->currentItemIndex = 5;  // past the end: nothing happens
+    screen->currentItemIndex = 5;                           // past the end: nothing happens
     screen->SellItem();
     screen->PlaceItem();
     screen->SocketItem();

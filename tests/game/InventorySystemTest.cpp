@@ -34,7 +34,8 @@ void Fill(int count) {
 
 int StoresAlive(Game& game) {
     int n = 0;
-    game.engine().ForEachObject([&](SceneObject& o) { n += static_cast<int>(o.GetComponents<InventorySystem>().size()); });
+    game.engine().ForEachObject(
+        [&](SceneObject& o) { n += static_cast<int>(o.GetComponents<InventorySystem>().size()); });
     return n;
 }
 
@@ -91,7 +92,8 @@ TEST(InventorySystem, KindWithoutAPriceAddsNothing) {
     Store().SelectItem(MakeKind("Lance", {"Unobtainium"}));
     Store().FinishCrafting();
     EXPECT_EQ(Store().GetItemCount(), 0);
-    EXPECT_TRUE(Log::Contains("Cannot make Lance: material 'Unobtainium' has no price in the shop's price list", LogLevel::Error));
+    EXPECT_TRUE(Log::Contains("Cannot make Lance: material 'Unobtainium' has no price in the shop's price list",
+                              LogLevel::Error));
 }
 
 TEST(InventorySystem, FullInventoryAndDeveloperOperations) {
@@ -99,7 +101,7 @@ TEST(InventorySystem, FullInventoryAndDeveloperOperations) {
         int held;
         void (InventorySystem::*op)();
         int after;
-        const char* logged;    // "" for none
+        const char* logged;  // "" for none
         const char* notLogged;
     };
     const Case cases[] = {
@@ -144,7 +146,8 @@ TEST(InventorySystem, RandomItemIsATestKindWithAScoreBelow3000AndSaysSo) {
         EXPECT_LT(item->scoreVal, 3000);
         EXPECT_EQ(Store().itemType, item->data);
         EXPECT_EQ(Store().itemScore, item->scoreVal);
-        EXPECT_TRUE(Log::Contains("Created " + item->data->ID + " with grade " + std::to_string(item->scoreVal), LogLevel::Info));
+        EXPECT_TRUE(Log::Contains("Created " + item->data->ID + " with grade " + std::to_string(item->scoreVal),
+                                  LogLevel::Info));
         kinds.insert(item->data->ID);
     }
     EXPECT_EQ(kinds.size(), Store().testItems.size()) << "every test kind can come up";
@@ -180,7 +183,11 @@ TEST(InventorySystem, GemCountsHaveNoBoundsButOnlyKnownKinds) {
         int32_t change;
         int32_t count;
     };
-    const Step steps[] = {{-1, 1}, {-1, 0}, {-1, -1}, {+3, 2}, {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max()}};
+    const Step steps[] = {{-1, 1},
+                          {-1, 0},
+                          {-1, -1},
+                          {+3, 2},
+                          {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max()}};
     for (const auto& s : steps) {
         Store().ChangeGemAmount(ruby, s.change);
         EXPECT_EQ(Store().GetGemAmount(ruby), s.count);
@@ -218,7 +225,8 @@ TEST(InventorySystem, BoundOperationsReachTheStore) {
     info->FindMethod("FinishCrafting")->invoke(&Store(), json());
     ASSERT_EQ(Store().GetItemCount(), 1);
     EXPECT_EQ(Store().GetItemAt(0)->DisplayName(), "Thundering Hammer");
-    for (const char* name : {"GenerateRandomItem", "GenerateFullSet", "RemoveItem"}) EXPECT_TRUE(info->FindMethod(name)) << name;
+    for (const char* name : {"GenerateRandomItem", "GenerateFullSet", "RemoveItem"})
+        EXPECT_TRUE(info->FindMethod(name)) << name;
 }
 
 TEST(InventorySystem, FirstStoreWinsAcrossSceneLoads) {
@@ -263,8 +271,8 @@ namespace {
 // The program itself, as a person would run it: the dump at the end shows both singletons.
 TEST(InventorySystem, ProgramDumpOfTheShopShowsStoreAndPriceList) {
     const std::string out = std::string(SMITHY_BINARY_DIR) + "/inventory-dump-" + std::to_string(::getpid()) + ".json";
-    const std::string cmd = std::string(SMITHY_BINARY_DIR) + "/app/smithy --headless --scene ShopScene --seconds 1 --dump-state " +
-                            out + " > /dev/null";
+    const std::string cmd = std::string(SMITHY_BINARY_DIR) +
+                            "/app/smithy --headless --scene ShopScene --seconds 1 --dump-state " + out + " > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     json dump;
     ASSERT_EQ(ReadJsonFile(out, dump), "");

@@ -168,7 +168,8 @@ TEST(LanguageSelection, ADamagedPreferencesFileIsReportedAndKeptAsideAtStart) {
 
 TEST(LanguageSelection, EveryTextOfTheNewScenesIsInBothStringTables) {
     for (int language : {kGerman, kEnglish}) {
-        for (const char* scene : {"ZoneForgingScene", "WheelSharpening", "PracticeRoom", "ShopScene", "SharpeningV2", "PracticeGrindstone"}) {
+        for (const char* scene : {"ZoneForgingScene", "WheelSharpening", "PracticeRoom", "ShopScene", "SharpeningV2",
+                                  "PracticeGrindstone"}) {
             SCOPED_TRACE(std::string(scene) + (language == kGerman ? " in German" : " in English"));
             Game game = Game::Headless({.seed = 1});
             Services::Preferences().SetInt("SelectedLocaleID", language);
@@ -176,7 +177,8 @@ TEST(LanguageSelection, EveryTextOfTheNewScenesIsInBothStringTables) {
             ASSERT_EQ(game.Load(scene), "");
             SettleLanguage(game);
             game.Frames(5);
-            for (const auto& e : Log::Entries()) EXPECT_EQ(e.text.find("Localization: no text"), std::string::npos) << e.text;
+            for (const auto& e : Log::Entries())
+                EXPECT_EQ(e.text.find("Localization: no text"), std::string::npos) << e.text;
         }
     }
 }
@@ -188,9 +190,12 @@ struct GermanScreenRow {
 
 TEST(LanguageSelection, TheRaidTheNewspaperTheSeasonAndTheShopDayShowGermanTextsThatFit) {
     const std::vector<GermanScreenRow> rows = {
-        {"RobberyScene", {"Kobolde im Laden!", "Tippe irgendwo, um zu beginnen", "Nach links", "nach rechts wischen", "Leben", "Kobold 1 von 5"}},
+        {"RobberyScene",
+         {"Kobolde im Laden!", "Tippe irgendwo, um zu beginnen", "Nach links", "nach rechts wischen", "Leben",
+          "Kobold 1 von 5"}},
         {"NewspaperScene", {"Der Hammertoner Bote", "Abendausgabe", "Tag 1", "Tag beenden"}},
-        {"SeasonSummary", {"Die Saison ist vorbei", "Abgewehrte Überfälle", "0 Gold", "keiner", "Neue Saison", "Hauptmenü"}},
+        {"SeasonSummary",
+         {"Die Saison ist vorbei", "Abgewehrte Überfälle", "0 Gold", "keiner", "Neue Saison", "Hauptmenü"}},
         {"ShopScene", {"Tag 1"}},
     };
     for (const GermanScreenRow& r : rows) {
@@ -205,7 +210,8 @@ TEST(LanguageSelection, TheRaidTheNewspaperTheSeasonAndTheShopDayShowGermanTexts
         SettleLanguage(game);
         game.Frames(5);
         ASSERT_EQ(Services::Localization().selectedIndex(), kGerman);
-        for (const auto& e : Log::Entries()) EXPECT_EQ(e.text.find("Localization: no text"), std::string::npos) << e.text;
+        for (const auto& e : Log::Entries())
+            EXPECT_EQ(e.text.find("Localization: no text"), std::string::npos) << e.text;
         std::vector<std::string> shown;
         CollectShownTexts(game.Ui(), shown);
         for (const std::string& text : r.shown)

@@ -180,12 +180,14 @@ TEST_F(MainMenuTest, NewGameOverASaveAsksFirstThenStartsAfresh) {
 
 TEST_F(MainMenuTest, ContinueRestoresTheStoresAndSkipsUnknownNames) {
     DataFolder::SetPath(dir);
-    ASSERT_EQ(WriteFileAtomically(SaveSystem::SavePath(),
-                                  R"({"currency":77,"inventorySaveData":[{"itemName":"Axe","gemName":"Opal","itemGrade":2100},)"
-                                  R"({"itemName":"Spoon","gemName":"","itemGrade":5}],"customerQueue":["Whisper","Nobody","Sir Bramble"],)"
-                                  R"("givenItems":[{"itemName":"Sword","gemName":"Ruby","itemGrade":1500}],"queueIndex":1,"dayCount":2,)"
-                                  R"("reputation":70,"gemInventory":{"Ruby":4,"Glass":9},"materialsInventory":{"Iron":3,"Gold":1}})"),
-              "");
+    ASSERT_EQ(
+        WriteFileAtomically(
+            SaveSystem::SavePath(),
+            R"({"currency":77,"inventorySaveData":[{"itemName":"Axe","gemName":"Opal","itemGrade":2100},)"
+            R"({"itemName":"Spoon","gemName":"","itemGrade":5}],"customerQueue":["Whisper","Nobody","Sir Bramble"],)"
+            R"("givenItems":[{"itemName":"Sword","gemName":"Ruby","itemGrade":1500}],"queueIndex":1,"dayCount":2,)"
+            R"("reputation":70,"gemInventory":{"Ruby":4,"Glass":9},"materialsInventory":{"Iron":3,"Gold":1}})"),
+        "");
     Game game = Open();
     game.Frames(5);
     game.TapText("Allow");
@@ -318,9 +320,11 @@ TEST_F(MainMenuTest, AGameSavedAtTheForgeGoesOnThereAsTheForgeBegan) {
         game.TapText("New game");
         game.Frames(60);
         ASSERT_EQ(game.engine().sceneName(), "ShopScene");
-        ASSERT_EQ(game.PlayScript("0.1 tap-text Shield\n0.4 tap-text Materials\n1.2 tap-text Buy Wood\n1.5 tap-text Buy Wood\n"
-                                  "1.8 tap-text Buy Wood\n1.9 tap-text Buy Iron\n2.0 tap-text Buy Leather\n2.2 tap-text Close\n2.8 tap-text Yes\n"
-                                  "2.9 tap-text Hammer and bar\n"),
+        ASSERT_EQ(game.PlayScript(
+                      "0.1 tap-text Shield\n0.4 tap-text Materials\n1.2 tap-text Buy Wood\n1.5 tap-text Buy Wood\n"
+                      "1.8 tap-text Buy Wood\n1.9 tap-text Buy Iron\n2.0 tap-text Buy Leather\n2.2 tap-text Close\n2.8 "
+                      "tap-text Yes\n"
+                      "2.9 tap-text Hammer and bar\n"),
                   "");
         game.Advance(4.1);
         ASSERT_EQ(game.engine().sceneName(), "ForgingScene");

@@ -31,7 +31,8 @@ float GainAt(const VoiceHistory& h, double time) {
     for (size_t i = 1; i < h.gain.size(); ++i) {
         const GainPoint &a = h.gain[i - 1], &b = h.gain[i];
         if (time >= b.time) g = b.gain;
-        else if (time > a.time) return static_cast<float>(a.gain + (b.gain - a.gain) * (time - a.time) / (b.time - a.time));
+        else if (time > a.time)
+            return static_cast<float>(a.gain + (b.gain - a.gain) * (time - a.time) / (b.time - a.time));
     }
     return g;
 }
@@ -51,7 +52,8 @@ TEST(MusicCrossfade, ANewTrackFadesInOverTheOldOneFadingOut) {
     const VoiceHistory* next = p.null().History(forgeVoice);
     ASSERT_TRUE(old && next);
     // Halfway through, both sound at about half; at the end only the new one.
-    const double half = change + AudioManager::kCrossfadeSeconds / 2, end = change + AudioManager::kCrossfadeSeconds + 0.001;
+    const double half = change + AudioManager::kCrossfadeSeconds / 2,
+                 end = change + AudioManager::kCrossfadeSeconds + 0.001;
     EXPECT_NEAR(GainAt(*old, half), menu.volume / 2, 0.02f);
     EXPECT_NEAR(GainAt(*next, half), forge.volume / 2, 0.02f);
     EXPECT_EQ(GainAt(*old, end), 0.0f);

@@ -93,7 +93,8 @@ TEST_F(Paper, SalesToTheFirstAndThirdCustomerMakeTwoSectionsInTurn) {
     EXPECT_GT(PictureX(*Section(2)), 0) << "template 1: the picture on the right";
     EXPECT_EQ(Child(*Section(1), 1), Tastes(0).headlines[0]);
     EXPECT_EQ(Child(*Section(1), 2), Tastes(0).storyText[0]);
-    EXPECT_EQ(Section(1)->transform().children()[0]->gameObject().GetComponent<Image>()->sprite, Tastes(0).storyGraphics[0]);
+    EXPECT_EQ(Section(1)->transform().children()[0]->gameObject().GetComponent<Image>()->sprite,
+              Tastes(0).storyGraphics[0]);
     EXPECT_EQ(Child(*Section(2), 1), Tastes(2).headlines[1]);
     EXPECT_EQ(Child(*Section(2), 2), Tastes(2).storyText[1]);
     EXPECT_EQ(Y(*game->Find("News Bottom")), bottomStart - 1060);
@@ -155,7 +156,8 @@ TEST_F(Paper, ScrollingStopsAtItsBoundsUnderOneFingerAndTheWheel) {
 
 TEST_F(Paper, TwoFingersDoNotScrollAndAStillFingerPlaysNoSound) {
     Open({Item("Sword"), nullptr, Item("Axe")});
-    AudioSource& rustle = *AudioManager::instance->sfxSources.at(static_cast<size_t>(AudioManager::SFXTrack::Newspaper));
+    AudioSource& rustle =
+        *AudioManager::instance->sfxSources.at(static_cast<size_t>(AudioManager::SFXTrack::Newspaper));
     game->TouchDown(0, {960, 300});
     game->Frame();
     game->Advance(0.5);
@@ -234,7 +236,9 @@ TEST_F(Paper, AfterTheLastDayTheSeasonIsSummedUpAndANewOneBegins) {
     game->Advance(1.5);
     ASSERT_EQ(game->engine().sceneName(), "SeasonSummary");
     EXPECT_TRUE(ledger->seasonOver);
-    auto value = [&](const char* name) { return game->Find(std::string(name) + " Value")->GetComponent<TextLabel>()->GetText(); };
+    auto value = [&](const char* name) {
+        return game->Find(std::string(name) + " Value")->GetComponent<TextLabel>()->GetText();
+    };
     EXPECT_EQ(value("Days played"), "8");
     EXPECT_EQ(value("Items forged"), "9");
     EXPECT_EQ(value("Items sold"), "7");
@@ -255,7 +259,8 @@ TEST_F(Paper, AfterTheLastDayTheSeasonIsSummedUpAndANewOneBegins) {
     EXPECT_EQ(ledger->raidsWon, 0);
     EXPECT_EQ(ledger->npcQueueIndex, 0);
     EXPECT_EQ(InventorySystem::instance->GetItemCount(), 1) << "the smith keeps the racks";
-    EXPECT_EQ(InventorySystem::instance->GetGemAmount(InventorySystem::instance->gemTypes[0]), rubies) << "and the gems";
+    EXPECT_EQ(InventorySystem::instance->GetGemAmount(InventorySystem::instance->gemTypes[0]), rubies)
+        << "and the gems";
     EXPECT_EQ(game->Find("Day Text")->GetComponent<TextLabel>()->GetText(), "Day 1");
     EXPECT_EQ(game->Find("Money Text")->GetComponent<TextLabel>()->GetText(), "30");
     auto saved = SaveSystem::LoadGame();
@@ -292,7 +297,8 @@ TEST_F(Paper, EndingTheDaySavesTheNextDayAndAContinuedGameOpensOnIt) {
 
     // A later run with that save continues on day 2.
     const std::filesystem::path file = SaveSystem::SavePath();
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("smithy-paper-" + std::to_string(::getpid()));
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("smithy-paper-" + std::to_string(::getpid()));
     std::filesystem::create_directories(data);
     std::filesystem::copy_file(file, data / file.filename(), std::filesystem::copy_options::overwrite_existing);
     game.reset();
@@ -339,7 +345,8 @@ TEST_F(Paper, AFinishedSeasonIsSavedWithItsTallyAndContinuesAtItsSummary) {
 
     // The next run's "Continue" goes on at the summary, with the season's figures, not on day 8 again.
     const std::filesystem::path file = SaveSystem::SavePath();
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("smithy-season-" + std::to_string(::getpid()));
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("smithy-season-" + std::to_string(::getpid()));
     std::filesystem::create_directories(data);
     std::filesystem::copy_file(file, data / file.filename(), std::filesystem::copy_options::overwrite_existing);
     game.reset();

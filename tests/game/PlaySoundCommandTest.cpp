@@ -19,7 +19,8 @@ Result Smithy(const std::string& args) {
     const auto dir = std::filesystem::temp_directory_path() / ("smithy-play-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto out = dir / "out.txt", err = dir / "err.txt";
-    const std::string cmd = std::string(SMITHY_BINARY_DIR) + "/app/smithy " + args + " > " + out.string() + " 2> " + err.string() + " < /dev/null";
+    const std::string cmd = std::string(SMITHY_BINARY_DIR) + "/app/smithy " + args + " > " + out.string() + " 2> " +
+                            err.string() + " < /dev/null";
     const int raw = std::system(cmd.c_str());
     Result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, {}, {}};
     ReadTextFile(out, r.out);
@@ -37,9 +38,11 @@ TEST(PlaySoundCommand, PlaysANamedClipAndEndsWithIt) {
     };
     const Case cases[] = {
         {"--headless --play-sound Anvil", ExitCode::Ok, "info: playing clip:Anvil (2.2 s) through null\n", ""},
-        {"--headless --play-sound music/forge --seconds 30", ExitCode::Ok, "info: playing clip:music/forge (87.3 s, looping for 30", ""},
+        {"--headless --play-sound music/forge --seconds 30", ExitCode::Ok,
+         "info: playing clip:music/forge (87.3 s, looping for 30", ""},
         {"--headless --play-sound Gong", ExitCode::AssetError, "", "error: no clip named 'Gong'"},
-        {"--headless --play-sound ../scenes/scenes", ExitCode::AssetError, "", "error: bad clip name '../scenes/scenes'"},
+        {"--headless --play-sound ../scenes/scenes", ExitCode::AssetError, "",
+         "error: bad clip name '../scenes/scenes'"},
         {"--play-sound", ExitCode::Usage, "", "smithy: --play-sound needs a value"},
     };
     for (const Case& c : cases) {

@@ -53,8 +53,8 @@ TEST(PriceThresholds, RawPriceIsBaseOverReputationHundredths) {
 TEST(PriceThresholds, RoundingTakesHalvesToTheEvenNeighbour) {
     const struct {
         double in, out;
-    } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, -0.0}, {-1.5, -2}, {-2.5, -2},
-                 {2.4999, 2}, {2.5001, 3}, {7.5, 8}, {4.8, 5}, {0, 0}};
+    } cases[] = {{0.5, 0},   {1.5, 2},    {2.5, 2},    {3.5, 4}, {-0.5, -0.0}, {-1.5, -2},
+                 {-2.5, -2}, {2.4999, 2}, {2.5001, 3}, {7.5, 8}, {4.8, 5},     {0, 0}};
     for (const auto& c : cases) EXPECT_EQ(PriceThresholds::RoundHalfEven(c.in), c.out) << c.in;
 }
 

@@ -22,7 +22,8 @@ struct Result {
 
 Result Smithy(const std::string& args, const fs::path& dir) {
     const auto out = dir / "out.txt", err = dir / "err.txt";
-    const std::string cmd = std::string(SMITHY_BINARY_DIR) + "/app/smithy " + args + " > " + out.string() + " 2> " + err.string() + " < /dev/null";
+    const std::string cmd = std::string(SMITHY_BINARY_DIR) + "/app/smithy " + args + " > " + out.string() + " 2> " +
+                            err.string() + " < /dev/null";
     const int raw = std::system(cmd.c_str());
     Result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, {}, {}};
     ReadTextFile(out, r.out);
@@ -44,7 +45,8 @@ TEST(RenderSoundCommand, WritesTheClipAsTheGameMakesIt) {
         EXPECT_NE(r.out.find(std::string("rendered clip:") + c.name), std::string::npos) << r.out;
         EXPECT_NE(r.out.find(" LUFS, peak -"), std::string::npos) << r.out;
         std::string error;
-        auto clip = AudioClip::LoadRecipeFile(fs::path(SMITHY_SOURCE_DIR) / "assets" / "audio" / (std::string(c.name) + ".json"), c.name, error);
+        auto clip = AudioClip::LoadRecipeFile(
+            fs::path(SMITHY_SOURCE_DIR) / "assets" / "audio" / (std::string(c.name) + ".json"), c.name, error);
         ASSERT_TRUE(clip) << error;
         WaveData data;
         ASSERT_EQ(WaveFile::Read(wav, data), "");

@@ -79,11 +79,11 @@ TEST(RaidGestures, ClassifiedAtTheTwentyPixelBoundAndOnTheDiagonals) {
         Type expected;
     };
     const Case cases[] = {
-        {{19.9f, 0}, Type::Tap},          {{0, -19.9f}, Type::Tap},         {{0, 0}, Type::Tap},
-        {{20, 0}, Type::SwipeRight},      {{-20, 0}, Type::SwipeLeft},      {{0, 20}, Type::SwipeUp},
-        {{0, -20}, Type::SwipeDown},      {{100, 100}, Type::SwipeUp},      {{100, -100}, Type::SwipeRight},
-        {{-100, -100}, Type::SwipeDown},  {{-100, 100}, Type::SwipeLeft},   {{300, 10}, Type::SwipeRight},
-        {{-300, -10}, Type::SwipeLeft},   {{10, 300}, Type::SwipeUp},       {{-10, -300}, Type::SwipeDown},
+        {{19.9f, 0}, Type::Tap},         {{0, -19.9f}, Type::Tap},       {{0, 0}, Type::Tap},
+        {{20, 0}, Type::SwipeRight},     {{-20, 0}, Type::SwipeLeft},    {{0, 20}, Type::SwipeUp},
+        {{0, -20}, Type::SwipeDown},     {{100, 100}, Type::SwipeUp},    {{100, -100}, Type::SwipeRight},
+        {{-100, -100}, Type::SwipeDown}, {{-100, 100}, Type::SwipeLeft}, {{300, 10}, Type::SwipeRight},
+        {{-300, -10}, Type::SwipeLeft},  {{10, 300}, Type::SwipeUp},     {{-10, -300}, Type::SwipeDown},
     };
     const Vec2 start{500, 400};
     for (const Case& c : cases)
@@ -96,7 +96,8 @@ TEST_F(Raid, ASwipeAndATapFromTouchesAdvanceTheSequence) {
         const int before = raid->currentAction;
         Gesture(Expected());
         EXPECT_EQ(raid->currentAction, before + 1);
-        EXPECT_EQ(raid->actionImageOne.get() && i == 0 ? raid->actionImageOne->color.a : 0.0f, 0.0f) << "a matched move's icon goes";
+        EXPECT_EQ(raid->actionImageOne.get() && i == 0 ? raid->actionImageOne->color.a : 0.0f, 0.0f)
+            << "a matched move's icon goes";
     }
     EXPECT_EQ(Logged("Sequence Failed!"), 0);
 }
@@ -341,7 +342,8 @@ TEST_F(Raid, AnAttackFlashesTheScreenRedAndABeatenGoblinFadesForTheNext) {
     EXPECT_LT(raid->enemyImage->color.a, 0.7f);
     game->Advance(2);
     EXPECT_GT(raid->enemyImage->color.a, 0.95f);
-    EXPECT_EQ(raid->enemyImage->sprite, raid->enemies[1].type == "tall" ? raid->tallGoblinSprite : raid->shortGoblinSprite);
+    EXPECT_EQ(raid->enemyImage->sprite,
+              raid->enemies[1].type == "tall" ? raid->tallGoblinSprite : raid->shortGoblinSprite);
 }
 
 }  // namespace

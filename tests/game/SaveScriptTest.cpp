@@ -47,9 +47,11 @@ struct SaveScriptTest : ::testing::Test {
     static json Persistent(const json& state) {
         const json& p = state["persistent"];
         json out;
-        for (const char* f : {"money", "reputationValue", "materialsInventory", "npcQueue", "npcQueueIndex", "itemsSold", "HoveredItem"})
+        for (const char* f : {"money", "reputationValue", "materialsInventory", "npcQueue", "npcQueueIndex",
+                              "itemsSold", "HoveredItem"})
             out["ShopManager"][f] = p["ShopManager"][f];
-        for (const char* f : {"inventory", "gemInventory", "itemType", "itemScore"}) out["InventorySystem"][f] = p["InventorySystem"][f];
+        for (const char* f : {"inventory", "gemInventory", "itemType", "itemScore"})
+            out["InventorySystem"][f] = p["InventorySystem"][f];
         for (const char* f : {"dayCount", "consent", "tracking"}) out["GameManager"][f] = p["GameManager"][f];
         return out;
     }
@@ -57,9 +59,9 @@ struct SaveScriptTest : ::testing::Test {
 }  // namespace
 
 TEST_F(SaveScriptTest, AGameSavedFromThePauseMenuContinuesWhereItWas) {
-    const ProgramRun save = Smithy("--seed 5 --input '" + Script("save-and-continue.txt") + "' --seconds 95 --dump-state '" +
-                                (dir / "a.json").string() + "'",
-                            "save");
+    const ProgramRun save = Smithy("--seed 5 --input '" + Script("save-and-continue.txt") +
+                                       "' --seconds 95 --dump-state '" + (dir / "a.json").string() + "'",
+                                   "save");
     ASSERT_EQ(save.status, 0) << save.log;
     EXPECT_EQ(save.log.find("found no"), std::string::npos) << save.log;
     EXPECT_EQ(save.log.find("error:"), std::string::npos) << save.log;
@@ -69,8 +71,9 @@ TEST_F(SaveScriptTest, AGameSavedFromThePauseMenuContinuesWhereItWas) {
     ASSERT_EQ(a["persistent"]["ShopManager"]["itemsSold"].size(), 1u) << "the sword was sold";
     EXPECT_EQ(a["persistent"]["ShopManager"]["npcQueueIndex"], 1);
 
-    const ProgramRun resume = Smithy("--input '" + Script("continue.txt") + "' --seconds 4 --dump-state '" + (dir / "b.json").string() + "'",
-                              "continue");
+    const ProgramRun resume =
+        Smithy("--input '" + Script("continue.txt") + "' --seconds 4 --dump-state '" + (dir / "b.json").string() + "'",
+               "continue");
     ASSERT_EQ(resume.status, 0) << resume.log;
     EXPECT_EQ(resume.log.find("error:"), std::string::npos) << resume.log;
     const json b = Read("b.json");
@@ -100,7 +103,8 @@ TEST_F(SaveScriptTest, AHalfCutSaveIsReportedKeptAsideAndTheGameStarts) {
     std::ofstream(dir / "data" / "manager.json") << whole.substr(0, whole.size() / 2);
     const ProgramRun r = Smithy("--seconds 1 --dump-ui '" + (dir / "ui.json").string() + "'", "cut");
     ASSERT_EQ(r.status, 0) << r.log;
-    EXPECT_NE(r.log.find("error: Failed to load game: " + (dir / "data" / "manager.json").string()), std::string::npos) << r.log;
+    EXPECT_NE(r.log.find("error: Failed to load game: " + (dir / "data" / "manager.json").string()), std::string::npos)
+        << r.log;
     EXPECT_FALSE(fs::exists(dir / "data" / "manager.json"));
     std::stringstream bad;
     bad << std::ifstream(dir / "data" / "manager.json.bad").rdbuf();
@@ -115,8 +119,8 @@ TEST_F(SaveScriptTest, AHalfCutSaveIsReportedKeptAsideAndTheGameStarts) {
 TEST(KillDuringSave, EveryKillLeavesAWholeSave) {
     const fs::path dir = fs::temp_directory_path() / ("smithy-save-kill-" + std::to_string(::getpid()));
     const fs::path out = dir.string() + ".log";
-    const std::string command = std::string("'") + SMITHY_BINARY_DIR + "/tests/save_kill' '" + dir.string() + "' 200 > '" +
-                                out.string() + "' 2>&1";
+    const std::string command = std::string("'") + SMITHY_BINARY_DIR + "/tests/save_kill' '" + dir.string() +
+                                "' 200 > '" + out.string() + "' 2>&1";
     const int status = std::system(command.c_str());
     std::stringstream log;
     log << std::ifstream(out).rdbuf();

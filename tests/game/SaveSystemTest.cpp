@@ -58,7 +58,8 @@ TEST_F(SaveSystemTest, SavingTwiceLeavesOneFileWithTheSecondSave) {
     ASSERT_TRUE(SaveSystem::SaveGame(m));
     EXPECT_EQ(Slurp(SaveSystem::SavePath()).rfind(R"({"currency":2,)", 0), 0u);
     int files = 0;
-    for (const auto& e : fs::directory_iterator(game.dataDir())) files += e.path().filename().string().rfind("manager", 0) == 0;
+    for (const auto& e : fs::directory_iterator(game.dataDir()))
+        files += e.path().filename().string().rfind("manager", 0) == 0;
     EXPECT_EQ(files, 1);
 }
 
@@ -109,7 +110,9 @@ TEST_F(SaveSystemTest, WrittenMembersReadBackAsTheyWere) {
     d.consent = true;
     d.tracking = false;
     const std::string text = SaveSystem::ToJson(d);
-    EXPECT_EQ(text.rfind(R"({"currency":33,"inventorySaveData":[{"itemName":"Sword","gemName":"Ruby","itemGrade":1200},)", 0), 0u);
+    EXPECT_EQ(
+        text.rfind(R"({"currency":33,"inventorySaveData":[{"itemName":"Sword","gemName":"Ruby","itemGrade":1200},)", 0),
+        0u);
     EXPECT_NE(text.find(R"("givenItems":[{"itemName":"","gemName":"","itemGrade":0},)"), std::string::npos)
         << "a customer who bought nothing is an entry with an empty name";
     SaveData back;

@@ -209,7 +209,8 @@ TEST(FirstRunPopup, GreetsOnceAcrossTwoRunsWithTheSameDataFolder) {
             // The goal of the day, in two lines, with the day's number of customers.
             const std::string goal = game.Find("Welcome Goal")->GetComponent<TextLabel>()->GetText();
             const auto customers = std::to_string(ShopManager::instance->npcQueue.size());
-            EXPECT_EQ(goal, "Today " + customers + " customers come to your counter.\nForge what they want and sell it at a fair price.");
+            EXPECT_EQ(goal, "Today " + customers +
+                                " customers come to your counter.\nForge what they want and sell it at a fair price.");
             game.TapText("Let's go!");
             game.Frames(3);
             EXPECT_FALSE(panel->activeSelf());
@@ -241,7 +242,8 @@ TEST(ScreenShotKey, OneKeyForTheRunWritingUnderTheDataFolder) {
     game.Frame();
     EXPECT_EQ(ScreenShot::instance.get(), first) << "the copy in the next scene removed itself";
     int copies = 0;
-    game.engine().ForEachObject([&](SceneObject& o) { copies += o.GetComponent<ScreenShot>() != nullptr && !o.destroyRequested(); });
+    game.engine().ForEachObject(
+        [&](SceneObject& o) { copies += o.GetComponent<ScreenShot>() != nullptr && !o.destroyRequested(); });
     EXPECT_EQ(copies, 1);
 
     Services::ScreenCapture().SetCaptureAvailable(true);

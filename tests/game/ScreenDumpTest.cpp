@@ -69,7 +69,8 @@ TEST(ScreenDump, TapObjectAndDragFindTheBladeThroughItsPicture) {
         grabbed = grabbed || blade->dragging;
     }
     EXPECT_TRUE(grabbed) << "the tap landed on the blade's collider";
-    for (size_t i = logged; i < game.log().size(); ++i) EXPECT_EQ(game.log()[i].text.find("found no object"), std::string::npos);
+    for (size_t i = logged; i < game.log().size(); ++i)
+        EXPECT_EQ(game.log()[i].text.find("found no object"), std::string::npos);
 
     const float stoneX = game.Find("Grindstone")->transform().position().x;
     const float startX = blade->transform().position().x;

@@ -27,15 +27,17 @@ TEST(SellSwordScript, SellsTheSwordWithItsRubyToTheFirstCustomer) {
     fs::create_directories(dir);
     const fs::path dump = dir / "s.json", out = dir / "out.txt";
     // No raid after the sale: this test is about the sale, whatever the seed draws.
-    const std::string command = std::string("'") + SMITHY_BINARY_DIR +
-                                "/app/smithy' --headless --scene ShopScene --seed 5 --set ShopManager.robberyChance=0 --input '" + SMITHY_SOURCE_DIR +
-                                "/tests/scripts/sell-sword.txt' --seconds 180 --data-dir '" + (dir / "data").string() +
-                                "' --dump-state '" + dump.string() + "' > '" + out.string() + "' 2>&1";
+    const std::string command =
+        std::string("'") + SMITHY_BINARY_DIR +
+        "/app/smithy' --headless --scene ShopScene --seed 5 --set ShopManager.robberyChance=0 --input '" +
+        SMITHY_SOURCE_DIR + "/tests/scripts/sell-sword.txt' --seconds 180 --data-dir '" + (dir / "data").string() +
+        "' --dump-state '" + dump.string() + "' > '" + out.string() + "' 2>&1";
     const int status = std::system(command.c_str());
     std::stringstream log;
     log << std::ifstream(out).rdbuf();
     ASSERT_EQ(status, 0) << log.str();
-    EXPECT_EQ(log.str().find("found no"), std::string::npos) << "every scripted tap and drag should land:\n" << log.str();
+    EXPECT_EQ(log.str().find("found no"), std::string::npos) << "every scripted tap and drag should land:\n"
+                                                             << log.str();
     EXPECT_EQ(log.str().find("found nothing"), std::string::npos) << log.str();
 
     const json state = ReadJson(dump);

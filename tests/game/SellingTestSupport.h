@@ -46,7 +46,9 @@ protected:
         ASSERT_TRUE(!customer || !customer->isTalking());
     }
 
-    static std::shared_ptr<const ItemData> Kind(const std::string& id) { return ContentLibrary::Instance().Get<ItemData>(id); }
+    static std::shared_ptr<const ItemData> Kind(const std::string& id) {
+        return ContentLibrary::Instance().Get<ItemData>(id);
+    }
 
     // An item of the given kind, cost and score, added to the store as a finished craft would.
     std::shared_ptr<CraftedItem> AddItem(const std::string& kind, int32_t cost, int32_t score) {

@@ -122,7 +122,8 @@ TEST_F(Sharpening, ReleaseBonusesAtTheMarks) {
         EXPECT_EQ(sharp->goodReleases, c.good);
         EXPECT_EQ(sharp->greatReleases, c.great);
         EXPECT_FLOAT_EQ(PointerX(), X(sharp->pointerStartTransform));
-        EXPECT_EQ(LabelText(sharp->scoreText), c.labelRefreshed ? "Score: " + std::to_string(5 + static_cast<int>(c.bonus)) : "untouched");
+        EXPECT_EQ(LabelText(sharp->scoreText),
+                  c.labelRefreshed ? "Score: " + std::to_string(5 + static_cast<int>(c.bonus)) : "untouched");
     }
 }
 
@@ -307,8 +308,8 @@ TEST(SharpeningTuning, PlayStylesLandInTheirBands) {
         auto* blade = sharp->itemObj->GetComponent<TouchAndDrag>();
         const Camera* camera = Camera::main();
         const Vec2 bladeAt = Screen::ScreenToReference(camera->WorldToScreenPoint(blade->startPos));
-        const Vec2 stoneAt =
-            Screen::ScreenToReference(camera->WorldToScreenPoint(game.Find("Grindstone")->transform().position() + Vec3{0, 2.1f, 0}));
+        const Vec2 stoneAt = Screen::ScreenToReference(
+            camera->WorldToScreenPoint(game.Find("Grindstone")->transform().position() + Vec3{0, 2.1f, 0}));
         auto x = [](const Ref<SceneObject>& o) { return o->transform().position().x; };
         const float liftAt = std::string(s.lift) == "gold"    ? (x(sharp->goodThreshold) + x(sharp->greatThreshold)) / 2
                              : std::string(s.lift) == "green" ? (x(sharp->greatThreshold) + x(sharp->failThreshold)) / 2

@@ -13,7 +13,8 @@ using Prices = std::map<std::string, int32_t>;
 // Errors about the ledger's own lists (the real item kinds may add others about their materials).
 int LedgerErrors() {
     int n = 0;
-    for (const auto& e : Log::Entries()) n += e.level == LogLevel::Error && e.text.rfind("<memory>: object 'Ledger'", 0) == 0;
+    for (const auto& e : Log::Entries())
+        n += e.level == LogLevel::Error && e.text.rfind("<memory>: object 'Ledger'", 0) == 0;
     return n;
 }
 
@@ -44,17 +45,26 @@ TEST(ShopManagerPriceList, ContentThatBreaksTheListIsReportedAndLeftOut) {
     const Case cases[] = {
         {{}, {}, {}, ""},
         {{"Iron", "Wood"}, {5, 2, 9}, {{"Iron", 5}, {"Wood", 2}}, ""},
-        {{"Iron", "Wood", "Gold"}, {5, 2}, {{"Iron", 5}, {"Wood", 2}},
+        {{"Iron", "Wood", "Gold"},
+         {5, 2},
+         {{"Iron", 5}, {"Wood", 2}},
          "field 'materialsCostInOrder': no price for material 'Gold' (2 prices for 3 names)"},
-        {{"Iron", "Iron"}, {5, 7}, {{"Iron", 5}}, "field 'materialsNames': material 'Iron' is named twice; its first price stays"},
-        {{"Iron", "Wood"}, {5, -2}, {{"Iron", 5}}, "field 'materialsCostInOrder': material 'Wood' has a negative price"},
+        {{"Iron", "Iron"},
+         {5, 7},
+         {{"Iron", 5}},
+         "field 'materialsNames': material 'Iron' is named twice; its first price stays"},
+        {{"Iron", "Wood"},
+         {5, -2},
+         {{"Iron", 5}},
+         "field 'materialsCostInOrder': material 'Wood' has a negative price"},
     };
     for (const auto& c : cases) {
         Game game = Game::Headless();
         ShopManager& ledger = MakeLedger(game, c.names, c.prices);
         EXPECT_EQ(ledger.MaterialsData, c.list) << c.error;
         if (*c.error) {
-            EXPECT_TRUE(LogHas(LogLevel::Error, std::string("object 'Ledger', component 'ShopManager', ") + c.error)) << c.error;
+            EXPECT_TRUE(LogHas(LogLevel::Error, std::string("object 'Ledger', component 'ShopManager', ") + c.error))
+                << c.error;
             EXPECT_EQ(LedgerErrors(), 1) << c.error;
         } else {
             EXPECT_EQ(LedgerErrors(), 0);
@@ -76,8 +86,9 @@ TEST(ShopManagerPriceList, ItemKindMaterialWithoutAPriceIsNamedWithItsFileAndFie
     MakeLedger(game, {"Iron", "Steel", "Wood"}, {4, 9, 2});  // no leather
     for (const char* kind : {"Sword", "Dagger", "Shield"}) {
         const std::string file = ContentLibrary::Instance().root().string() + "/content/items/" + kind + ".json";
-        EXPECT_TRUE(LogHas(LogLevel::Error, file + ": object 'item:" + kind +
-                                                "', field 'materials': material 'Leather' has no price in the shop's price list"))
+        EXPECT_TRUE(LogHas(LogLevel::Error,
+                           file + ": object 'item:" + kind +
+                               "', field 'materials': material 'Leather' has no price in the shop's price list"))
             << kind;
     }
     EXPECT_FALSE(LogHas(LogLevel::Error, "Axe.json"));
@@ -121,7 +132,8 @@ TEST(ShopManagerPriceList, FirstLedgerWinsAcrossRealScenes) {
         EXPECT_EQ(first->MaterialsData.at("Iron"), 1) << scene;
         EXPECT_EQ(LedgersAlive(game), 1) << scene;
     }
-    EXPECT_TRUE(game.engine().scene().FindByName("ShopLedger")) << "the shop's own ledger object stays, without its ledger";
+    EXPECT_TRUE(game.engine().scene().FindByName("ShopLedger"))
+        << "the shop's own ledger object stays, without its ledger";
     const json dump = game.State()["persistent"]["ShopManager"];
     EXPECT_EQ(dump["MaterialsData"]["Iron"], 1);
     EXPECT_EQ(ErrorCount(), 0);

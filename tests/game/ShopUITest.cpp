@@ -56,7 +56,7 @@ TEST_F(ShopScreen, FirstFrameShowsTheLedger) {
     EXPECT_EQ(ui->bar->value, 50);
     ASSERT_EQ(ui->inventoryTexts.size(), ledger->materialsNames.size());
     for (const auto& name : ledger->materialsNames) EXPECT_EQ(Stock(name), "0") << name;  // the scene's text
-    EXPECT_FALSE(CanPressYes());  // nothing picked yet
+    EXPECT_FALSE(CanPressYes());                                                          // nothing picked yet
 }
 
 TEST_F(ShopScreen, BuyingUntilTheMoneyRunsOut) {
@@ -92,7 +92,7 @@ TEST_F(ShopScreen, TheConfirmButtonFollowsTheStock) {
     Buy("Steel", 2);
     EXPECT_FALSE(CanPressYes());  // Leather still missing, never bought
     Buy("Leather", 1);
-    EXPECT_TRUE(CanPressYes());   // exactly the needed counts, without picking again
+    EXPECT_TRUE(CanPressYes());  // exactly the needed counts, without picking again
     Tap("Sell back");
     EXPECT_FALSE(CanPressYes());  // the stock no longer covers the sword
     EXPECT_EQ(Stock("Steel"), "0");

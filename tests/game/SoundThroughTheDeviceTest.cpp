@@ -29,18 +29,21 @@ std::vector<float> SineSamples(double hz, float amplitude) {
     const int rate = 44100;
     const size_t n = static_cast<size_t>(std::lround(rate * std::round(2 * hz) / hz));
     std::vector<float> s(n);
-    for (size_t i = 0; i < n; ++i) s[i] = amplitude * static_cast<float>(std::sin(6.283185307179586 * hz * static_cast<double>(i) / rate));
+    for (size_t i = 0; i < n; ++i)
+        s[i] = amplitude * static_cast<float>(std::sin(6.283185307179586 * hz * static_cast<double>(i) / rate));
     return s;
 }
 
-std::shared_ptr<const AudioClip> SineLoop(double hz, float amplitude) { return AudioClip::FromSamples(SineSamples(hz, amplitude), 44100, "Sine"); }
+std::shared_ptr<const AudioClip> SineLoop(double hz, float amplitude) {
+    return AudioClip::FromSamples(SineSamples(hz, amplitude), 44100, "Sine");
+}
 
 float LargestStep(const std::vector<float>& s, size_t from = 0, size_t to = SIZE_MAX) {
     float largest = 0;
-    for (size_t i = std::max<size_t>(from, 1); i < std::min(to, s.size()); ++i) largest = std::max(largest, std::fabs(s[i] - s[i - 1]));
+    for (size_t i = std::max<size_t>(from, 1); i < std::min(to, s.size()); ++i)
+        largest = std::max(largest, std::fabs(s[i] - s[i - 1]));
     return largest;
 }
-
 
 // In a child process (openal-soft reads its settings once): the game's audio player, with
 // sine loops for its music and grindstone, played and changed in real time.
@@ -73,12 +76,14 @@ float LargestStep(const std::vector<float>& s, size_t from = 0, size_t to = SIZE
 TEST(SoundThroughTheDevice, StopsAndMusicChangesHaveNoClick) {
     // One folder a run, handed to the child (this program run again) through the environment.
     const char* given = getenv("SMITHY_SOUND_DEVICE_TEST_DIR");
-    const fs::path dir = given ? fs::path(given) : fs::path(SMITHY_BINARY_DIR) / ("sound-device-test-" + std::to_string(getpid()));
+    const fs::path dir =
+        given ? fs::path(given) : fs::path(SMITHY_BINARY_DIR) / ("sound-device-test-" + std::to_string(getpid()));
     setenv("SMITHY_SOUND_DEVICE_TEST_DIR", dir.c_str(), 1);
     fs::create_directories(dir);
     const fs::path wav = dir / "out.wav", conf = dir / "alsoft.conf";
-    std::ofstream(conf) << "[general]\ndrivers = wave\nchannels = mono\nfrequency = 44100\nsample-type = float32\n[wave]\nfile = " << wav.string()
-                        << "\n";
+    std::ofstream(conf)
+        << "[general]\ndrivers = wave\nchannels = mono\nfrequency = 44100\nsample-type = float32\n[wave]\nfile = "
+        << wav.string() << "\n";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(PlayScript(conf), ::testing::ExitedWithCode(0), "");
 
@@ -92,7 +97,8 @@ TEST(SoundThroughTheDevice, StopsAndMusicChangesHaveNoClick) {
     ASSERT_EQ(game.Load(kPrefab), "");
     AudioManager* am = AudioManager::instance.get();
     const float inside = LargestStep(SineSamples(220, 0.5f)) * am->musicSources[0]->volume +
-                         LargestStep(SineSamples(330, 0.5f)) * am->musicSources[1]->volume + LargestStep(SineSamples(440, 0.4f)) * am->sfxSources[5]->volume;
+                         LargestStep(SineSamples(330, 0.5f)) * am->musicSources[1]->volume +
+                         LargestStep(SineSamples(440, 0.4f)) * am->sfxSources[5]->volume;
     float peak = 0;
     for (float v : out.samples) peak = std::max(peak, std::fabs(v));
     EXPECT_GT(peak, 0.3f);  // it did play

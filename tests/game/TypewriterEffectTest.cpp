@@ -90,7 +90,8 @@ TEST_F(Typewriter, PunctuationTakesTheLongerPause) {
     EXPECT_NEAR(completedAt[0] - shownAt.back(), 0.25, kTolerance);
 
     Reveal("Hi, you!");
-    const std::vector<double> expected = {0.05, 0.05, 0.5, 0.05, 0.05, 0.05, 0.05};  // after "H", "i", ",", " ", "y", "o", "u"
+    const std::vector<double> expected = {0.05, 0.05, 0.5, 0.05,
+                                          0.05, 0.05, 0.05};  // after "H", "i", ",", " ", "y", "o", "u"
     ASSERT_EQ(Gaps(shownAt).size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(Gaps(shownAt)[i], expected[i], kTolerance) << i;
 }

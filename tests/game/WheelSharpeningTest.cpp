@@ -63,7 +63,8 @@ struct Wheel : ::testing::Test {
 
 TEST_F(Wheel, ThePromptsStandOnTheirSlotsWithTheArrowOverTheFirst) {
     for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(wheel->keyTransforms[i]->transform().position().x, wheel->randomTransforms[i]->transform().position().x);
+        EXPECT_EQ(wheel->keyTransforms[i]->transform().position().x,
+                  wheel->randomTransforms[i]->transform().position().x);
         EXPECT_TRUE(wheel->keyTransforms[i]->activeSelf());
     }
     const Vec3 arrow = wheel->arrowIndicatorTransform->transform().position();
@@ -101,7 +102,8 @@ TEST_F(Wheel, AWrongLetterStartsOverFromTheFirstSlot) {
     EXPECT_TRUE(LogHas(LogLevel::Info, "FAIL!!!"));
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_TRUE(wheel->keyTransforms[i]->activeSelf());
-        EXPECT_EQ(wheel->keyTransforms[i]->transform().position().x, wheel->randomTransforms[i]->transform().position().x);
+        EXPECT_EQ(wheel->keyTransforms[i]->transform().position().x,
+                  wheel->randomTransforms[i]->transform().position().x);
     }
 }
 
@@ -145,23 +147,21 @@ struct ZoneRow {
 
 TEST_F(Wheel, TheZoneIsBetweenItsBoundsAndPaysByBand) {
     const ZoneRow rows[] = {
-        {"exactly on the top bound", 0, 0, -1},
-        {"exactly on the bottom bound", 1, 0, -1},
-        {"just under the top", 0, -0.01f, 1},
-        {"exactly on the green line", 2, 0, 0},
-        {"just over the green line", 2, 0.01f, 1},
-        {"just over the yellow line", 3, 0.01f, 0},
-        {"exactly on the yellow line", 3, 0, 2},
-        {"just over the bottom", 1, 0.01f, 2},
+        {"exactly on the top bound", 0, 0, -1},    {"exactly on the bottom bound", 1, 0, -1},
+        {"just under the top", 0, -0.01f, 1},      {"exactly on the green line", 2, 0, 0},
+        {"just over the green line", 2, 0.01f, 1}, {"just over the yellow line", 3, 0.01f, 0},
+        {"exactly on the yellow line", 3, 0, 2},   {"just over the bottom", 1, 0.01f, 2},
     };
-    const Ref<SceneObject> markers[] = {wheel->zoneBoundTop, wheel->zoneBoundBottom, wheel->greenThreshold, wheel->yellowThreshold};
+    const Ref<SceneObject> markers[] = {wheel->zoneBoundTop, wheel->zoneBoundBottom, wheel->greenThreshold,
+                                        wheel->yellowThreshold};
     for (const ZoneRow& r : rows) {
         SCOPED_TRACE(r.where);
         SharpeningScript::score = 10;
         PlaceCursor(Y(markers[r.marker]) + r.offset);
         game.Frame();
         const float dt = 1.0f / 60;
-        const float expected = r.multiplier == 0 || r.multiplier == 1 ? wheel->zoneMultipliers[static_cast<size_t>(r.multiplier)] * dt : 0;
+        const float expected =
+            r.multiplier == 0 || r.multiplier == 1 ? wheel->zoneMultipliers[static_cast<size_t>(r.multiplier)] * dt : 0;
         EXPECT_NEAR(SharpeningScript::score, 10 + expected, 1e-4);
         EXPECT_EQ(wheel->sharpening, r.multiplier >= 0);
         game.Frame();  // not spinning: back at rest, out of the zone

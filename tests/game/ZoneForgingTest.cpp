@@ -238,7 +238,10 @@ struct KindRow {
 };
 
 TEST(ZoneForging, TheResultsButtonGoesOnByTheKindBeingForged) {
-    const KindRow rows[] = {{"Sword", "SharpeningV2", 0}, {"Axe", "SharpeningV2", 0}, {"Shield", "ShopScene", 1}, {"Hammer", "ShopScene", 1}};
+    const KindRow rows[] = {{"Sword", "SharpeningV2", 0},
+                            {"Axe", "SharpeningV2", 0},
+                            {"Shield", "ShopScene", 1},
+                            {"Hammer", "ShopScene", 1}};
     for (const KindRow& r : rows) {
         SCOPED_TRACE(r.kind);
         ZoneForge z;
@@ -330,9 +333,10 @@ TEST(ZoneForging, AGameSavedAtTheZoneForgeGoesOnThereAsItBegan) {
         game.TapText("New game");
         game.Frames(60);
         ASSERT_EQ(game.engine().sceneName(), "ShopScene");
-        ASSERT_EQ(game.PlayScript("0.1 tap-text Shield\n0.4 tap-text Materials\n1.2 tap-text Buy Wood\n1.5 tap-text Buy Wood\n"
-                                  "1.8 tap-text Buy Wood\n1.9 tap-text Buy Iron\n2.0 tap-text Buy Leather\n2.2 tap-text Close\n"
-                                  "2.8 tap-text Yes\n2.9 tap-text Colour zones\n"),
+        ASSERT_EQ(game.PlayScript(
+                      "0.1 tap-text Shield\n0.4 tap-text Materials\n1.2 tap-text Buy Wood\n1.5 tap-text Buy Wood\n"
+                      "1.8 tap-text Buy Wood\n1.9 tap-text Buy Iron\n2.0 tap-text Buy Leather\n2.2 tap-text Close\n"
+                      "2.8 tap-text Yes\n2.9 tap-text Colour zones\n"),
                   "");
         game.Advance(4.1);
         ASSERT_EQ(game.engine().sceneName(), "ZoneForgingScene");

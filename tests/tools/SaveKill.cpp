@@ -46,8 +46,8 @@ bool Whole(const SaveData& d) {
     for (const auto& s : d.inventorySaveData)
         if (s.itemGrade != n || s.itemName != "Sword") return false;
     if (d.givenItems.size() != static_cast<size_t>(n % 3 + 1) || d.customerQueue.size() != 3) return false;
-    return d.dayCount == n % 8 + 1 && d.reputation && *d.reputation == 10 + n % 90 && d.materialsInventory.size() == 4 &&
-           d.materialsInventory.at("Leather") == n;
+    return d.dayCount == n % 8 + 1 && d.reputation && *d.reputation == 10 + n % 90 &&
+           d.materialsInventory.size() == 4 && d.materialsInventory.at("Leather") == n;
 }
 
 [[noreturn]] void SaveForever(int32_t from) {
@@ -89,7 +89,8 @@ int main(int argc, char** argv) {
         SaveData d;
         Log::Clear();
         const bool ok = ReadTextFile(SaveSystem::SavePath(), text).empty() &&
-                        SaveSystem::FromJson(text, SaveSystem::SavePath(), d).empty() && Log::Entries().empty() && Whole(d);
+                        SaveSystem::FromJson(text, SaveSystem::SavePath(), d).empty() && Log::Entries().empty() &&
+                        Whole(d);
         if (ok) {
             ++whole;
             next = d.currency + 1000;  // the next child's saves differ from every earlier one

@@ -111,7 +111,9 @@ Layout Skyline(const std::vector<Picture*>& pics, int width, int height, int pad
 }
 
 bool ClearEdge(const Picture& p) {
-    auto clear = [&](int x, int y) { return p.px[(static_cast<size_t>(y) * static_cast<size_t>(p.w) + static_cast<size_t>(x)) * 4 + 3] == 0; };
+    auto clear = [&](int x, int y) {
+        return p.px[(static_cast<size_t>(y) * static_cast<size_t>(p.w) + static_cast<size_t>(x)) * 4 + 3] == 0;
+    };
     for (int x = 0; x < p.w; ++x)
         if (!clear(x, 0) || !clear(x, p.h - 1)) return false;
     for (int y = 0; y < p.h; ++y)
@@ -162,7 +164,8 @@ int main(int argc, char** argv) {
         for (auto& p : pics) order.push_back(&p);
         // Tallest first, then by name: shelves waste the least, and the result never depends on
         // the order the build listed the files in.
-        std::sort(order.begin(), order.end(), [](const Picture* a, const Picture* b) { return a->h != b->h ? a->h > b->h : a->rel < b->rel; });
+        std::sort(order.begin(), order.end(),
+                  [](const Picture* a, const Picture* b) { return a->h != b->h ? a->h > b->h : a->rel < b->rel; });
         const int pad = std::all_of(pics.begin(), pics.end(), ClearEdge) ? 0 : kBorder;
         int groupPage = 0;
         while (!order.empty()) {
@@ -201,8 +204,11 @@ int main(int argc, char** argv) {
                 for (int py = -pad; py < p.h + pad; ++py)
                     for (int px = -pad; px < p.w + pad; ++px) {
                         const int sx = std::clamp(px, 0, p.w - 1), sy = std::clamp(py, 0, p.h - 1);
-                        const unsigned char* s = &p.px[(static_cast<size_t>(sy) * static_cast<size_t>(p.w) + static_cast<size_t>(sx)) * 4];
-                        unsigned char* d = &page[(static_cast<size_t>(p.y + py) * static_cast<size_t>(pw) + static_cast<size_t>(p.x + px)) * 4];
+                        const unsigned char* s =
+                            &p.px[(static_cast<size_t>(sy) * static_cast<size_t>(p.w) + static_cast<size_t>(sx)) * 4];
+                        unsigned char* d = &page[(static_cast<size_t>(p.y + py) * static_cast<size_t>(pw) +
+                                                  static_cast<size_t>(p.x + px)) *
+                                                 4];
                         const unsigned a = s[3];
                         d[0] = static_cast<unsigned char>((s[0] * a + 127) / 255);
                         d[1] = static_cast<unsigned char>((s[1] * a + 127) / 255);
@@ -223,7 +229,9 @@ int main(int argc, char** argv) {
             packed.reserve(page.size() / 4 * static_cast<size_t>(channels));
             for (size_t k = 0; k < page.size(); k += 4) {
                 if (grey) packed.insert(packed.end(), {page[k], page[k + 3]});
-                else packed.insert(packed.end(), page.begin() + static_cast<long>(k), page.begin() + static_cast<long>(k) + channels);
+                else
+                    packed.insert(packed.end(), page.begin() + static_cast<long>(k),
+                                  page.begin() + static_cast<long>(k) + channels);
             }
             if (!stbi_write_png((out / file).string().c_str(), pw, ph, channels, packed.data(), pw * channels)) {
                 std::cerr << "smithy_atlaspack: cannot write " << (out / file).string() << "\n";
@@ -231,7 +239,8 @@ int main(int argc, char** argv) {
             }
             index << "page " << pageNo << " " << file << " " << pw << " " << ph << "\n";
             for (const Picture* p : placed)
-                index << "picture " << p->page << " " << p->x << " " << p->y << " " << p->w << " " << p->h << " " << p->rel << "\n";
+                index << "picture " << p->page << " " << p->x << " " << p->y << " " << p->w << " " << p->h << " "
+                      << p->rel << "\n";
             order = std::move(rest);
             ++groupPage;
             ++pageNo;

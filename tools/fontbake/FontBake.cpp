@@ -20,7 +20,8 @@ struct Range {
     int first, count;
 };
 // Latin-1 (German umlauts and sharp s), plus the typographic marks shop texts use.
-const Range kRanges[] = {{32, 95}, {160, 96}, {0x2013, 2}, {0x2018, 2}, {0x201C, 2}, {0x2022, 1}, {0x2026, 1}, {0x20AC, 1}, {0xFFFD, 1}};
+const Range kRanges[] = {{32, 95},    {160, 96},   {0x2013, 2}, {0x2018, 2}, {0x201C, 2},
+                         {0x2022, 1}, {0x2026, 1}, {0x20AC, 1}, {0xFFFD, 1}};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,9 +83,10 @@ int main(int argc, char** argv) {
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
     const float scale = stbtt_ScaleForPixelHeight(&info, px);
     std::string json = "{\"size\": " + std::to_string(px) + ", \"ascent\": " + std::to_string(ascent * scale) +
-                       ", \"descent\": " + std::to_string(descent * scale) + ", \"lineGap\": " + std::to_string(gap * scale) +
-                       ", \"atlas\": \"" + std::filesystem::path(argv[3]).filename().string() + "\", \"width\": " +
-                       std::to_string(w) + ", \"height\": " + std::to_string(h) + ",\n \"glyphs\": [";
+                       ", \"descent\": " + std::to_string(descent * scale) +
+                       ", \"lineGap\": " + std::to_string(gap * scale) + ", \"atlas\": \"" +
+                       std::filesystem::path(argv[3]).filename().string() + "\", \"width\": " + std::to_string(w) +
+                       ", \"height\": " + std::to_string(h) + ",\n \"glyphs\": [";
     at = 0;
     bool first = true;
     for (const Range& r : kRanges) {
@@ -93,8 +95,8 @@ int main(int argc, char** argv) {
             if (cp != 32 && cp != 160 && stbtt_FindGlyphIndex(&info, cp) == 0) continue;  // not in this font
             const stbtt_packedchar& c = packed[at];
             char line[256];
-            std::snprintf(line, sizeof line, "%s\n  [%d, %d, %d, %d, %d, %.3f, %.3f, %.3f, %.3f, %.3f]", first ? "" : ",", cp,
-                          c.x0, c.y0, c.x1, c.y1, c.xoff, c.yoff, c.xoff2, c.yoff2, c.xadvance);
+            std::snprintf(line, sizeof line, "%s\n  [%d, %d, %d, %d, %d, %.3f, %.3f, %.3f, %.3f, %.3f]",
+                          first ? "" : ",", cp, c.x0, c.y0, c.x1, c.y1, c.xoff, c.yoff, c.xoff2, c.yoff2, c.xadvance);
             json += line;
             first = false;
         }

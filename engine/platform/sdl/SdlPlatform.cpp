@@ -20,13 +20,15 @@ std::string SdlPlatform::Open(const PlatformOptions& o) {
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // the mouse is finger 0 already
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // and a touch is not also a mouse
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return std::string("cannot start SDL video: ") + SDL_GetError();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return std::string("cannot start SDL video: ") + SDL_GetError();
 
     // 1280 x 720, or the largest 16:9 size that fits the screen's usable area.
     int w = o.width, h = o.height;
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-        const float fit = std::min({1.0f, static_cast<float>(usable.w) / static_cast<float>(w), static_cast<float>(usable.h - 40) / static_cast<float>(h)});
+        const float fit = std::min({1.0f, static_cast<float>(usable.w) / static_cast<float>(w),
+                                    static_cast<float>(usable.h - 40) / static_cast<float>(h)});
         if (fit > 0.1f && fit < 1.0f) {
             w = static_cast<int>(static_cast<float>(w) * fit);
             h = static_cast<int>(static_cast<float>(h) * fit);
@@ -96,7 +98,8 @@ void SdlPlatform::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
     InputEvent ev;
     switch (e.type) {
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateSize();
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                UpdateSize();
             // A phone or desktop may close an app that is not in front without asking.
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
                 Application::WentToBackground();
@@ -133,7 +136,8 @@ void SdlPlatform::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
         case SDL_MOUSEWHEEL:
             if (e.wheel.which == SDL_TOUCH_MOUSEID) return;
             ev.type = InputEvent::Type::MouseWheel;
-            ev.scroll = {static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y)};
+            ev.scroll = {static_cast<float>(e.wheel.x),
+                         static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y)};
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -146,8 +150,9 @@ void SdlPlatform::Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
             }
             ev.id = it->second;
             ev.position = {e.tfinger.x * static_cast<float>(drawW_), (1.0f - e.tfinger.y) * static_cast<float>(drawH_)};
-            ev.type = e.type == SDL_FINGERDOWN ? InputEvent::Type::TouchDown
-                                              : (e.type == SDL_FINGERUP ? InputEvent::Type::TouchUp : InputEvent::Type::TouchMove);
+            ev.type = e.type == SDL_FINGERDOWN
+                          ? InputEvent::Type::TouchDown
+                          : (e.type == SDL_FINGERUP ? InputEvent::Type::TouchUp : InputEvent::Type::TouchMove);
             if (e.type == SDL_FINGERUP) fingers_.erase(it);
             if (fingers_.empty()) nextFinger_ = 1;
             break;

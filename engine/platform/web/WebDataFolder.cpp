@@ -31,7 +31,7 @@ EM_JS(void, smithy_data_mount, (const char* path), {
         var done = function() { _smithy_data_loaded(err ? 0 : 1); };
         if (inside) setTimeout(done, 0); else done();
     });
-// clang-format on
+    // clang-format on
     inside = false;
 });
 
@@ -41,7 +41,7 @@ EM_JS(void, smithy_data_sync, (), {
         if (err) console.warn("browser storage refused the data folder: " + err);
         _smithy_data_synced(err ? 0 : 1);
     });
-// clang-format on
+    // clang-format on
 });
 
 // A warning the player should see: the page shows it for a while when it can.
@@ -100,7 +100,10 @@ void WebDataFolder::Synced(bool ok) {
     S().busy = false;
     // The browser test waits for this before it reloads the page.
     if (ok && !S().again && Application::developerMode()) Log::Info("web: data folder stored");
-    if (!ok) WarnOnce("browser storage refused to keep the data folder (full or not allowed): the game goes on without saving it");
+    if (!ok)
+        WarnOnce(
+            "browser storage refused to keep the data folder (full or not allowed): the game goes on without saving "
+            "it");
     if (S().again) {
         S().again = false;
         Sync();

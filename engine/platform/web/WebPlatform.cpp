@@ -190,7 +190,8 @@ std::string WebPlatform::Open(const PlatformOptions&) {
 
 void WebPlatform::FitCanvas() {
     double cssW = 0, cssH = 0;
-    if (emscripten_get_element_css_size(kCanvas, &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS || cssW < 1 || cssH < 1) return;
+    if (emscripten_get_element_css_size(kCanvas, &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS || cssW < 1 || cssH < 1)
+        return;
     double ratio = std::max(1.0, emscripten_get_device_pixel_ratio());
     if (cssW * cssH * ratio * ratio > kMaxPixels) ratio = std::max(1.0, std::sqrt(kMaxPixels / (cssW * cssH)));
     const int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
@@ -220,8 +221,8 @@ void WebPlatform::LogPresses() const {
         } else if (e.type == InputEvent::Type::TouchDown || e.type == InputEvent::Type::MouseDown) {
             const Vec2 r = Screen::ScreenToReference(e.position);
             const bool touch = e.type == InputEvent::Type::TouchDown;
-            Log::Info(std::string(touch ? "web: touch " : "web: mouse ") + std::to_string(touch ? e.id : e.button) + " down at " +
-                      std::to_string(std::lround(r.x)) + " " + std::to_string(std::lround(r.y)));
+            Log::Info(std::string(touch ? "web: touch " : "web: mouse ") + std::to_string(touch ? e.id : e.button) +
+                      " down at " + std::to_string(std::lround(r.x)) + " " + std::to_string(std::lround(r.y)));
         }
     }
 }

@@ -125,14 +125,22 @@ INSTANTIATE_TEST_SUITE_P(
     Table, AnimatorTransitions,
     ::testing::Values(
         TransitionCase{"starts in the default state", {{"frames:1", "Idle"}}},
-        TransitionCase{"a bool opens and closes", {{"bool:open=1", "Idle"}, {"frames:1", "Open"}, {"bool:open=0", "Open"}, {"frames:1", "Idle"}}},
+        TransitionCase{"a bool opens and closes",
+                       {{"bool:open=1", "Idle"}, {"frames:1", "Open"}, {"bool:open=0", "Open"}, {"frames:1", "Idle"}}},
         TransitionCase{"a trigger fires once and returns after the clip",
-                       {{"trigger:hit", "Idle"}, {"frames:1", "Hit"}, {"frames:11", "Hit"}, {"frames:2", "Idle"}, {"frames:30", "Idle"}}},
-        TransitionCase{"the trigger is consumed by its transition", {{"trigger:hit", "Idle"}, {"frames:1", "Hit"}, {"frames:60", "Idle"}}},
-        TransitionCase{"any-state transition leaves a looping state", {{"bool:open=1", "Idle"}, {"frames:5", "Open"}, {"trigger:hit", "Open"}, {"frames:1", "Hit"}}},
+                       {{"trigger:hit", "Idle"},
+                        {"frames:1", "Hit"},
+                        {"frames:11", "Hit"},
+                        {"frames:2", "Idle"},
+                        {"frames:30", "Idle"}}},
+        TransitionCase{"the trigger is consumed by its transition",
+                       {{"trigger:hit", "Idle"}, {"frames:1", "Hit"}, {"frames:60", "Idle"}}},
+        TransitionCase{"any-state transition leaves a looping state",
+                       {{"bool:open=1", "Idle"}, {"frames:5", "Open"}, {"trigger:hit", "Open"}, {"frames:1", "Hit"}}},
         TransitionCase{"Play jumps straight to a state", {{"play:Open", "Open"}, {"frames:3", "Idle"}}},
-        TransitionCase{"unknown names change nothing",
-                       {{"bool:nope=1", "Idle"}, {"trigger:nothing", "Idle"}, {"play:Nowhere", "Idle"}, {"frames:2", "Idle"}}}),
+        TransitionCase{
+            "unknown names change nothing",
+            {{"bool:nope=1", "Idle"}, {"trigger:nothing", "Idle"}, {"play:Nowhere", "Idle"}, {"frames:2", "Idle"}}}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& c : n)
@@ -188,23 +196,22 @@ TEST_P(AnimatorEvents, FireAtTheirTimeOnce) {
 
 // 60 frames a second: an event fires in the frame whose clip time reaches it (0.1 s is frame 6,
 // 0.25 s frame 15, 0.5 s frame 30); a looping clip's next lap begins in the frame the last ends.
-INSTANTIATE_TEST_SUITE_P(Table, AnimatorEvents,
-                         ::testing::Values(EventCase{"first frame", false, 1, {"start"}},
-                                           EventCase{"before the child", false, 5, {"start"}},
-                                           EventCase{"child", false, 6, {"start", "child"}},
-                                           EventCase{"before ping", false, 14, {"start", "child"}},
-                                           EventCase{"ping", false, 15, {"start", "child", "Ping@250"}},
-                                           EventCase{"before the end", false, 29, {"start", "child", "Ping@250"}},
-                                           EventCase{"once ends", false, 30, {"start", "child", "Ping@250", "end"}},
-                                           EventCase{"once never repeats", false, 120, {"start", "child", "Ping@250", "end"}},
-                                           EventCase{"loop repeats", true, 40,
-                                                     {"start", "child", "Ping@250", "end", "start", "child"}}),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& c : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, AnimatorEvents,
+    ::testing::Values(EventCase{"first frame", false, 1, {"start"}}, EventCase{"before the child", false, 5, {"start"}},
+                      EventCase{"child", false, 6, {"start", "child"}},
+                      EventCase{"before ping", false, 14, {"start", "child"}},
+                      EventCase{"ping", false, 15, {"start", "child", "Ping@250"}},
+                      EventCase{"before the end", false, 29, {"start", "child", "Ping@250"}},
+                      EventCase{"once ends", false, 30, {"start", "child", "Ping@250", "end"}},
+                      EventCase{"once never repeats", false, 120, {"start", "child", "Ping@250", "end"}},
+                      EventCase{"loop repeats", true, 40, {"start", "child", "Ping@250", "end", "start", "child"}}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& c : n)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return n;
+    });
 
 TEST(Animator, KeysTransformFieldsChannelsAndSwitchedValues) {
     Rig rig(Controller(R"({"states": [{"name": "S", "clip": {"length": 1, "curves": [
@@ -243,7 +250,8 @@ TEST(Animator, KeysTransformFieldsChannelsAndSwitchedValues) {
 }
 
 TEST(Animator, AdvancesInScaledTimeUnlessAskedForRealTime) {
-    const char* text = R"({"states": [{"name": "S", "clip": {"length": 1, "curves": [{"property": "position.x", "keys": [[0, 0], [1, 1]]}]}}]})";
+    const char* text =
+        R"({"states": [{"name": "S", "clip": {"length": 1, "curves": [{"property": "position.x", "keys": [[0, 0], [1, 1]]}]}}]})";
     for (bool unscaled : {false, true}) {
         Rig rig(Controller(text));
         rig.animator->unscaledTime = unscaled;
@@ -331,7 +339,8 @@ TEST(Animator, LoadsFromASceneFile) {
     const auto file = std::filesystem::path(game.dataDir()) / "AnimScene.json";
     ASSERT_EQ(WriteFileAtomically(file, R"({"format": 1, "objects": [
         {"id": 1, "name": "Fader", "components": [{"type": "Animator", "fields": {"controller": "animator:Fade"}}]},
-        {"id": 2, "name": "Overlay", "parent": 1}]})"), "");
+        {"id": 2, "name": "Overlay", "parent": 1}]})"),
+              "");
     ASSERT_EQ(game.Load(file.string()), "");
     auto* anim = game.Find("Fader")->GetComponent<Animator>();
     ASSERT_TRUE(anim && anim->controller);
@@ -354,7 +363,8 @@ TEST(Animator, FadeDrivesTheRealPictureWhenTheUiLayerIsThere) {
     const auto file = std::filesystem::path(game.dataDir()) / "FadeScene.json";
     ASSERT_EQ(WriteFileAtomically(file, R"({"format": 1, "objects": [
         {"id": 1, "name": "Fader", "components": [{"type": "Animator", "fields": {"controller": "animator:Fade"}}]},
-        {"id": 2, "name": "Overlay", "parent": 1, "components": [{"type": "Image", "fields": {"color": "#000000"}}]}]})"), "");
+        {"id": 2, "name": "Overlay", "parent": 1, "components": [{"type": "Image", "fields": {"color": "#000000"}}]}]})"),
+              "");
     const std::string err = game.Load(file.string());
     if (!ClassRegistry::Instance().Find("Image")) {
         EXPECT_NE(err.find("unknown component class"), std::string::npos) << err;

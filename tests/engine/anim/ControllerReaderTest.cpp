@@ -39,7 +39,8 @@ TEST(ControllerReader, NamesTheFileAndThePlace) {
         {R"({"states": []})", "field 'states'"},
         {R"({"states": [{"name": "A"}], "defaultState": "B"})", "no state named 'B'"},
         {R"({"states": [{"name": "A"}, {"name": "A"}]})", "state 1: a second state named 'A'"},
-        {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "C", "exitTime": true}]})", "transition 0, field 'to'"},
+        {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "C", "exitTime": true}]})",
+         "transition 0, field 'to'"},
         {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A", "conditions": [{"parameter": "p"}]}]})",
          "no parameter named 'p'"},
         {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A"}]})", "needs conditions or 'exitTime'"},
@@ -56,7 +57,8 @@ TEST(ControllerReader, NamesTheFileAndThePlace) {
         {R"({"states": [{"name": "A", "clip": {"events": [{"time": 1, "call": "NoDot"}]}}]})", "event 0, field 'call'"},
         {R"({"states": [{"name": "A", "clip": {"length": 0.5, "events": [{"time": 1, "call": "A.B"}]}}]})",
          "shorter than its last key or event"},
-        {R"({"states": [{"name": "A", "clip": {"curves": [{"component": "Image", "keys": [[0, 1]]}]}}]})", "needs a 'field'"},
+        {R"({"states": [{"name": "A", "clip": {"curves": [{"component": "Image", "keys": [[0, 1]]}]}}]})",
+         "needs a 'field'"},
         {R"({"states": [{"name": "A"}], "extra": 1})", "unknown field 'extra'"},
     };
     for (const Case& c : cases) {

@@ -11,9 +11,10 @@ TEST(AudioMixer, DecibelsBecomeLinearGain) {
         float decibels;
         float gain;
     };
-    const Case cases[] = {{0.0f, 1.0f},   {-6.0206f, 0.5f}, {-20.0f, 0.1f}, {-40.0f, 0.01f},
+    const Case cases[] = {{0.0f, 1.0f},   {-6.0206f, 0.5f}, {-20.0f, 0.1f},  {-40.0f, 0.01f},
                           {-80.0f, 0.0f}, {-120.0f, 0.0f},  {6.0206f, 2.0f}, {40.0f, 10.0f}};  // +20 dB at most
-    for (const Case& c : cases) EXPECT_NEAR(AudioMixer::DecibelsToGain(c.decibels), c.gain, 1e-4f) << c.decibels << " dB";
+    for (const Case& c : cases)
+        EXPECT_NEAR(AudioMixer::DecibelsToGain(c.decibels), c.gain, 1e-4f) << c.decibels << " dB";
     EXPECT_EQ(AudioMixer::DecibelsToGain(std::nanf("")), 0.0f);
 }
 
@@ -34,8 +35,9 @@ TEST(AudioMixer, ExposedParametersSetTheirGroupsGainOnPlayingVoices) {
         float music, effect, plain;
     };
     const Step steps[] = {
-        {"BGM", 0.0f, 0.5f, 1.0f, 1.0f},       {"BGM", -40.0f, 0.005f, 1.0f, 1.0f}, {"SFX", -6.0206f, 0.005f, 0.5f, 1.0f},
-        {"BGM", 0.0f, 0.5f, 0.5f, 1.0f},       {"Volume", -20.0f, 0.05f, 0.05f, 0.1f}, {"Volume", 0.0f, 0.5f, 0.5f, 1.0f},
+        {"BGM", 0.0f, 0.5f, 1.0f, 1.0f},        {"BGM", -40.0f, 0.005f, 1.0f, 1.0f},
+        {"SFX", -6.0206f, 0.005f, 0.5f, 1.0f},  {"BGM", 0.0f, 0.5f, 0.5f, 1.0f},
+        {"Volume", -20.0f, 0.05f, 0.05f, 0.1f}, {"Volume", 0.0f, 0.5f, 0.5f, 1.0f},
         {"SFX", -80.0f, 0.5f, 0.0f, 1.0f},
     };
     for (const Step& s : steps) {

@@ -41,36 +41,57 @@ TEST(AudioRecipe, DamagedRecipesGiveAClearErrorNamingTheFileAndField) {
         {"{\"duration\": 1, \"layers\": {}}", "field 'layers': expected a list, found an object"},
         {"{\"duration\": 1, \"layers\": [3]}", "field 'layers[0]': expected an object, found a whole number"},
         {"{\"duration\": 1, \"layers\": [{\"wave\": \"cello\"}]}", "field 'layers[0].wave': expected one of sine"},
-        {"{\"duration\": 1, \"layers\": [{\"freq\": 30000}]}", "field 'layers[0].freq': expected a number from 1 to 22050"},
-        {"{\"duration\": 1, \"layers\": [{}, {\"decay\": -1}]}", "field 'layers[1].decay': expected a number from 0 to 120"},
-        {"{\"duration\": 1, \"layers\": [{\"filter\": {\"type\": \"notch\"}}]}", "field 'layers[0].filter.type': expected lowpass"},
-        {"{\"duration\": 1, \"layers\": [{\"filter\": {\"type\": \"lowpass\", \"freq\": 9e99}}]}", "field 'layers[0].filter.freq'"},
+        {"{\"duration\": 1, \"layers\": [{\"freq\": 30000}]}",
+         "field 'layers[0].freq': expected a number from 1 to 22050"},
+        {"{\"duration\": 1, \"layers\": [{}, {\"decay\": -1}]}",
+         "field 'layers[1].decay': expected a number from 0 to 120"},
+        {"{\"duration\": 1, \"layers\": [{\"filter\": {\"type\": \"notch\"}}]}",
+         "field 'layers[0].filter.type': expected lowpass"},
+        {"{\"duration\": 1, \"layers\": [{\"filter\": {\"type\": \"lowpass\", \"freq\": 9e99}}]}",
+         "field 'layers[0].filter.freq'"},
         {"{\"duration\": 1, \"layers\": [{\"filter\": {\"freq\": 500}}]}", "field 'layers[0].filter.type': missing"},
-        {"{\"duration\": 1, \"layers\": [{\"partials\": []}]}", "field 'layers[0].partials': expected a list of 1 to 16"},
+        {"{\"duration\": 1, \"layers\": [{\"partials\": []}]}",
+         "field 'layers[0].partials': expected a list of 1 to 16"},
         {"{\"duration\": 1, \"layers\": [{\"partials\": [{\"ratio\": 0}]}]}", "field 'layers[0].partials[0].ratio'"},
-        {"{\"duration\": 1, \"layers\": [{\"tremolo\": {\"rate\": 5, \"depth\": 2}}]}", "field 'layers[0].tremolo.depth'"},
-        {"{\"duration\": 1, \"layers\": [{\"start\": 2}]}", "field 'layers[0].start': starts at or after the clip's end"},
+        {"{\"duration\": 1, \"layers\": [{\"tremolo\": {\"rate\": 5, \"depth\": 2}}]}",
+         "field 'layers[0].tremolo.depth'"},
+        {"{\"duration\": 1, \"layers\": [{\"start\": 2}]}",
+         "field 'layers[0].start': starts at or after the clip's end"},
         {"{\"duration\": 1, \"layers\": [{\"repeat\": {\"count\": 1000}}]}", "field 'layers[0].repeat.count'"},
-        {"{\"duration\": 1, \"layers\": [{\"repeat\": {\"count\": 5, \"interval\": 0.3}}]}", "field 'layers[0].repeat': repeat 5 starts after"},
-        {"{\"duration\": 1, \"tracks\": [{\"instrument\": \"a\", \"notes\": \"C4\"}]}", "field 'tempo': tracks of notes need"},
-        {"{\"tempo\": 60, \"beats\": 4, \"tracks\": [{\"instrument\": \"a\", \"notes\": \"C4\"}]}", "field 'tracks[0].instrument': no instrument named \"a\""},
-        {"{\"tempo\": 60, \"beats\": 4, \"instruments\": {\"a\": {}}, \"tracks\": [{\"instrument\": \"a\"}]}", "field 'tracks[0].notes': missing"},
-        {"{\"tempo\": 60, \"beats\": 4, \"instruments\": {\"a\": {}}, \"tracks\": [{\"instrument\": \"a\", \"notes\": \"C4 H2\"}]}",
+        {"{\"duration\": 1, \"layers\": [{\"repeat\": {\"count\": 5, \"interval\": 0.3}}]}",
+         "field 'layers[0].repeat': repeat 5 starts after"},
+        {"{\"duration\": 1, \"tracks\": [{\"instrument\": \"a\", \"notes\": \"C4\"}]}",
+         "field 'tempo': tracks of notes need"},
+        {"{\"tempo\": 60, \"beats\": 4, \"tracks\": [{\"instrument\": \"a\", \"notes\": \"C4\"}]}",
+         "field 'tracks[0].instrument': no instrument named \"a\""},
+        {"{\"tempo\": 60, \"beats\": 4, \"instruments\": {\"a\": {}}, \"tracks\": [{\"instrument\": \"a\"}]}",
+         "field 'tracks[0].notes': missing"},
+        {"{\"tempo\": 60, \"beats\": 4, \"instruments\": {\"a\": {}}, \"tracks\": [{\"instrument\": \"a\", \"notes\": "
+         "\"C4 H2\"}]}",
          "field 'tracks[0].notes': note 2 'H2': 'H2' is not a pitch"},
-        {"{\"tempo\": 60, \"beats\": 4, \"instruments\": {\"a\": {}}, \"tracks\": [{\"instrument\": \"a\", \"notes\": \"C4:3 D4:2\"}]}",
+        {"{\"tempo\": 60, \"beats\": 4, \"instruments\": {\"a\": {}}, \"tracks\": [{\"instrument\": \"a\", \"notes\": "
+         "\"C4:3 D4:2\"}]}",
          "field 'tracks[0].notes': notes run"},
-        {"{\"tempo\": 60, \"beats\": 4, \"instruments\": {\"a\": {\"wave\": 1}}}", "field 'instruments.a.wave': expected a text"},
-        {"{\"duration\": 1, \"loudness\": \"loud\"}", "field 'loudness': expected effect, strike, ambience or music, found \"loud\""},
+        {"{\"tempo\": 60, \"beats\": 4, \"instruments\": {\"a\": {\"wave\": 1}}}",
+         "field 'instruments.a.wave': expected a text"},
+        {"{\"duration\": 1, \"loudness\": \"loud\"}",
+         "field 'loudness': expected effect, strike, ambience or music, found \"loud\""},
         {"{\"tempo\": 60, \"form\": [\"A\"]}", "field 'form': names sections, but there is no \"sections\""},
-        {"{\"tempo\": 60, \"sections\": {\"A\": {\"beats\": 4}}, \"form\": [\"A\", \"A+B\"]}", "field 'form[1]': no section named \"B\""},
-        {"{\"tempo\": 60, \"sections\": {\"A\": {\"beats\": 4}}, \"form\": [\"A+\"]}", "field 'form[0]': an empty section name"},
-        {"{\"tempo\": 60, \"beats\": 4, \"sections\": {\"A\": {\"beats\": 4}}, \"form\": [\"A\"]}", "field 'form': a form sets the length"},
+        {"{\"tempo\": 60, \"sections\": {\"A\": {\"beats\": 4}}, \"form\": [\"A\", \"A+B\"]}",
+         "field 'form[1]': no section named \"B\""},
+        {"{\"tempo\": 60, \"sections\": {\"A\": {\"beats\": 4}}, \"form\": [\"A+\"]}",
+         "field 'form[0]': an empty section name"},
+        {"{\"tempo\": 60, \"beats\": 4, \"sections\": {\"A\": {\"beats\": 4}}, \"form\": [\"A\"]}",
+         "field 'form': a form sets the length"},
         {"{\"sections\": {\"A\": {\"beats\": 4}}, \"form\": [\"A\"]}", "field 'tempo': a form needs a \"tempo\""},
         {"{\"tempo\": 60, \"sections\": {\"A\": {}}, \"form\": [\"A\"]}", "field 'sections.A.beats': missing"},
-        {"{\"tempo\": 60, \"instruments\": {\"a\": {}}, \"sections\": {\"A\": {\"beats\": 2, \"tracks\": [{\"instrument\": \"a\", \"notes\": \"C4:3\"}]}, \"B\": {\"beats\": 8}}, \"form\": [\"A\", \"B\"]}",
+        {"{\"tempo\": 60, \"instruments\": {\"a\": {}}, \"sections\": {\"A\": {\"beats\": 2, \"tracks\": "
+         "[{\"instrument\": \"a\", \"notes\": \"C4:3\"}]}, \"B\": {\"beats\": 8}}, \"form\": [\"A\", \"B\"]}",
          "field 'sections.A.tracks[0].notes': notes run to beat 3 of the section, past its end at beat 2"},
-        {"{\"tempo\": 60, \"sections\": {\"A\": {\"beats\": 4, \"tracks\": {}}}, \"form\": [\"A\"]}", "field 'sections.A.tracks': expected a list"},
-        {"{\"duration\": 120, \"layers\": [{\"partials\": [{}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}], \"repeat\": {\"count\": 64}}]}",
+        {"{\"tempo\": 60, \"sections\": {\"A\": {\"beats\": 4, \"tracks\": {}}}, \"form\": [\"A\"]}",
+         "field 'sections.A.tracks': expected a list"},
+        {"{\"duration\": 120, \"layers\": [{\"partials\": [{}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, "
+         "{}], \"repeat\": {\"count\": 64}}]}",
          "too heavy to synthesize"},
     };
     const fs::path dir = TempFolder();
@@ -131,8 +152,9 @@ TEST(NoteSequence, ReadsPitchesLengthsChordsRestsAndVelocities) {
 
 TEST(Synthesizer, LoopsWrapTheirTailsRoundSoTheSeamIsSmooth) {
     // One long note over the seam: in a loop its tail sounds at the start, in a one-shot it is cut.
-    nlohmann::json doc = {{"duration", 1.0},
-                          {"layers", {{{"freq", 100}, {"start", 0.5}, {"length", 0.5}, {"release", 0.3}, {"attack", 0.01}}}}};
+    nlohmann::json doc = {
+        {"duration", 1.0},
+        {"layers", {{{"freq", 100}, {"start", 0.5}, {"length", 0.5}, {"release", 0.3}, {"attack", 0.01}}}}};
     AudioRecipe once, looped;
     ASSERT_EQ(AudioRecipe::Parse(doc, once), "");
     doc["loop"] = true;
@@ -141,7 +163,8 @@ TEST(Synthesizer, LoopsWrapTheirTailsRoundSoTheSeamIsSmooth) {
     ASSERT_EQ(a.size(), 44100u);
     ASSERT_EQ(b.size(), 44100u);
     float headA = 0, headB = 0;
-    for (size_t i = 0; i < 2000; ++i) headA = std::max(headA, std::fabs(a[i])), headB = std::max(headB, std::fabs(b[i]));
+    for (size_t i = 0; i < 2000; ++i)
+        headA = std::max(headA, std::fabs(a[i])), headB = std::max(headB, std::fabs(b[i]));
     EXPECT_EQ(headA, 0.0f);
     EXPECT_GT(headB, 0.3f);
     EXPECT_LT(std::fabs(b.back() - b.front()), 0.05f);
@@ -157,12 +180,13 @@ TEST(Synthesizer, AFormPlaysItsSectionsInTurnAndTogether) {
         "form": ["low", "low+high", "high"]})");
     AudioRecipe r;
     ASSERT_EQ(AudioRecipe::Parse(doc, r), "");
-    EXPECT_NEAR(r.duration, 10 * 0.5, 1e-9);  // 4 + 4 + 2 beats at half a second
+    EXPECT_NEAR(r.duration, 10 * 0.5, 1e-9);       // 4 + 4 + 2 beats at half a second
     std::vector<std::pair<double, double>> notes;  // start, Hz
     for (const auto& e : r.events) notes.push_back({e.start, e.freq});
     std::sort(notes.begin(), notes.end());
     const double c3 = 130.8127826502993, g3 = 195.99771799087463, c5 = 523.2511306011972, e5 = 659.2551138257398;
-    const std::vector<std::pair<double, double>> expected = {{0, c3}, {1, g3}, {2, c3}, {2, c5}, {2.5, e5}, {3, g3}, {4, c5}, {4.5, e5}};
+    const std::vector<std::pair<double, double>> expected = {{0, c3},   {1, g3}, {2, c3}, {2, c5},
+                                                             {2.5, e5}, {3, g3}, {4, c5}, {4.5, e5}};
     ASSERT_EQ(notes.size(), expected.size());
     for (size_t i = 0; i < notes.size(); ++i) {
         EXPECT_NEAR(notes[i].first, expected[i].first, 1e-9) << i;
@@ -194,8 +218,15 @@ TEST(Synthesizer, PeaksAreHeldTheSameWithoutAGainForEverySample) {
         std::vector<size_t> peaks;  // where the samples pass the ceiling
     };
     const Case cases[] = {
-        {1, {0}}, {2, {1}}, {3, {0, 2}}, {50, {}}, {200, {0}}, {200, {199}}, {5000, {10, 11, 12, 2500, 4990}},
-        {44100, {100, 30000, 44099}}, {44100, {0, 44099}},
+        {1, {0}},
+        {2, {1}},
+        {3, {0, 2}},
+        {50, {}},
+        {200, {0}},
+        {200, {199}},
+        {5000, {10, 11, 12, 2500, 4990}},
+        {44100, {100, 30000, 44099}},
+        {44100, {0, 44099}},
     };
     for (const Case& c : cases) {
         for (bool loop : {false, true}) {
@@ -222,7 +253,8 @@ TEST(Synthesizer, PeaksAreHeldTheSameWithoutAGainForEverySample) {
 TEST(Synthesizer, MadeInSlicesItIsTheSameClip) {
     const fs::path file = fs::path(SMITHY_SOURCE_DIR) / "assets" / "audio" / "Victory.json";
     std::string error;
-    auto whole = AudioClip::LoadRecipeFile(file, "Victory", error), sliced = AudioClip::LoadRecipeFile(file, "Victory", error);
+    auto whole = AudioClip::LoadRecipeFile(file, "Victory", error),
+         sliced = AudioClip::LoadRecipeFile(file, "Victory", error);
     ASSERT_TRUE(whole && sliced) << error;
     int slices = 0;
     while (!sliced->SynthesizeUntil(std::chrono::steady_clock::now())) ++slices;  // the least each time: one step
@@ -233,7 +265,10 @@ TEST(Synthesizer, MadeInSlicesItIsTheSameClip) {
 
 TEST(Synthesizer, SamplesLetGoAreMadeAgainTheSame) {
     AudioRecipe r;
-    ASSERT_EQ(AudioRecipe::Parse(nlohmann::json{{"duration", 0.3}, {"seed", 4}, {"layers", {{{"wave", "noise"}}, {{"freq", 330}}}}}, r), "");
+    ASSERT_EQ(
+        AudioRecipe::Parse(
+            nlohmann::json{{"duration", 0.3}, {"seed", 4}, {"layers", {{{"wave", "noise"}}, {{"freq", 330}}}}}, r),
+        "");
     const auto clip = AudioClip::FromRecipe(r, "Let go");
     const std::vector<int16_t> first = clip->Samples();
     ASSERT_EQ(first.size(), clip->sampleCount());
@@ -255,8 +290,17 @@ TEST(Synthesizer, LongVoicesMadeInPiecesSumAsWholeVoicesDo) {
     // a time and added in, against each voice made whole and added in, one after the other.
     for (const bool loop : {true, false}) {
         AudioRecipe r;
-        const nlohmann::json doc = {{"duration", 4}, {"loop", loop}, {"layers", {{{"wave", "saw"}, {"freq", 110}, {"vibrato", {{"rate", 5}, {"depth", 20}}},
-            {"filter", {{"type", "lowpass"}, {"freq", 900}, {"freqEnd", 300}}}, {"sustain", 1}, {"start", 0.1}, {"length", 3.7}, {"repeat", {{"count", 2}, {"interval", 0.5}}}}}}};
+        const nlohmann::json doc = {{"duration", 4},
+                                    {"loop", loop},
+                                    {"layers",
+                                     {{{"wave", "saw"},
+                                       {"freq", 110},
+                                       {"vibrato", {{"rate", 5}, {"depth", 20}}},
+                                       {"filter", {{"type", "lowpass"}, {"freq", 900}, {"freqEnd", 300}}},
+                                       {"sustain", 1},
+                                       {"start", 0.1},
+                                       {"length", 3.7},
+                                       {"repeat", {{"count", 2}, {"interval", 0.5}}}}}}};
         ASSERT_EQ(AudioRecipe::Parse(doc, r), "");
         ASSERT_EQ(r.events.size(), 2u);
         std::vector<float> whole(r.sampleCount(), 0.0f);
@@ -279,8 +323,13 @@ TEST(Synthesizer, TheSameRecipeGivesTheSameSamples) {
     const nlohmann::json doc = {{"duration", 0.5},
                                 {"seed", 9},
                                 {"layers",
-                                 {{{"wave", "noise"}, {"filter", {{"type", "bandpass"}, {"freq", 2000}}}, {"flutter", {{"rate", 30}, {"depth", 0.8}}}},
-                                  {{"wave", "saw"}, {"freq", 220}, {"freqEnd", 110}, {"repeat", {{"count", 3}, {"interval", 0.1}, {"jitter", 0.05}}}}}}};
+                                 {{{"wave", "noise"},
+                                   {"filter", {{"type", "bandpass"}, {"freq", 2000}}},
+                                   {"flutter", {{"rate", 30}, {"depth", 0.8}}}},
+                                  {{"wave", "saw"},
+                                   {"freq", 220},
+                                   {"freqEnd", 110},
+                                   {"repeat", {{"count", 3}, {"interval", 0.1}, {"jitter", 0.05}}}}}}};
     AudioRecipe r;
     ASSERT_EQ(AudioRecipe::Parse(doc, r), "");
     EXPECT_EQ(r.events.size(), 4u);

@@ -24,8 +24,8 @@ struct AudioTestKit {
     AudioSystem& audio() { return game.engine().System<AudioSystem>(); }
     NullAudioBackend& null() { return dynamic_cast<NullAudioBackend&>(audio().backend()); }
 
-    AudioSource& Source(const std::string& name, std::shared_ptr<const AudioClip> clip, std::string group = "", bool loop = false,
-                        float volume = 1) {
+    AudioSource& Source(const std::string& name, std::shared_ptr<const AudioClip> clip, std::string group = "",
+                        bool loop = false, float volume = 1) {
         SceneObject& o = game.engine().CreateObject(name);
         AudioSource& s = o.AddComponent<AudioSource>();
         s.clip = std::move(clip);

@@ -19,8 +19,8 @@ inline std::string HardEdges(const VoiceHistory& h, double seconds) {
         if (dg < 1e-6) continue;
         if (!h.loop && b.gain == 0 && a.time >= h.start + h.length - 1e-9) continue;
         if (dt <= 0 || dg / dt > top / seconds * 1.0001)
-            return "gain " + std::to_string(a.gain) + " -> " + std::to_string(b.gain) + " in " + std::to_string(dt * 1000) + " ms at " +
-                   std::to_string(a.time - h.start) + " s";
+            return "gain " + std::to_string(a.gain) + " -> " + std::to_string(b.gain) + " in " +
+                   std::to_string(dt * 1000) + " ms at " + std::to_string(a.time - h.start) + " s";
     }
     return "";
 }

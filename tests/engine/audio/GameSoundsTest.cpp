@@ -27,13 +27,15 @@ double Rms(const std::vector<int16_t>& s, double from, double to, int rate) {
 }
 
 TEST(GameSounds, EveryEffectAndLoopSynthesizesToAudibleUnclippedSound) {
-    const char* names[] = {"Anvil", "Victory", "SwordGrind", "Newspaper", "Coin", "Stone", "Click", "music/menu", "music/forge", "music/robbery"};
+    const char* names[] = {"Anvil", "Victory", "SwordGrind", "Newspaper",   "Coin",
+                           "Stone", "Click",   "music/menu", "music/forge", "music/robbery"};
     for (const char* name : names) {
         auto clip = Load(name);
         ASSERT_TRUE(clip) << name;
         const auto& s = clip->Samples();
         ASSERT_EQ(s.size(), clip->sampleCount()) << name;
-        const int peak = std::abs(static_cast<int>(*std::max_element(s.begin(), s.end(), [](int16_t x, int16_t y) { return std::abs(x) < std::abs(y); })));
+        const int peak = std::abs(static_cast<int>(
+            *std::max_element(s.begin(), s.end(), [](int16_t x, int16_t y) { return std::abs(x) < std::abs(y); })));
         // Music is brought to its loudness well under the effects, so its peaks sit lower
         // (LoudnessTest holds every clip to its loudness).
         EXPECT_GT(peak, std::string(name).starts_with("music/") ? 8000 : 15000) << name;
@@ -83,7 +85,8 @@ TEST(GameSounds, TheThreeLoopsDifferInTempoAndMood) {
         const char* name;
         double minTempo, maxTempo;
     };
-    for (const Loop& l : {Loop{"music/menu", 60, 100}, Loop{"music/forge", 120, 140}, Loop{"music/robbery", 141, 170}}) {
+    for (const Loop& l :
+         {Loop{"music/menu", 60, 100}, Loop{"music/forge", 120, 140}, Loop{"music/robbery", 141, 170}}) {
         nlohmann::json doc;
         ASSERT_EQ(ReadJsonFile(kAudio / (std::string(l.name) + ".json"), doc), "");
         ASSERT_TRUE(doc["tempo"].is_number());

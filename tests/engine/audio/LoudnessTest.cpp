@@ -26,7 +26,8 @@ struct Biquad {
         return y;
     }
     static Biquad HighShelf(double rate, double f0, double gainDb, double q) {
-        const double a = std::pow(10, gainDb / 40), w = 2 * kPi * f0 / rate, alpha = std::sin(w) / (2 * q), c = std::cos(w);
+        const double a = std::pow(10, gainDb / 40), w = 2 * kPi * f0 / rate, alpha = std::sin(w) / (2 * q),
+                     c = std::cos(w);
         const double a0 = (a + 1) - (a - 1) * c + 2 * std::sqrt(a) * alpha;
         return {a * ((a + 1) + (a - 1) * c + 2 * std::sqrt(a) * alpha) / a0, -2 * a * ((a - 1) + (a + 1) * c) / a0,
                 a * ((a + 1) + (a - 1) * c - 2 * std::sqrt(a) * alpha) / a0, 2 * ((a - 1) - (a + 1) * c) / a0,
@@ -52,7 +53,8 @@ double Lufs(const std::vector<float>& x, int rate) {
     const size_t block = static_cast<size_t>(0.4 * rate), hop = block / 4;
     std::vector<double> z;
     if (x.size() < block) z.push_back(sum.back() / static_cast<double>(x.size()));
-    for (size_t at = 0; at + block <= x.size(); at += hop) z.push_back((sum[at + block] - sum[at]) / static_cast<double>(block));
+    for (size_t at = 0; at + block <= x.size(); at += hop)
+        z.push_back((sum[at + block] - sum[at]) / static_cast<double>(block));
     auto loudness = [](double meanSquare) { return -0.691 + 10 * std::log10(meanSquare); };
     auto gatedMean = [&](double gate) {
         double sum = 0;
@@ -68,7 +70,8 @@ double Lufs(const std::vector<float>& x, int rate) {
 
 std::vector<float> Tone(double hz, double amplitude, double seconds, int rate) {
     std::vector<float> s(static_cast<size_t>(seconds * rate));
-    for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<float>(amplitude * std::sin(2 * kPi * hz * static_cast<double>(i) / rate));
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = static_cast<float>(amplitude * std::sin(2 * kPi * hz * static_cast<double>(i) / rate));
     return s;
 }
 
@@ -96,9 +99,10 @@ TEST(Loudness, EveryClipSitsAtItsClassLoudnessUnderTheCeiling) {
         const char* name;
         const char* loudness;  // the class its recipe states
     };
-    const Clip clips[] = {{"Anvil", "strike"},     {"Click", "strike"},      {"Coin", "effect"},        {"Newspaper", "effect"},
-                          {"Stone", "ambience"},   {"SwordGrind", "effect"}, {"Victory", "effect"},     {"music/menu", "music"},
-                          {"music/forge", "music"}, {"music/robbery", "music"}};
+    const Clip clips[] = {{"Anvil", "strike"},       {"Click", "strike"},     {"Coin", "effect"},
+                          {"Newspaper", "effect"},   {"Stone", "ambience"},   {"SwordGrind", "effect"},
+                          {"Victory", "effect"},     {"music/menu", "music"}, {"music/forge", "music"},
+                          {"music/robbery", "music"}};
     std::map<std::string, double> effects, music;
     for (const Clip& c : clips) {
         const fs::path file = kAudio / (std::string(c.name) + ".json");
@@ -136,7 +140,8 @@ TEST(Loudness, EveryClipSitsAtItsClassLoudnessUnderTheCeiling) {
 
 TEST(Loudness, MusicAndEffectsPlayAtTheSameSourceVolumeSoTheBalanceHoldsInTheGame) {
     nlohmann::json doc;
-    ASSERT_EQ(ReadJsonFile(fs::path(SMITHY_SOURCE_DIR) / "assets" / "scenes" / "prefabs" / "AudioPlayer.json", doc), "");
+    ASSERT_EQ(ReadJsonFile(fs::path(SMITHY_SOURCE_DIR) / "assets" / "scenes" / "prefabs" / "AudioPlayer.json", doc),
+              "");
     int sources = 0;
     for (const auto& o : doc["objects"])
         for (const auto& c : o.value("components", nlohmann::json::array()))

@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 
 std::shared_ptr<const AudioClip> Ping(double seconds) {
     std::vector<float> s(static_cast<size_t>(seconds * 22050));
-    for (size_t i = 0; i < s.size(); ++i) s[i] = 0.5f * static_cast<float>(std::sin(6.283185307 * 440.0 * static_cast<double>(i) / 22050));
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = 0.5f * static_cast<float>(std::sin(6.283185307 * 440.0 * static_cast<double>(i) / 22050));
     return AudioClip::FromSamples(s, 22050, "Ping");
 }
 
@@ -59,7 +60,10 @@ TEST_F(OpenAlBackend, AVoiceWhoseSamplesAreNotMadeYetWaitsAndThenStarts) {
             auto backend = AudioBackend::Open(AudioBackend::Kind::Device);
             if (std::string(backend->name()) != "openal") _exit(10);
             AudioRecipe recipe;
-            if (!AudioRecipe::Parse(nlohmann::json::parse(R"({"duration": 20, "loop": true, "layers": [{"freq": 220}]})"), recipe).empty()) _exit(11);
+            if (!AudioRecipe::Parse(
+                     nlohmann::json::parse(R"({"duration": 20, "loop": true, "layers": [{"freq": 220}]})"), recipe)
+                     .empty())
+                _exit(11);
             const auto clip = AudioClip::FromRecipe(recipe, "Hum");
             const auto v = backend->Start(clip, /*loop=*/true, 0.0f);  // returns at once
             if (!v || !backend->IsPlaying(v) || backend->Position(v) != 0) _exit(12);
@@ -114,7 +118,7 @@ TEST_F(OpenAlBackend, WhatIsPlayedReachesTheOutput) {
             while (backend->IsPlaying(v) && std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             if (backend->IsPlaying(v)) _exit(11);  // the voice ends by itself
-            backend.reset();                         // closes the file
+            backend.reset();                       // closes the file
             _exit(0);
         },
         ::testing::ExitedWithCode(0), "");
@@ -124,7 +128,8 @@ TEST_F(OpenAlBackend, WhatIsPlayedReachesTheOutput) {
     ASSERT_GT(bytes.size(), 44u + 1000u);
     int loud = 0;
     for (size_t i = 44; i + 1 < bytes.size(); i += 2) {
-        const int16_t v = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
+        const int16_t v =
+            static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
         if (std::abs(v) > 4000) ++loud;
     }
     EXPECT_GT(loud, 1000);

@@ -25,7 +25,8 @@ TEST(SoftEdges, EveryWayOfStoppingASoundFadesItOut) {
          }},
         {"Play again, which ends the running sound", true, [](AudioTestKit&, AudioSource& s) { s.Play(); }},
         {"switching the source off", true, [](AudioTestKit&, AudioSource& s) { s.SetEnabled(false); }},
-        {"destroying its object", false, [](AudioTestKit& kit, AudioSource& s) { kit.game.engine().Destroy(s.gameObject()); }},
+        {"destroying its object", false,
+         [](AudioTestKit& kit, AudioSource& s) { kit.game.engine().Destroy(s.gameObject()); }},
     };
     for (const Case& c : cases) {
         AudioTestKit kit;

@@ -35,7 +35,9 @@ protected:
 };
 
 TEST_F(Content, RecordsLoadByNameWithReferencesToOtherRecordsAndPictures) {
-    assets.Write("content/tools/Tongs.json", R"({"title": "Tongs", "weight": 3, "parts": ["iron"], "spare": "tool:Hook", "picture": "sprite:tools/tongs"})");
+    assets.Write(
+        "content/tools/Tongs.json",
+        R"({"title": "Tongs", "weight": 3, "parts": ["iron"], "spare": "tool:Hook", "picture": "sprite:tools/tongs"})");
     assets.Write("content/tools/Hook.json", R"({"title": "Hook"})");
     assets.Write("art/tools/tongs.svg", "<svg/>");
     auto tongs = ContentLibrary::Instance().Get<Tool>("Tongs");
@@ -90,7 +92,8 @@ TEST_F(Content, NamesStayInsideTheirFolder) {
     std::filesystem::create_symlink(std::filesystem::absolute(tools / "../Outside.json"), tools / "Escape.json", ec);
     std::filesystem::create_directory_symlink(tools / "..", tools / "up", ec);
     EXPECT_EQ(ContentLibrary::Instance().Names("tool"), (std::vector<std::string>{"Hammer", "smith/Tongs"}));
-    for (const std::string& name : std::vector<std::string>{"../Outside", "smith/../../Outside", "/etc/passwd", (tools / "Hammer").string(), "./Hammer"}) {
+    for (const std::string& name : std::vector<std::string>{"../Outside", "smith/../../Outside", "/etc/passwd",
+                                                            (tools / "Hammer").string(), "./Hammer"}) {
         std::string err;
         EXPECT_EQ(ContentLibrary::Instance().Find("tool", name, err), nullptr) << name;
         EXPECT_NE(err.find("bad tool name"), std::string::npos) << name << " -> " << err;

@@ -24,8 +24,8 @@ public:
     std::vector<int> numbers;
     Ref<SceneObject> other;
     Ref<Probe> otherProbe;
-    int frames = 0;        // play state
-    static int calls;      // class-wide
+    int frames = 0;    // play state
+    static int calls;  // class-wide
 
     void OnCreate() override;
     void OnEnable() override;

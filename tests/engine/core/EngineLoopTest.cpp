@@ -132,7 +132,9 @@ TEST_F(EngineLoop, SceneLoadHappensAtTheEndOfTheFrameAndPersistentObjectsSurvive
 
 TEST_F(EngineLoop, ALaterCopyCanRemoveOnlyItsComponent) {
     assets.Scene("One", R"([{"id": 1, "name": "Keep", "components": [{"type": "Keeper"}]}])");
-    assets.Scene("Two", R"([{"id": 1, "name": "Other", "components": [{"type": "Keeper", "fields": {"componentOnly": true}}, {"type": "Quiet"}]}])");
+    assets.Scene(
+        "Two",
+        R"([{"id": 1, "name": "Other", "components": [{"type": "Keeper", "fields": {"componentOnly": true}}, {"type": "Quiet"}]}])");
     EngineHarness g = Start("One");
     Keeper* first = Keeper::instance;
     g.engine().LoadScene("Two");

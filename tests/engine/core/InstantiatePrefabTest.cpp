@@ -29,10 +29,13 @@ std::filesystem::path Assets() {
     EXPECT_EQ(WriteFileAtomically(prefabs / "Crate.json", R"({"format": 1, "objects": [
         {"id": 1, "name": "Crate", "components": [{"type": "PrefabProbe", "fields": {"buddy": 2}}]},
         {"id": 2, "name": "Lid", "parent": 1, "active": false, "components": [{"type": "PrefabProbe"}]},
-        {"id": 3, "prefab": "prefabs/Nail", "parent": 1}]})"), "");
-    EXPECT_EQ(WriteFileAtomically(prefabs / "Nail.json", R"({"format": 1, "objects": [{"id": 1, "name": "Nail"}]})"), "");
+        {"id": 3, "prefab": "prefabs/Nail", "parent": 1}]})"),
+              "");
+    EXPECT_EQ(WriteFileAtomically(prefabs / "Nail.json", R"({"format": 1, "objects": [{"id": 1, "name": "Nail"}]})"),
+              "");
     EXPECT_EQ(WriteFileAtomically(prefabs / "Broken.json", R"({"format": 1, "objects": [
-        {"id": 1, "name": "Half"}, {"id": 2, "name": "Bad", "components": [{"type": "NoSuchClass"}]}]})"), "");
+        {"id": 1, "name": "Half"}, {"id": 2, "name": "Bad", "components": [{"type": "NoSuchClass"}]}]})"),
+              "");
     return root;
 }
 

@@ -54,7 +54,8 @@ TEST_F(LoaderFuzz, SceneFiles) {
 }
 
 TEST_F(LoaderFuzz, SceneLists) {
-    const std::string valid = R"({"scenes": [{"file": "Shop.json", "names": ["ShopScene", "TestScene"]}, {"file": "News.json", "names": ["NewspaperScene"]}]})";
+    const std::string valid =
+        R"({"scenes": [{"file": "Shop.json", "names": ["ShopScene", "TestScene"]}, {"file": "News.json", "names": ["NewspaperScene"]}]})";
     for (int i = 0; i < kInputsPerLoader; ++i) {
         assets.Write("scenes/scenes.json", Mutate(valid, rng));
         SceneList list;

@@ -36,20 +36,42 @@ TEST_F(SceneLoading, DamagedFilesGiveAnErrorNamingTheFileAndThePlace) {
         {"id twice", R"({"format": 1, "objects": [{"id": 1, "name": "A"}, {"id": 1, "name": "B"}]})", "used twice"},
         {"id wrong type", R"({"format": 1, "objects": [{"id": "one"}]})", "field 'id'"},
         {"missing parent", R"({"format": 1, "objects": [{"id": 1, "name": "A", "parent": 9}]})", "no object has id 9"},
-        {"parent loop", R"({"format": 1, "objects": [{"id": 1, "name": "A", "parent": 2}, {"id": 2, "name": "B", "parent": 1}]})", "loop"},
+        {"parent loop",
+         R"({"format": 1, "objects": [{"id": 1, "name": "A", "parent": 2}, {"id": 2, "name": "B", "parent": 1}]})",
+         "loop"},
         {"self parent", R"({"format": 1, "objects": [{"id": 1, "name": "A", "parent": 1}]})", "loop"},
-        {"unknown class", R"({"format": 1, "objects": [{"id": 1, "name": "A", "components": [{"type": "Nope"}]}]})", "component 'Nope'"},
-        {"unknown field", R"({"format": 1, "objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"nope": 1}}]}]})", "field 'nope'"},
-        {"wrong field type", R"({"format": 1, "objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"count": "x"}}]}]})", "field 'count'"},
-        {"fraction for int", R"({"format": 1, "objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"count": 1.5}}]}]})", "whole number"},
-        {"int out of range", R"({"format": 1, "objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"count": 99999999999}}]}]})", "out of range"},
-        {"largest unsigned for int", R"({"format": 1, "objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"count": 18446744073709551615}}]}]})", "out of range"},
-        {"past the largest signed for int", R"({"format": 1, "objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"count": 9223372036854775808}}]}]})", "out of range"},
-        {"state field set", R"({"format": 1, "objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"frames": 3}}]}]})", "play state"},
-        {"missing reference", R"({"format": 1, "objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"other": 42}}]}]})", "object 42"},
-        {"reference without component", R"({"format": 1, "objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"otherProbe": 2}}]}, {"id": 2, "name": "B"}]})", "has no component"},
+        {"unknown class", R"({"format": 1, "objects": [{"id": 1, "name": "A", "components": [{"type": "Nope"}]}]})",
+         "component 'Nope'"},
+        {"unknown field",
+         R"({"format": 1, "objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"nope": 1}}]}]})",
+         "field 'nope'"},
+        {"wrong field type",
+         R"({"format": 1, "objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"count": "x"}}]}]})",
+         "field 'count'"},
+        {"fraction for int",
+         R"({"format": 1, "objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"count": 1.5}}]}]})",
+         "whole number"},
+        {"int out of range",
+         R"({"format": 1, "objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"count": 99999999999}}]}]})",
+         "out of range"},
+        {"largest unsigned for int",
+         R"({"format": 1, "objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"count": 18446744073709551615}}]}]})",
+         "out of range"},
+        {"past the largest signed for int",
+         R"({"format": 1, "objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"count": 9223372036854775808}}]}]})",
+         "out of range"},
+        {"state field set",
+         R"({"format": 1, "objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"frames": 3}}]}]})",
+         "play state"},
+        {"missing reference",
+         R"({"format": 1, "objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"other": 42}}]}]})",
+         "object 42"},
+        {"reference without component",
+         R"({"format": 1, "objects": [{"id": 1, "name": "A", "components": [{"type": "Probe", "fields": {"otherProbe": 2}}]}, {"id": 2, "name": "B"}]})",
+         "has no component"},
         {"bad position", R"({"format": 1, "objects": [{"id": 1, "name": "A", "position": [1]}]})", "field 'position'"},
-        {"prefab leaves folder", R"({"format": 1, "objects": [{"id": 1, "prefab": "../../etc/passwd"}]})", "inside the scenes folder"},
+        {"prefab leaves folder", R"({"format": 1, "objects": [{"id": 1, "prefab": "../../etc/passwd"}]})",
+         "inside the scenes folder"},
         {"missing prefab", R"({"format": 1, "objects": [{"id": 1, "prefab": "prefabs/None"}]})", "None.json"},
         {"deep nesting", std::string(2000, '[') + std::string(2000, ']'), "nested deeper"},
     };
@@ -63,7 +85,8 @@ TEST_F(SceneLoading, DamagedFilesGiveAnErrorNamingTheFileAndThePlace) {
 TEST_F(SceneLoading, FieldErrorsNameObjectComponentAndField) {
     const std::string err = LoadText(
         R"({"format": 1, "objects": [{"id": 3, "name": "Anvil", "components": [{"type": "Probe", "fields": {"speed": "fast"}}]}]})");
-    EXPECT_NE(err.find("Bad.json: object 'Anvil (id 3)', component 'Probe', field 'speed': expected a number"), std::string::npos)
+    EXPECT_NE(err.find("Bad.json: object 'Anvil (id 3)', component 'Probe', field 'speed': expected a number"),
+              std::string::npos)
         << err;
 }
 
@@ -75,7 +98,9 @@ TEST_F(SceneLoading, APrefabThatIncludesItselfIsRefused) {
 
 TEST_F(SceneLoading, AFailedLoadLeavesNoHalfScene) {
     assets.Scene("Good", R"([{"id": 1, "name": "A", "components": [{"type": "Probe"}]}])");
-    assets.Write("scenes/Bad.json", R"({"format": 1, "objects": [{"id": 1, "name": "B", "components": [{"type": "Probe", "fields": {"count": "x"}}]}]})");
+    assets.Write(
+        "scenes/Bad.json",
+        R"({"format": 1, "objects": [{"id": 1, "name": "B", "components": [{"type": "Probe", "fields": {"count": "x"}}]}]})");
     EngineHarness g = EngineHarness::Headless({.assets = assets.str()});
     ASSERT_EQ(g.Load("Good"), "");
     EXPECT_NE(g.Load((assets.root() / "scenes/Bad.json").string()), "");
@@ -85,7 +110,8 @@ TEST_F(SceneLoading, AFailedLoadLeavesNoHalfScene) {
 
 TEST(SceneListFile, NamesAndAliasesResolveToOneScene) {
     TempAssets a;
-    a.Write("scenes/scenes.json", R"({"scenes": [{"file": "Shop.json", "names": ["ShopScene", "TestScene", "Testscene"]},
+    a.Write("scenes/scenes.json",
+            R"({"scenes": [{"file": "Shop.json", "names": ["ShopScene", "TestScene", "Testscene"]},
                                                    {"file": "News.json", "names": ["NewspaperScene", "Newspaper Scene"]}]})");
     SceneList list;
     ASSERT_EQ(list.Load(a.root() / "scenes/scenes.json"), "");

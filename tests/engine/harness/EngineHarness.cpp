@@ -119,20 +119,36 @@ void EngineHarness::TapAt(Vec2 screen) {
     Queue(1, Event(T::TouchUp, screen));
 }
 
-void EngineHarness::KeyDown(Key k) { Later([=](EngineHarness& h) { h.Queue(0, Event(T::KeyDown, {}, 0, k)); }); }
-void EngineHarness::KeyUp(Key k) { Later([=](EngineHarness& h) { h.Queue(0, Event(T::KeyUp, {}, 0, k)); }); }
+void EngineHarness::KeyDown(Key k) {
+    Later([=](EngineHarness& h) { h.Queue(0, Event(T::KeyDown, {}, 0, k)); });
+}
+void EngineHarness::KeyUp(Key k) {
+    Later([=](EngineHarness& h) { h.Queue(0, Event(T::KeyUp, {}, 0, k)); });
+}
 void EngineHarness::PressKey(Key k) {
     Later([=](EngineHarness& h) {
         h.Queue(0, Event(T::KeyDown, {}, 0, k));
         h.Queue(1, Event(T::KeyUp, {}, 0, k));
     });
 }
-void EngineHarness::Tap(Vec2 p) { Later([=](EngineHarness& h) { h.TapAt(Screen::ReferenceToScreen(p)); }); }
-void EngineHarness::TouchDown(int id, Vec2 p) { Later([=](EngineHarness& h) { h.Queue(0, Event(T::TouchDown, Screen::ReferenceToScreen(p), id)); }); }
-void EngineHarness::TouchMove(int id, Vec2 p) { Later([=](EngineHarness& h) { h.Queue(0, Event(T::TouchMove, Screen::ReferenceToScreen(p), id)); }); }
-void EngineHarness::TouchUp(int id, Vec2 p) { Later([=](EngineHarness& h) { h.Queue(0, Event(T::TouchUp, Screen::ReferenceToScreen(p), id)); }); }
-void EngineHarness::MouseDown(Vec2 p) { Later([=](EngineHarness& h) { h.Queue(0, Event(T::MouseDown, Screen::ReferenceToScreen(p))); }); }
-void EngineHarness::MouseUp(Vec2 p) { Later([=](EngineHarness& h) { h.Queue(0, Event(T::MouseUp, Screen::ReferenceToScreen(p))); }); }
+void EngineHarness::Tap(Vec2 p) {
+    Later([=](EngineHarness& h) { h.TapAt(Screen::ReferenceToScreen(p)); });
+}
+void EngineHarness::TouchDown(int id, Vec2 p) {
+    Later([=](EngineHarness& h) { h.Queue(0, Event(T::TouchDown, Screen::ReferenceToScreen(p), id)); });
+}
+void EngineHarness::TouchMove(int id, Vec2 p) {
+    Later([=](EngineHarness& h) { h.Queue(0, Event(T::TouchMove, Screen::ReferenceToScreen(p), id)); });
+}
+void EngineHarness::TouchUp(int id, Vec2 p) {
+    Later([=](EngineHarness& h) { h.Queue(0, Event(T::TouchUp, Screen::ReferenceToScreen(p), id)); });
+}
+void EngineHarness::MouseDown(Vec2 p) {
+    Later([=](EngineHarness& h) { h.Queue(0, Event(T::MouseDown, Screen::ReferenceToScreen(p))); });
+}
+void EngineHarness::MouseUp(Vec2 p) {
+    Later([=](EngineHarness& h) { h.Queue(0, Event(T::MouseUp, Screen::ReferenceToScreen(p))); });
+}
 
 void EngineHarness::TapObject(const std::string& name) {
     Later([=](EngineHarness& h) {
@@ -157,7 +173,8 @@ void EngineHarness::Drag(const std::string& fromName, const std::string& toName)
         }
         constexpr int kSteps = 10;
         h.Queue(0, Event(T::TouchDown, *from));
-        for (int i = 1; i <= kSteps; ++i) h.Queue(i, Event(T::TouchMove, *from + (*to - *from) * (static_cast<float>(i) / kSteps)));
+        for (int i = 1; i <= kSteps; ++i)
+            h.Queue(i, Event(T::TouchMove, *from + (*to - *from) * (static_cast<float>(i) / kSteps)));
         h.Queue(kSteps + 1, Event(T::TouchUp, *to));
     });
 }

@@ -131,7 +131,8 @@ TEST(ParticleSystem, ConfiguredFromASceneFileAndCalledByName) {
     ASSERT_EQ(WriteFileAtomically(file, R"({"format": 1, "objects": [
         {"id": 1, "name": "Grind", "components": [{"type": "ParticleSystem", "fields": {
             "rate": 0, "lifetime": 2, "startSpeed": 3, "spread": 20, "startSize": 0.1, "endSize": 0.3,
-            "startColor": "#FFD27A", "endColor": "#FF400000", "playOnAwake": false, "loop": false, "gravity": 1}}]}]})"), "");
+            "startColor": "#FFD27A", "endColor": "#FF400000", "playOnAwake": false, "loop": false, "gravity": 1}}]}]})"),
+              "");
     ASSERT_EQ(game.Load(file.string()), "");
     auto* ps = game.Find("Grind")->GetComponent<ParticleSystem>();
     ASSERT_TRUE(ps);

@@ -30,9 +30,9 @@ TEST(PointQuery, FindsTheTopmostColliderUnderAPoint) {
         return o;
     };
     make("Table", {0, 0, 0}, false, {10, 4});
-    make("Coin", {2, 0, 0}, true, {0.5f, 0});       // later in the hierarchy, same depth: on top
-    make("Card", {-2, 0, -1}, false, {1, 2});       // nearer the camera
-    make("Shelf", {-6, 0, 1}, false, {3, 3});       // partly behind the table
+    make("Coin", {2, 0, 0}, true, {0.5f, 0});        // later in the hierarchy, same depth: on top
+    make("Card", {-2, 0, -1}, false, {1, 2});        // nearer the camera
+    make("Shelf", {-6, 0, 1}, false, {3, 3});        // partly behind the table
     make("Blade", {0, 5, 0}, false, {4, 0.2f}, 90);  // turned upright
     SceneObject& hidden = make("Hidden", {4, 1, -5}, false, {1, 1});
     hidden.SetActive(false);
@@ -41,16 +41,16 @@ TEST(PointQuery, FindsTheTopmostColliderUnderAPoint) {
         const char* hit;  // "" for nothing
     };
     const Case cases[] = {
-        {{0, 0}, "Table"},   {{2.2f, 0.2f}, "Coin"}, {{2.6f, 0}, "Table"}, {{-2, 0.9f}, "Card"},
-        {{-6, 1}, "Shelf"}, {{-4.8f, 0}, "Table"}, {{-3.4f, 2.1f}, ""},     {{0, 6.9f}, "Blade"}, {{1.5f, 5}, ""},
-        {{4, 1}, "Table"},   {{20, 0}, ""},
+        {{0, 0}, "Table"},  {{2.2f, 0.2f}, "Coin"}, {{2.6f, 0}, "Table"}, {{-2, 0.9f}, "Card"},
+        {{-6, 1}, "Shelf"}, {{-4.8f, 0}, "Table"},  {{-3.4f, 2.1f}, ""},  {{0, 6.9f}, "Blade"},
+        {{1.5f, 5}, ""},    {{4, 1}, "Table"},      {{20, 0}, ""},
     };
     for (const Case& c : cases) {
         Collider2D* hit = Physics2D::OverlapPoint(c.point);
         EXPECT_EQ(hit ? hit->gameObject().name : std::string(), c.hit) << c.point.x << ", " << c.point.y;
     }
     EXPECT_EQ(Physics2D::OverlapPointAll({-4.8f, 0}).size(), 2u);  // table, shelf
-    EXPECT_EQ(Physics2D::OverlapPointAll({-2, 0}).size(), 2u);    // card, table
+    EXPECT_EQ(Physics2D::OverlapPointAll({-2, 0}).size(), 2u);     // card, table
 }
 
 // Stands in for the renderer's picture component, which this layer does not include.
@@ -68,7 +68,8 @@ TEST(PointQuery, APictureDrawnOnTopWinsOverDepth) {
     ASSERT_EQ(WriteFileAtomically(file, R"({"format": 1, "objects": [
         {"id": 1, "name": "Front", "position": [0, 0, -1], "components": [{"type": "BoxCollider2D"}]},
         {"id": 2, "name": "Raised", "position": [0, 0, 1], "components": [
-            {"type": "BoxCollider2D"}, {"type": "SpriteRenderer", "fields": {"sortingOrder": 5}}]}]})"), "");
+            {"type": "BoxCollider2D"}, {"type": "SpriteRenderer", "fields": {"sortingOrder": 5}}]}]})"),
+              "");
     ASSERT_EQ(game.Load(file.string()), "");
     Collider2D* hit = Physics2D::OverlapPoint({0, 0});
     ASSERT_TRUE(hit);
@@ -123,14 +124,14 @@ TEST(Raycast, FindsTheNearestColliderAlongARay) {
     };
     const Case cases[] = {
         {{0, 0}, {1, 0}, 100, "Near", 2.5f},
-        {{0, 0}, {5, 0}, 100, "Near", 2.5f},      // the direction's length does not matter
-        {{0, 0}, {1, 0}, 2, "", 0},               // too short
+        {{0, 0}, {5, 0}, 100, "Near", 2.5f},  // the direction's length does not matter
+        {{0, 0}, {1, 0}, 2, "", 0},           // too short
         {{4, 0}, {1, 0}, 100, "Far", 1.5f},
-        {{3, 0}, {1, 0}, 100, "Near", 0},         // starting inside
+        {{3, 0}, {1, 0}, 100, "Near", 0},  // starting inside
         {{0, 0}, {-1, 0}, 100, "Ball", 3},
         {{0, 0}, {0, 1}, 100, "Diamond", 4 - 0.70710678f},
         {{0, 0}, {0, -1}, 100, "", 0},
-        {{6, 0.2f}, {0, 0}, 0, "Far", 0},         // a point query
+        {{6, 0.2f}, {0, 0}, 0, "Far", 0},  // a point query
         {{5, 3}, {0, 0}, 0, "", 0},
     };
     for (const Case& c : cases) {

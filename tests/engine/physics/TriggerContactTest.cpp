@@ -20,8 +20,12 @@ std::vector<std::string> g_log;
 
 class ContactRecorder : public Component {
 public:
-    void OnTriggerEnter(Component& other) override { g_log.push_back(gameObject().name + "+" + other.gameObject().name); }
-    void OnTriggerExit(Component& other) override { g_log.push_back(gameObject().name + "-" + other.gameObject().name); }
+    void OnTriggerEnter(Component& other) override {
+        g_log.push_back(gameObject().name + "+" + other.gameObject().name);
+    }
+    void OnTriggerExit(Component& other) override {
+        g_log.push_back(gameObject().name + "-" + other.gameObject().name);
+    }
 };
 
 EngineHarness NewGame() {
@@ -54,8 +58,8 @@ SceneObject& Circle(Engine& e, const char* name, Vec2 at, float r, bool trigger)
 }
 
 struct Move {
-    float x, y;                     // where "Mover" goes before the frame
-    std::vector<std::string> log;   // what that frame reports
+    float x, y;                    // where "Mover" goes before the frame
+    std::vector<std::string> log;  // what that frame reports
 };
 
 struct ContactCase {
@@ -87,21 +91,27 @@ TEST_P(TriggerContacts, ReportExitsThenEntersOnBothSides) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TriggerContacts,
-    ::testing::Values(
-        ContactCase{"box trigger meets both", false, true,
-                    {{-2.5f, 0, {"Left+Mover", "Mover+Left"}},
-                     {-2.2f, 0.3f, {}},
-                     {2, 0, {"Left-Mover", "Mover-Left", "Right+Mover", "Mover+Right"}},
-                     {2.9f, 0, {}},
-                     {3.1f, 0, {"Right-Mover", "Mover-Right"}}}},
-        ContactCase{"a plain box meets only the trigger", false, false,
-                    {{-2, 0, {"Left+Mover", "Mover+Left"}}, {2, 0, {"Left-Mover", "Mover-Left"}}, {0, 0, {}}}},
-        ContactCase{"circle edges", true, true,
-                    {{-0.99f, 0, {}},
-                     {-1.01f, 0, {"Left+Mover", "Mover+Left"}},
-                     {-1.5f + 0.36f, 0.5f + 0.36f, {"Left-Mover", "Mover-Left"}},   // beyond the corner
-                     {-1.5f + 0.34f, 0.5f + 0.34f, {"Left+Mover", "Mover+Left"}},   // just inside it
-                     {1.01f, 0, {"Left-Mover", "Mover-Left", "Right+Mover", "Mover+Right"}}}}),
+    ::testing::Values(ContactCase{"box trigger meets both",
+                                  false,
+                                  true,
+                                  {{-2.5f, 0, {"Left+Mover", "Mover+Left"}},
+                                   {-2.2f, 0.3f, {}},
+                                   {2, 0, {"Left-Mover", "Mover-Left", "Right+Mover", "Mover+Right"}},
+                                   {2.9f, 0, {}},
+                                   {3.1f, 0, {"Right-Mover", "Mover-Right"}}}},
+                      ContactCase{
+                          "a plain box meets only the trigger",
+                          false,
+                          false,
+                          {{-2, 0, {"Left+Mover", "Mover+Left"}}, {2, 0, {"Left-Mover", "Mover-Left"}}, {0, 0, {}}}},
+                      ContactCase{"circle edges",
+                                  true,
+                                  true,
+                                  {{-0.99f, 0, {}},
+                                   {-1.01f, 0, {"Left+Mover", "Mover+Left"}},
+                                   {-1.5f + 0.36f, 0.5f + 0.36f, {"Left-Mover", "Mover-Left"}},  // beyond the corner
+                                   {-1.5f + 0.34f, 0.5f + 0.34f, {"Left+Mover", "Mover+Left"}},  // just inside it
+                                   {1.01f, 0, {"Left-Mover", "Mover-Left", "Right+Mover", "Mover+Right"}}}}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& c : n)
@@ -133,11 +143,13 @@ TEST(TriggerContacts, ColliderThatGoesAwayGivesItsExit) {
         std::vector<std::string> log;  // a switched-off object hears nothing itself
     };
     const Ending endings[] = {
-        {"collider disabled", [](Engine&, SceneObject& o) { o.GetComponent<BoxCollider2D>()->SetEnabled(false); },
+        {"collider disabled",
+         [](Engine&, SceneObject& o) { o.GetComponent<BoxCollider2D>()->SetEnabled(false); },
          {"A-B", "B-A"}},
         {"object deactivated", [](Engine&, SceneObject& o) { o.SetActive(false); }, {"B-A"}},
         {"object destroyed", [](Engine& e, SceneObject& o) { e.Destroy(o); }, {"B-A"}},
-        {"collider destroyed", [](Engine& e, SceneObject& o) { e.Destroy(*o.GetComponent<BoxCollider2D>()); },
+        {"collider destroyed",
+         [](Engine& e, SceneObject& o) { e.Destroy(*o.GetComponent<BoxCollider2D>()); },
          {"A-B", "B-A"}},
     };
     for (const Ending& end : endings) {
@@ -166,7 +178,8 @@ TEST(TriggerContacts, WorkFromASceneFile) {
             {"type": "BoxCollider2D", "fields": {"isTrigger": true, "size": [2, 2], "offset": [-1, 0]}},
             {"type": "ContactRecorder"}]},
         {"id": 2, "name": "Ball", "position": [0.5, 0.9, 0], "components": [
-            {"type": "CircleCollider2D", "fields": {"radius": 0.2}}, {"type": "ContactRecorder"}]}]})"), "");
+            {"type": "CircleCollider2D", "fields": {"radius": 0.2}}, {"type": "ContactRecorder"}]}]})"),
+              "");
     ASSERT_EQ(game.Load(file.string()), "");
     game.Frame();
     EXPECT_EQ(g_log, (std::vector<std::string>{"Zone+Ball", "Ball+Zone"}));

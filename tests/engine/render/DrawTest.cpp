@@ -152,9 +152,9 @@ TEST_F(DrawTest, NineSlicedPictureKeepsItsCornersAndFillsFromTheLeft) {
     drawer.Build(e, list_);
     ASSERT_EQ(list_.quadCount(), 9u);
     const auto& v = list_.vertices();
-    EXPECT_NEAR(v[1].x - v[0].x, 40, 0.01);   // the bottom-left corner keeps its size
+    EXPECT_NEAR(v[1].x - v[0].x, 40, 0.01);  // the bottom-left corner keeps its size
     EXPECT_NEAR(v[3].y - v[0].y, 40, 0.01);
-    EXPECT_NEAR(v[5].x - v[4].x, 1120, 0.01); // the bottom edge stretches
+    EXPECT_NEAR(v[5].x - v[4].x, 1120, 0.01);  // the bottom edge stretches
     const AtlasRegion& reg = atlas_.Picture(img.sprite->file.string());
     EXPECT_NEAR(v[1].u - v[0].u, (reg.u1 - reg.u0) * 40 / static_cast<float>(reg.width), 1e-5);
     img.fillAmount = 0.5f;
@@ -230,11 +230,13 @@ TEST_F(DrawTest, PictureThatFailsToLoadDrawsAPlaceholderAndNamesTheFile) {
         EXPECT_GT(r.width, 0) << c.file;
         EXPECT_LE(r.width, 64) << c.file;
         bool named = false;
-        for (const auto& entry : Log::Entries()) named = named || (entry.level == LogLevel::Error && entry.text.find(c.file) != std::string::npos);
+        for (const auto& entry : Log::Entries())
+            named = named || (entry.level == LogLevel::Error && entry.text.find(c.file) != std::string::npos);
         EXPECT_TRUE(named) << c.file;
         // The placeholder is the magenta checkerboard.
         const Bitmap& page = atlas_.page(r.page);
-        const uint8_t* px = &page.pixels[(static_cast<size_t>(r.y) * TextureAtlas::kPageSize + static_cast<size_t>(r.x)) * 4];
+        const uint8_t* px =
+            &page.pixels[(static_cast<size_t>(r.y) * TextureAtlas::kPageSize + static_cast<size_t>(r.x)) * 4];
         EXPECT_EQ(px[0], 255) << c.file;
         EXPECT_EQ(px[1], 0) << c.file;
         EXPECT_EQ(px[2], 255) << c.file;

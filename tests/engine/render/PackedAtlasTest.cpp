@@ -60,11 +60,13 @@ TEST(PackedAtlas, EveryShippedPictureIsOnItsPageAsItsOwnPixels) {
     for (const auto& l : listed) {
         Log::Clear();
         const AtlasRegion& r = atlas.Picture((root / l.rel).string());
-        EXPECT_TRUE(Log::Entries().empty()) << l.rel << ": " << (Log::Entries().empty() ? "" : Log::Entries().front().text);
+        EXPECT_TRUE(Log::Entries().empty())
+            << l.rel << ": " << (Log::Entries().empty() ? "" : Log::Entries().front().text);
         ASSERT_EQ(r.width, l.w) << l.rel;
         ASSERT_EQ(r.height, l.h) << l.rel;
         const Bitmap& page = atlas.page(r.page);
-        EXPECT_TRUE(PowerOfTwo(page.width) && PowerOfTwo(page.height) && page.width <= TextureAtlas::kPageSize) << l.rel;
+        EXPECT_TRUE(PowerOfTwo(page.width) && PowerOfTwo(page.height) && page.width <= TextureAtlas::kPageSize)
+            << l.rel;
         EXPECT_FLOAT_EQ(r.u0, static_cast<float>(r.x) / static_cast<float>(page.width)) << l.rel;
         EXPECT_FLOAT_EQ(r.v1, static_cast<float>(r.y + r.height) / static_cast<float>(page.height)) << l.rel;
         Bitmap src;
@@ -72,8 +74,11 @@ TEST(PackedAtlas, EveryShippedPictureIsOnItsPageAsItsOwnPixels) {
         size_t wrong = 0;
         for (int y = 0; y < src.height; ++y)
             for (int x = 0; x < src.width; ++x) {
-                const uint8_t* s = &src.pixels[(static_cast<size_t>(y) * static_cast<size_t>(src.width) + static_cast<size_t>(x)) * 4];
-                const uint8_t* d = &page.pixels[(static_cast<size_t>(r.y + y) * static_cast<size_t>(page.width) + static_cast<size_t>(r.x + x)) * 4];
+                const uint8_t* s =
+                    &src.pixels[(static_cast<size_t>(y) * static_cast<size_t>(src.width) + static_cast<size_t>(x)) * 4];
+                const uint8_t* d = &page.pixels[(static_cast<size_t>(r.y + y) * static_cast<size_t>(page.width) +
+                                                 static_cast<size_t>(r.x + x)) *
+                                                4];
                 for (int c = 0; c < 3; ++c) wrong += d[c] != static_cast<uint8_t>((s[c] * s[3] + 127) / 255);
                 wrong += d[3] != s[3];
             }
@@ -114,7 +119,8 @@ TEST(PackedAtlas, APageGrownAtRunTimeIsCutToItsContentWhenSealed) {
     // Coordinates now count in the cut page, the pixels stayed where they were.
     EXPECT_FLOAT_EQ(a.u1, static_cast<float>(a.x + a.width) / static_cast<float>(page.width));
     EXPECT_FLOAT_EQ(white.v0, static_cast<float>(white.y) / static_cast<float>(page.height));
-    const uint8_t* px = &page.pixels[(static_cast<size_t>(a.y) * static_cast<size_t>(page.width) + static_cast<size_t>(a.x)) * 4];
+    const uint8_t* px =
+        &page.pixels[(static_cast<size_t>(a.y) * static_cast<size_t>(page.width) + static_cast<size_t>(a.x)) * 4];
     EXPECT_EQ(px[0], 10);
     EXPECT_EQ(px[3], 255);
     // A sealed page takes no more pictures.
@@ -154,7 +160,8 @@ TEST(PackedAtlas, ADamagedIndexIsNamedAndThePicturesLoadOneByOne) {
         EXPECT_TRUE(Log::Entries().empty());
     }
     // A page whose file is gone shows the placeholder's colour, with the file named once.
-    std::ofstream(root / "atlas" / "pages.txt", std::ios::trunc) << "smithy-atlas 1\npage 0 gone.png 64 64\npicture 0 4 4 8 8 x.png\n";
+    std::ofstream(root / "atlas" / "pages.txt", std::ios::trunc)
+        << "smithy-atlas 1\npage 0 gone.png 64 64\npicture 0 4 4 8 8 x.png\n";
     TextureAtlas atlas;
     ASSERT_EQ(atlas.UsePackedPages(root), "");
     Log::Clear();
@@ -192,10 +199,10 @@ TEST(PackedAtlas, OverdrawCountsWhatIsInsideTheScreen) {
         Rect quad;
         double layers;
     } cases[] = {
-        {{0, 0, 1920, 1080}, 1.0},        // the whole screen once
-        {{-960, 0, 1920, 1080}, 0.5},     // half of it off the left edge
-        {{0, 0, 3840, 2160}, 1.0},        // larger than the screen: only the screen counts
-        {{2000, 0, 100, 100}, 0.0},       // beside it
+        {{0, 0, 1920, 1080}, 1.0},     // the whole screen once
+        {{-960, 0, 1920, 1080}, 0.5},  // half of it off the left edge
+        {{0, 0, 3840, 2160}, 1.0},     // larger than the screen: only the screen counts
+        {{2000, 0, 100, 100}, 0.0},    // beside it
         {{0, 0, 192, 108}, 0.01},
     };
     for (const auto& c : cases) {
@@ -224,7 +231,8 @@ TEST(PackedAtlas, MipmapsOnlyForPagesDrawnSmallerThanTheirPixels) {
     }
     // A turned picture is measured along its own edges.
     DrawList turned;
-    const Vec2 corners[4] = {{100, 100}, {170.7f, 170.7f}, {100, 241.4f}, {29.3f, 170.7f}};  // 100 px edges at 45 degrees
+    const Vec2 corners[4] = {
+        {100, 100}, {170.7f, 170.7f}, {100, 241.4f}, {29.3f, 170.7f}};  // 100 px edges at 45 degrees
     const Vec2 uv[4] = {{0, 100.0f / 1024}, {100.0f / 1024, 100.0f / 1024}, {100.0f / 1024, 0}, {0, 0}};
     turned.AddQuad(0, corners, uv, {1, 1, 1, 1});
     EXPECT_FALSE(DrawnScaledDown(turned, 0, 1024, 1024));

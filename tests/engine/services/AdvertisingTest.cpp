@@ -29,7 +29,8 @@ std::filesystem::path AdvertAssets() {
             "seconds": 99, "countdownText": 2, "countdownFormat": "{0} s", "labelClass": "FakeLabel"}}]},
         {"id": 2, "name": "Count", "parent": 1, "components": [{"type": "FakeLabel"}]},
         {"id": 3, "name": "Close", "parent": 1}]})");
-    WriteText(root / "scenes" / "prefabs" / "Empty.json", R"({"format": 1, "objects": [{"id": 1, "name": "Nothing"}]})");
+    WriteText(root / "scenes" / "prefabs" / "Empty.json",
+              R"({"format": 1, "objects": [{"id": 1, "name": "Nothing"}]})");
     return root;
 }
 
@@ -57,18 +58,24 @@ struct AdRig {
         return s;
     }
     void Init() {
-        ads->Initialize([this](bool ok, const AdError& e) { rec.calls.push_back(ok ? "init" : "init failed: " + e.message); });
+        ads->Initialize(
+            [this](bool ok, const AdError& e) { rec.calls.push_back(ok ? "init" : "init failed: " + e.message); });
     }
     void LoadAd(const std::string& p) {
         ads->Load(p, {[this](const std::string& pl) { rec.calls.push_back("loaded " + pl); },
-                      [this](const std::string& pl, const AdError& e) { rec.calls.push_back("load failed " + pl + ": " + e.message); }});
+                      [this](const std::string& pl, const AdError& e) {
+                          rec.calls.push_back("load failed " + pl + ": " + e.message);
+                      }});
     }
     void ShowAd(const std::string& p) {
-        ads->Show(p, {[this](const std::string& pl) { rec.calls.push_back("started " + pl); }, nullptr,
-                      [this](const std::string& pl, AdShowCompletion c) {
-                          rec.calls.push_back(std::string(c == AdShowCompletion::Completed ? "completed " : "skipped ") + pl);
-                      },
-                      [this](const std::string& pl, const AdError& e) { rec.calls.push_back("show failed " + pl + " (" + e.kindName() + ")"); }});
+        ads->Show(
+            p, {[this](const std::string& pl) { rec.calls.push_back("started " + pl); }, nullptr,
+                [this](const std::string& pl, AdShowCompletion c) {
+                    rec.calls.push_back(std::string(c == AdShowCompletion::Completed ? "completed " : "skipped ") + pl);
+                },
+                [this](const std::string& pl, const AdError& e) {
+                    rec.calls.push_back("show failed " + pl + " (" + e.kindName() + ")");
+                }});
     }
     FakeLabel* Label() {
         SceneObject* o = game.Find("Count");
@@ -147,15 +154,38 @@ struct FailCase {
 
 TEST(HouseAdvert, FailuresAreReportedThroughTheCallbacks) {
     const FailCase cases[] = {
-        {"not initialised", [](auto&) {}, false, true, {"load failed R: advertising is not initialised", "show failed R (NotInitialized)"}},
+        {"not initialised",
+         [](auto&) {},
+         false,
+         true,
+         {"load failed R: advertising is not initialised", "show failed R (NotInitialized)"}},
         {"not loaded", [](auto&) {}, true, false, {"init", "show failed R (NotReady)"}},
-        {"no game id", [](auto& s) { s.gameId.clear(); }, true, true,
-         {"init failed: no game identifier in the settings", "load failed R: advertising is not initialised", "show failed R (NotInitialized)"}},
-        {"loading fails", [](auto& s) { s.failLoading = true; }, true, true,
+        {"no game id",
+         [](auto& s) { s.gameId.clear(); },
+         true,
+         true,
+         {"init failed: no game identifier in the settings", "load failed R: advertising is not initialised",
+          "show failed R (NotInitialized)"}},
+        {"loading fails",
+         [](auto& s) { s.failLoading = true; },
+         true,
+         true,
          {"init", "load failed R: loading fails (the failLoading setting is on)", "show failed R (NotReady)"}},
-        {"prefab missing", [](auto& s) { s.prefab = "prefabs/Nope"; }, true, true, {"init", "loaded R", "show failed R (ShowFailed)"}},
-        {"prefab escaping", [](auto& s) { s.prefab = "../../x"; }, true, true, {"init", "loaded R", "show failed R (ShowFailed)"}},
-        {"prefab without the overlay", [](auto& s) { s.prefab = "prefabs/Empty"; }, true, true, {"init", "loaded R", "show failed R (ShowFailed)"}},
+        {"prefab missing",
+         [](auto& s) { s.prefab = "prefabs/Nope"; },
+         true,
+         true,
+         {"init", "loaded R", "show failed R (ShowFailed)"}},
+        {"prefab escaping",
+         [](auto& s) { s.prefab = "../../x"; },
+         true,
+         true,
+         {"init", "loaded R", "show failed R (ShowFailed)"}},
+        {"prefab without the overlay",
+         [](auto& s) { s.prefab = "prefabs/Empty"; },
+         true,
+         true,
+         {"init", "loaded R", "show failed R (ShowFailed)"}},
     };
     for (const FailCase& c : cases) {
         auto s = AdRig::Settings();
@@ -218,8 +248,9 @@ TEST(HouseAdvert, IdentifierFromTheCallerAndOneAdvertAtATime) {
     auto s = AdRig::Settings();
     s.gameId.clear();  // the scene's fields give it instead
     AdRig rig(s);
-    rig.ads->Initialize("scene-game-id", false,
-                        [&](bool ok, const AdError& e) { rig.rec.calls.push_back(ok ? "init" : "init failed: " + e.message); });
+    rig.ads->Initialize("scene-game-id", false, [&](bool ok, const AdError& e) {
+        rig.rec.calls.push_back(ok ? "init" : "init failed: " + e.message);
+    });
     EXPECT_TRUE(rig.ads->supported());
     rig.LoadAd("Rewarded_Android");
     rig.game.Frame();

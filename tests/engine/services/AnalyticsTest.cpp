@@ -109,7 +109,8 @@ TEST(Analytics, EachLineHoldsTimeEnvironmentNameAndParametersInOrder) {
     const std::string raw = ReadText(LocalAnalytics::EventsFile());
     EXPECT_NE(raw.find(R"("parameters":{"price":40,"quality":-3,"amount":2147483647})"), std::string::npos) << raw;
     EXPECT_EQ(lines[1]["environment"], "staging");
-    EXPECT_TRUE(std::regex_match(lines[1]["time"].get<std::string>(), std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)")));
+    EXPECT_TRUE(
+        std::regex_match(lines[1]["time"].get<std::string>(), std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)")));
     EXPECT_EQ(a.events()[1].Text(), "sale(price=40, quality=-3, amount=2147483647)");
     EXPECT_EQ((AnalyticsEvent{"start", {}}.Text()), "start()");
 }

@@ -14,7 +14,8 @@ namespace {
 
 std::filesystem::path Tables() {
     auto dir = ScratchFolder("loc");
-    WriteText(dir / "languages.json", R"({"languages": [{"code": "de", "name": "Deutsch"}, {"code": "en", "name": "English"}]})");
+    WriteText(dir / "languages.json",
+              R"({"languages": [{"code": "de", "name": "Deutsch"}, {"code": "en", "name": "English"}]})");
     WriteText(dir / "de.json", R"({"hello": "Hallo", "only.de": "Nur deutsch", "count": 3})");
     WriteText(dir / "en.json", R"({"hello": "Hello", "only.en": "Only English"})");
     return dir;
@@ -46,7 +47,8 @@ TEST(Localization, LooksUpWithFallbackToTheFirstLanguageThenTheKey) {
         Log::Clear();
         EXPECT_EQ(loc.Get(c.key), c.text) << c.language << " " << c.key;
         EXPECT_EQ(loc.Get(c.key), c.text) << c.language << " " << c.key;
-        EXPECT_EQ(Logged(std::string("'") + c.key + "'", LogLevel::Warning), c.warns ? 1 : 0) << c.language << " " << c.key;
+        EXPECT_EQ(Logged(std::string("'") + c.key + "'", LogLevel::Warning), c.warns ? 1 : 0)
+            << c.language << " " << c.key;
     }
 }
 
@@ -155,12 +157,15 @@ namespace {
 // A new player starts at the list's "start" position; a position off the list warns and
 // starts at the first language.
 TEST(Localization, ANewPlayerStartsAtTheListsStartPosition) {
-    const std::pair<const char*, int> cases[] = {{"", 0}, {R"(, "start": 1)", 1}, {R"(, "start": 7)", 0}, {R"(, "start": "en")", 0}};
+    const std::pair<const char*, int> cases[] = {
+        {"", 0}, {R"(, "start": 1)", 1}, {R"(, "start": 7)", 0}, {R"(, "start": "en")", 0}};
     for (const auto& [start, want] : cases) {
         EngineHarness game = NewGame();
         auto dir = Tables();
-        WriteText(dir / "languages.json",
-                  std::string(R"({"languages": [{"code": "de", "name": "Deutsch"}, {"code": "en", "name": "English"}])") + start + "}");
+        WriteText(
+            dir / "languages.json",
+            std::string(R"({"languages": [{"code": "de", "name": "Deutsch"}, {"code": "en", "name": "English"}])") +
+                start + "}");
         Services::ReplaceLocalization(std::make_unique<LocalLocalization>(dir));
         Services::Localization().Initialize();
         game.Frame();

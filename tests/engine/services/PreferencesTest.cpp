@@ -87,9 +87,11 @@ TEST(Preferences, EntriesOfOtherTypesAreLeftOutWithAWarning) {
 // Numbers past the whole-number range are left out, not wrapped round to small ones.
 TEST(Preferences, WholeNumbersPastTheRangeAreLeftOutNotWrapped) {
     std::map<std::string, LocalPreferences::Value> values;
-    ASSERT_EQ(LocalPreferences::Parse(R"({"largest": 18446744073709551615, "past": 9223372036854775808, "low": -2147483649, "top": 2147483647})",
-                                      "preferences.json", values),
-              "");
+    ASSERT_EQ(
+        LocalPreferences::Parse(
+            R"({"largest": 18446744073709551615, "past": 9223372036854775808, "low": -2147483649, "top": 2147483647})",
+            "preferences.json", values),
+        "");
     for (const char* k : {"largest", "past", "low"}) EXPECT_EQ(values.count(k), 0u) << k;
     ASSERT_EQ(values.count("top"), 1u);
     EXPECT_EQ(std::get<int>(values.at("top")), 2147483647);
@@ -160,7 +162,8 @@ TEST(Preferences, SurviveACrashInTheMiddleOfASave) {
     Log::Clear();
     Services::Preferences().HasKey("n");
     EXPECT_EQ(Logged("preferences", LogLevel::Warning), 0);
-    std::printf("crash rounds: %d, killed mid-write: %d, rounds that saved something newer: %d\n", rounds, leftovers, checked);
+    std::printf("crash rounds: %d, killed mid-write: %d, rounds that saved something newer: %d\n", rounds, leftovers,
+                checked);
 }
 
 TEST(Preferences, WithoutADataFolderSavingIsRefusedNotCrashed) {

@@ -16,16 +16,19 @@ using Reader = std::function<std::string(const std::string& text, const std::str
 
 std::vector<std::pair<const char*, Reader>> Readers() {
     return {
-        {"preferences", [](const std::string& t, const std::string& n) {
+        {"preferences",
+         [](const std::string& t, const std::string& n) {
              std::map<std::string, LocalPreferences::Value> v;
              return LocalPreferences::Parse(t, n, v);
          }},
         {"string table", [](const std::string& t, const std::string& n) { return StringTable().Parse(t, n); }},
-        {"languages", [](const std::string& t, const std::string& n) {
+        {"languages",
+         [](const std::string& t, const std::string& n) {
              std::vector<Language> v;
              return LocalLocalization::ParseLanguages(t, n, v);
          }},
-        {"settings", [](const std::string& t, const std::string& n) {
+        {"settings",
+         [](const std::string& t, const std::string& n) {
              json j;
              if (auto e = ParseJson(t, n, j); !e.empty()) return e;
              ServiceSettings s;
@@ -102,7 +105,8 @@ TEST(ReaderRobustness, DeepAndHugeInputsEndCleanly) {
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     const std::string wide = "{" + [] {
         std::string s;
-        for (int i = 0; i < 20000; ++i) s += (i ? "," : "") + std::string("\"k") + std::to_string(i) + "\": " + std::to_string(i);
+        for (int i = 0; i < 20000; ++i)
+            s += (i ? "," : "") + std::string("\"k") + std::to_string(i) + "\": " + std::to_string(i);
         return s;
     }() + "}";
     for (const auto& [what, read] : Readers()) {

@@ -94,6 +94,7 @@ TEST_F(BindingNoticeTest, APressCallsTheOperationFoundWhenTheSceneWasRead) {
     game().TapObject("Press");
     game().Frames(3);
     EXPECT_FLOAT_EQ(slider->value, 0.75f);
-    for (size_t i = logged; i < game().log().size(); ++i) EXPECT_EQ(game().log()[i].text.find("NoSuch"), std::string::npos);
+    for (size_t i = logged; i < game().log().size(); ++i)
+        EXPECT_EQ(game().log()[i].text.find("NoSuch"), std::string::npos);
 }
 }  // namespace

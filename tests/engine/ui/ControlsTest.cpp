@@ -153,7 +153,7 @@ TEST_F(ControlsTest, SliderClampsAndRaisesItsListeners) {
     game().Frame();
     s.SetValue(99);
     s.SetValue(14.6f);
-    s.SetValue(15);  // unchanged after rounding: no notice
+    s.SetValue(15);          // unchanged after rounding: no notice
     game().Tap({460, 540});  // the left end
     game().Frames(3);
     EXPECT_EQ(seen, (std::vector<float>{20, 15, 10}));

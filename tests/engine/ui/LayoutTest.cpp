@@ -31,11 +31,8 @@ TEST_F(LayoutTest, NestedAnchorsPivotsAndScalePlaceRectangles) {
         const char* name;
         Rect expected;
     } cases[] = {
-        {"Canvas", {0, 0, 1920, 1080}},
-        {"Panel", {100, 100, 1720, 880}},
-        {"Corner", {1610, 870, 200, 100}},
-        {"Scaled", {860, 440, 200, 200}},
-        {"Inner", {860, 440, 50, 50}},
+        {"Canvas", {0, 0, 1920, 1080}},   {"Panel", {100, 100, 1720, 880}}, {"Corner", {1610, 870, 200, 100}},
+        {"Scaled", {860, 440, 200, 200}}, {"Inner", {860, 440, 50, 50}},
     };
     for (const auto& c : cases) {
         const Rect r = RectOf(c.name);
@@ -51,18 +48,15 @@ TEST_F(LayoutTest, TopmostElementThatTakesHitsIsHitAtEveryWindowSize) {
         Vec2 point;
         const char* hit;
     } points[] = {
-        {{880, 460}, "Inner"},    // drawn after its parent, so on top
-        {{1000, 600}, "Scaled"},
-        {{1700, 900}, "Corner"},  // under "Ghost", which takes no hits
-        {{150, 150}, "Panel"},
-        {{50, 50}, ""},           // the canvas itself has no picture
+        {{880, 460}, "Inner"},                             // drawn after its parent, so on top
+        {{1000, 600}, "Scaled"}, {{1700, 900}, "Corner"},  // under "Ghost", which takes no hits
+        {{150, 150}, "Panel"},   {{50, 50}, ""},           // the canvas itself has no picture
     };
-    const struct {
-        int w, h;
-    } screens[] = {{1920, 1080}, {1280, 720}, {1000, 1000}, {640, 200}, {2560, 1600}};
+    const struct { int w, h; } screens[] = {{1920, 1080}, {1280, 720}, {1000, 1000}, {640, 200}, {2560, 1600}};
     for (const auto& s : screens) {
         Screen::SetSize(s.w, s.h);
-        for (const auto& p : points) EXPECT_EQ(HitName(p.point), p.hit) << s.w << "x" << s.h << " at " << p.point.x << "," << p.point.y;
+        for (const auto& p : points)
+            EXPECT_EQ(HitName(p.point), p.hit) << s.w << "x" << s.h << " at " << p.point.x << "," << p.point.y;
         // The bars outside the letterboxed area hit nothing, even where the panel's stretch would reach.
         const Vec2 origin = Screen::ReferenceToScreen({0, 0});
         if (origin.y > 2) {

@@ -16,7 +16,9 @@ public:
         if (events.empty() || events.back() != "drag") events.push_back("drag");
     }
     void OnDragEnd(PointerEvent&) override { events.push_back("dragEnd"); }
-    void OnDrop(PointerEvent& e) override { events.push_back("drop:" + (e.pressed ? e.pressed->name : std::string("?"))); }
+    void OnDrop(PointerEvent& e) override {
+        events.push_back("drop:" + (e.pressed ? e.pressed->name : std::string("?")));
+    }
 };
 
 class PointerTest : public UiFixture {

@@ -117,7 +117,8 @@ TEST_F(TextLabelTest, AlignmentPlacesTheBlock) {
         const char* name;
         TextAlignment a;
         int h, v;
-    } cases[] = {{"UpperLeft", TextAlignment::UpperLeft, 0, 0}, {"MiddleCenter", TextAlignment::MiddleCenter, 1, 1},
+    } cases[] = {{"UpperLeft", TextAlignment::UpperLeft, 0, 0},
+                 {"MiddleCenter", TextAlignment::MiddleCenter, 1, 1},
                  {"LowerRight", TextAlignment::LowerRight, 2, 2}};
     for (const auto& c : cases) {
         TextLabel& l = MakeLabel("Hi", {600, 200});
@@ -181,6 +182,7 @@ TEST_F(TextLabelTest, FontMetricsMeetDamagedFiles) {
     std::string error;
     auto f = Font::Load(std::string(SMITHY_ASSET_DIR) + "/fonts/DejaVuSans.json", error);
     ASSERT_TRUE(f) << error;
-    for (char32_t cp : {U'A', U'ä', U'ö', U'ü', U'ß', U'Ä', U'é', U'€'}) EXPECT_TRUE(f->Has(cp)) << static_cast<int>(cp);
+    for (char32_t cp : {U'A', U'ä', U'ö', U'ü', U'ß', U'Ä', U'é', U'€'})
+        EXPECT_TRUE(f->Has(cp)) << static_cast<int>(cp);
 }
 }  // namespace

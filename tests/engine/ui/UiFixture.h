@@ -39,8 +39,8 @@ protected:
         return o;
     }
     // An element with a fixed size at an anchor point.
-    SceneObject& MakeElement(const std::string& name, SceneObject& parent, Vec2 pos, Vec2 size, Vec2 anchor = {0.5f, 0.5f},
-                             bool hits = true) {
+    SceneObject& MakeElement(const std::string& name, SceneObject& parent, Vec2 pos, Vec2 size,
+                             Vec2 anchor = {0.5f, 0.5f}, bool hits = true) {
         SceneObject& o = engine().CreateObject(name, &parent.transform());
         auto& rt = o.AddComponent<RectTransform>();
         rt.anchorMin = rt.anchorMax = anchor;
