@@ -9,37 +9,11 @@
 #include "engine/audio/QuietSoundLibraries.h"
 #include "engine/core/Log.h"
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-
-// The browser's OpenAL sets a gain at once, a step Web Audio plays as a click; Web Audio's own
-// ramps are sample-accurate, so gains go to the source's gain node through them. 0 when the
-// node cannot be found (the frame-by-frame gain then stands in).
-// clang-format off
-EM_JS(int, smithy_ramp_source_gain, (unsigned source, float gain, double seconds), {
-    if (typeof AL === 'undefined' || !AL.currentCtx || !AL.currentCtx.sources[source]) return 0;
-    var param = AL.currentCtx.sources[source].gain.gain, now = AL.currentCtx.audioCtx.currentTime;
-    param.cancelScheduledValues(now);
-    param.setValueAtTime(param.value, now);
-    if (seconds > 0) param.linearRampToValueAtTime(gain, now + seconds);
-    else param.setValueAtTime(gain, now);
-    return 1;
-});
-// clang-format on
-
-// Whether the player has touched the page (pre.js notes it): the moment to make the audio context.
-// clang-format off
-EM_JS(int, smithy_audio_touched, (), { return Module.smithyAudio && Module.smithyAudio.touched ? 1 : 0; });
-// clang-format on
-#endif
-
 namespace {
 // Sets a source's gain, in the browser along a ramp of `seconds`; true when the ramp is the
 // device's own, false when the caller must move the gain on frame by frame.
 bool SourceGain(unsigned source, float gain, double seconds) {
-#ifdef __EMSCRIPTEN__
-    if (smithy_ramp_source_gain(source, gain, seconds)) return true;
-#endif
+    if (const auto& ramp = OpenAlAudioBackend::Hooks().rampGain; ramp && ramp(source, gain, seconds)) return true;
     if (seconds <= 0) alSourcef(source, AL_GAIN, gain);
     return seconds <= 0;
 }
@@ -57,6 +31,11 @@ struct OpenAlAudioBackend::Handles {
         if (device) alcCloseDevice(device);
     }
 };
+
+OpenAlAudioBackend::PlatformHooks& OpenAlAudioBackend::Hooks() {
+    static PlatformHooks hooks;
+    return hooks;
+}
 
 std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::Open(std::string& why) {
     auto handles = std::make_unique<Handles>();
@@ -270,7 +249,8 @@ void OpenAlAudioBackend::Update() {
     // A few milliseconds of synthesis a frame, for the voices that wait first; none in the
     // first frame, which is the one a player waits for.
     const auto deadline = updates_ == 1 ? now : now + std::chrono::milliseconds(5);
-    if (!handles_->context && smithy_audio_touched()) Live();
+    const auto& touched = Hooks().playerTouched;
+    if (!handles_->context && (!touched || touched())) Live();
     std::vector<std::shared_ptr<const AudioClip>> order;
     for (auto& [v, p] : voices_)
         if (!p.source && p.clip && !Ready(*p.clip)) order.push_back(p.clip);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,6 +24,17 @@ class OpenAlAudioBackend : public AudioBackend {
 public:
     // Null and the reason when no device opens.
     static std::unique_ptr<OpenAlAudioBackend> Open(std::string& why);
+
+    // What a platform lends the device (set by engine/platform before the first frame). The
+    // browser's OpenAL runs on Web Audio, whose own gain ramps are sample-accurate, and whose
+    // context is best made once the player has touched the page.
+    struct PlatformHooks {
+        // Moves a source's gain along the device's own ramp; false where it cannot.
+        std::function<bool(unsigned source, float gain, double seconds)> rampGain;
+        // Whether the player has touched the page yet; empty: no need to wait.
+        std::function<bool()> playerTouched;
+    };
+    static PlatformHooks& Hooks();
     ~OpenAlAudioBackend() override;
 
     const char* name() const override { return "openal"; }
