@@ -8,6 +8,7 @@
 
 #include "GameTestHelpers.h"
 #include "app/Game.h"
+#include "app/TempFolder.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/ContentLibrary.h"
 #include "engine/core/SceneObject.h"
@@ -39,6 +40,18 @@ protected:
         ASSERT_NE(ledger, nullptr);
         ASSERT_EQ(ledger->npcQueue.size(), 3u);
     }
+    // A later run of the game that finds this run's save in a data folder of its own.
+    void RestartWithTheSave(const std::string& folderName) {
+        const std::filesystem::path file = SaveSystem::SavePath();
+        const std::filesystem::path data =
+            std::filesystem::temp_directory_path() / (folderName + "-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(data);
+        std::filesystem::copy_file(file, data / file.filename(), std::filesystem::copy_options::overwrite_existing);
+        game.reset();
+        laterRunData_ = TempFolder(data.string());
+        game = std::make_unique<Game>(Game::Headless({.seed = 4, .dataDir = data.string()}));
+    }
+    void TearDown() override { game.reset(); }
     static std::shared_ptr<CraftedItem> Item(const char* kind) {
         return CraftedItem::Make(ContentLibrary::Instance().Get<ItemData>(kind), 1500, ShopManager::LivePrices());
     }
@@ -73,6 +86,7 @@ protected:
         game->Frames(2);
     }
 
+    TempFolder laterRunData_;  // the later run's data folder, removed after the game has gone
     std::unique_ptr<Game> game;
     ShopManager* ledger = nullptr;
     Ref<NewspaperManager> paper;
@@ -296,13 +310,7 @@ TEST_F(Paper, EndingTheDaySavesTheNextDayAndAContinuedGameOpensOnIt) {
     EXPECT_TRUE(saved->givenItems.empty());
 
     // A later run with that save continues on day 2.
-    const std::filesystem::path file = SaveSystem::SavePath();
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("smithy-paper-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(data);
-    std::filesystem::copy_file(file, data / file.filename(), std::filesystem::copy_options::overwrite_existing);
-    game.reset();
-    game = std::make_unique<Game>(Game::Headless({.seed = 4, .dataDir = data.string()}));
+    RestartWithTheSave("smithy-paper");
     ASSERT_EQ(game->Load("ShopScene"), "");
     game->Frame();
     ASSERT_TRUE(GameManager::Instance->ContinueGame());
@@ -312,8 +320,6 @@ TEST_F(Paper, EndingTheDaySavesTheNextDayAndAContinuedGameOpensOnIt) {
     GameManager::Instance->StartNewGame();
     EXPECT_EQ(ShopManager::instance->day, 1);
     EXPECT_EQ(ShopManager::instance->itemsMade, 0);
-    game.reset();
-    std::filesystem::remove_all(data);
 }
 
 TEST_F(Paper, ThePageHasThePauseMenu) {
@@ -344,13 +350,7 @@ TEST_F(Paper, AFinishedSeasonIsSavedWithItsTallyAndContinuesAtItsSummary) {
     ASSERT_TRUE(ledger->seasonOver);
 
     // The next run's "Continue" goes on at the summary, with the season's figures, not on day 8 again.
-    const std::filesystem::path file = SaveSystem::SavePath();
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("smithy-season-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(data);
-    std::filesystem::copy_file(file, data / file.filename(), std::filesystem::copy_options::overwrite_existing);
-    game.reset();
-    game = std::make_unique<Game>(Game::Headless({.seed = 4, .dataDir = data.string()}));
+    RestartWithTheSave("smithy-season");
     ASSERT_EQ(game->Load("MainMenu"), "");
     game->Frames(2);
     MainMenuManager* menu = game->FindComponent<MainMenuManager>();
@@ -368,8 +368,6 @@ TEST_F(Paper, AFinishedSeasonIsSavedWithItsTallyAndContinuesAtItsSummary) {
     EXPECT_EQ(restored->bestSaleItem, "Sword");
     EXPECT_EQ(restored->raidsWon, 2);
     EXPECT_EQ(restored->raidsLost, 1);
-    game.reset();
-    std::filesystem::remove_all(data);
 }
 
 }  // namespace
