@@ -1,7 +1,9 @@
 #pragma once
 // Where a UI element sits: a rectangle relative to its parent's rectangle (or the canvas, which
-// is the 1920 x 1080 reference layout). Anchors are fractions of the parent; with both anchors
-// equal the element has a fixed size (sizeDelta) at that point, with them apart it stretches.
+// is the reference layout: 1080 tall, as wide as the screen's shape, see Screen). Anchors are
+// fractions of the parent; with both anchors equal the element has a fixed size (sizeDelta) at
+// that point, with them apart it stretches. An edge of the parent that lies on the screen's edge
+// is measured from inside the screen's safe area, except by a backdrop stretched across it.
 // Positions are in reference units, origin bottom left; the object's local scale scales the
 // rectangle about its pivot, children included. The object's local position (x, y) adds to
 // anchoredPosition, in the same units; its rotation is not used for UI.
