@@ -67,12 +67,29 @@ Rect RectTransform::UnscaledRect(Rect parent) const {
     return {pivotPos.x - sz.x * pivot.x, pivotPos.y - sz.y * pivot.y, sz.x, sz.y};
 }
 
-Vec2 RectTransform::cumulativeScale() const {
+float RectTransform::FitFactor(Rect P, Vec2 sp) const {
+    if (!shrinkToFit || sp.x == 0) return 1;
+    const float available = P.w / std::abs(sp.x);
+    const float wide = std::abs(UnscaledRect({0, 0, available, P.h / (sp.y == 0 ? 1 : sp.y)}).w *
+                                gameObject().transform().localScale.x);
+    return wide > available && wide > 0 ? available / wide : 1;
+}
+
+Vec2 RectTransform::ScaleInTree() const {
     Vec2 s = OwnScale(*this);
+    if (!shrinkToFit) return s;
+    const RectTransform* parent = ParentRect(*this);
+    const Rect P = AnchorFrame(*this, parent ? parent->ReferenceRect() : FullLayout());
+    const float k = FitFactor(P, parent ? parent->cumulativeScale() : Vec2{1, 1});
+    return {s.x * k, s.y * k};
+}
+
+Vec2 RectTransform::cumulativeScale() const {
+    Vec2 s = ScaleInTree();
     if (IsCanvasRoot(*this)) return {1, 1};
     for (const RectTransform* p = ParentRect(*this); p; p = ParentRect(*p)) {
         if (IsCanvasRoot(*p)) break;
-        const Vec2 ps = OwnScale(*p);
+        const Vec2 ps = p->ScaleInTree();
         s = {s.x * ps.x, s.y * ps.y};
     }
     return s;
@@ -93,7 +110,11 @@ Rect RectTransform::RectWithin(Rect parentRect, Vec2 sp, Vec2& scale) const {
         return FullLayout();
     }
     const Rect P = AnchorFrame(*this, parentRect);
-    const Vec2 own = OwnScale(*this);
+    Vec2 own = OwnScale(*this);
+    if (shrinkToFit) {
+        const float k = FitFactor(P, sp);
+        own = {own.x * k, own.y * k};
+    }
     scale = {sp.x * own.x, sp.y * own.y};
     if (sp.x == 0 || sp.y == 0) return {P.x, P.y, 0, 0};
     const Rect local = UnscaledRect({0, 0, P.w / sp.x, P.h / sp.y});
@@ -169,4 +190,5 @@ void RectTransform::Bind(ClassBinder<RectTransform>& b) {
     b.Field("pivot", &RectTransform::pivot);
     b.Field("anchoredPosition", &RectTransform::anchoredPosition);
     b.Field("sizeDelta", &RectTransform::sizeDelta);
+    b.Field("shrinkToFit", &RectTransform::shrinkToFit);
 }

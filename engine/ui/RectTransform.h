@@ -20,6 +20,9 @@ public:
     Vec2 pivot{0.5f, 0.5f};
     Vec2 anchoredPosition;     // pivot's offset from the anchor point (reference units)
     Vec2 sizeDelta{100, 100};  // size beyond the anchors' span
+    // Scaled down evenly, children included, as far as needed to fit the parent's width: a row of
+    // cards made for 16:9 still fits a 4:3 tablet, and keeps its full size on wider screens.
+    bool shrinkToFit = false;
 
     // The rectangle in the reference layout, scale included.
     Rect ReferenceRect() const;
@@ -49,4 +52,8 @@ public:
 
 private:
     Rect UnscaledRect(Rect parent) const;
+    // The shrink that fits the parent (1 when it fits, or when not asked for).
+    float FitFactor(Rect parent, Vec2 parentScale) const;
+    // The local scale with that shrink, found from the tree.
+    Vec2 ScaleInTree() const;
 };

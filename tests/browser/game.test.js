@@ -22,6 +22,11 @@ after(async () => {
   if (server) await server.close();
 });
 
+// The layout's width for a screen: 1080 tall, as wide as its shape from 4:3 to 21:9.
+function layoutWidthOf(w, h) {
+  return Math.min(2520, Math.max(1440, (1080 * w) / h));
+}
+
 async function firstFrame(page) {
   await page.waitForFunction(() => window.smithyFirstFrameMs > 0, null, { timeout: 30000 });
 }
@@ -74,13 +79,14 @@ test("the page plays as a phone in landscape, keeps its data and starts offline"
   const size = await page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
   assert.deepEqual(size, [915 * 2, 412 * 2]);
 
-  // A finger lands where it touched in the 1920 x 1080 layout, letterboxed into the screen,
-  // whose origin is at the bottom left.
+  // A finger lands where it touched in the layout (1080 tall, as wide as the screen's shape
+  // between 4:3 and 21:9), whose origin is at the bottom left.
   const touches = [[457, 206], [700, 60]];
   for (const [x, y] of touches) await page.touchscreen.tap(x, y);
-  const scale = Math.min(size[0] / 1920, size[1] / 1080);
+  const layoutWidth = layoutWidthOf(size[0], size[1]);
+  const scale = Math.min(size[0] / layoutWidth, size[1] / 1080);
   for (const [x, y] of touches) {
-    const want = [(x * 2 - (size[0] - 1920 * scale) / 2) / scale, (size[1] - y * 2 - (size[1] - 1080 * scale) / 2) / scale];
+    const want = [(x * 2 - (size[0] - layoutWidth * scale) / 2) / scale, (size[1] - y * 2 - (size[1] - 1080 * scale) / 2) / scale];
     const line = await waitFor(log, (l) => {
       const m = /^info: web: touch 0 down at (-?\d+) (-?\d+)$/.exec(l);
       return m && Math.abs(m[1] - want[0]) <= 1 && Math.abs(m[2] - want[1]) <= 1;
@@ -249,4 +255,54 @@ test("storage the browser refuses leaves the game playing, with a warning", asyn
   assert.ok(await waitFor(log, (l) => l === "info: dev: showing Nothing pressed yet"), log.join("\n"));
   assert.deepEqual(problems, []);
   await context.close();
+});
+
+// A long phone and a tablet, both with touch: the canvas covers the whole viewport, the picture
+// reaches every edge (no black bars), and a turn of the device (a new viewport) is followed.
+test("the canvas fills the viewport of a long phone and of a tablet, with no bars", async () => {
+  const shapes = [
+    { width: 915, height: 412, deviceScaleFactor: 2 },
+    { width: 1024, height: 768, deviceScaleFactor: 1 },
+  ];
+  const fills = async (page, w, h, ratio) => {
+    await page.waitForFunction(([w, h, r]) => {
+      const c = document.getElementById("canvas");
+      return c.width === Math.round(w * r) && c.height === Math.round(h * r);
+    }, [w, h, ratio], { timeout: 10000 });
+    const box = await page.locator("#canvas").boundingBox();
+    assert.deepEqual([box.x, box.y, box.width, box.height], [0, 0, w, h], `the canvas does not cover ${w} x ${h}`);
+    // Each edge's middle shows the scene, not the black the bars are cleared to.
+    const edges = await page.evaluate(async (b64) => {
+      const img = new Image();
+      img.src = "data:image/png;base64," + b64;
+      await img.decode();
+      const c = document.createElement("canvas");
+      c.width = img.width;
+      c.height = img.height;
+      const g = c.getContext("2d");
+      g.drawImage(img, 0, 0);
+      const at = (x, y) => Array.from(g.getImageData(x, y, 1, 1).data.slice(0, 3));
+      const w = img.width, h = img.height;
+      return [at(1, h >> 1), at(w - 2, h >> 1), at(w >> 1, 1), at(w >> 1, h - 2)];
+    }, (await page.locator("#canvas").screenshot()).toString("base64"));
+    for (const [i, rgb] of edges.entries())
+      assert.ok(rgb.some((v) => v > 8), `${w} x ${h}: edge ${["left", "right", "top", "bottom"][i]} is black ${rgb}`);
+  };
+  for (const shape of shapes) {
+    const context = await browser.newContext({ viewport: { width: shape.width, height: shape.height }, deviceScaleFactor: shape.deviceScaleFactor, isMobile: true, hasTouch: true });
+    const page = await context.newPage();
+    const { problems } = watch(page);
+    await page.goto(server.url + "index.html?scene=ForgingScene");
+    await firstFrame(page);
+    await fills(page, shape.width, shape.height, shape.deviceScaleFactor);
+    // Turned: the other shape in the same page.
+    const other = shapes.find((s) => s !== shape);
+    await page.setViewportSize({ width: other.width, height: other.height });
+    await fills(page, other.width, other.height, shape.deviceScaleFactor);
+    const viewport = await page.evaluate(() => document.querySelector('meta[name="viewport"]').content);
+    assert.ok(viewport.includes("viewport-fit=cover"), viewport);
+    assert.ok(!/maximum-scale|user-scalable/.test(viewport), `the page still stops zooming: ${viewport}`);
+    assert.deepEqual(problems, []);
+    await context.close();
+  }
 });

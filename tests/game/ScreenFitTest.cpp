@@ -1,6 +1,5 @@
-// Every scene a player reaches, on a tablet (4:3), the reference screen (16:9) and a long phone
-// (21:9): every control a player presses or reads lies inside the screen, and no two of them
-// overlap. (The widget gallery is a fixed test card for the drawing tests, not played.)
+// Every scene, on a tablet (4:3), the reference screen (16:9) and a long phone (21:9): every
+// control a player presses or reads lies inside the screen, and no two of them overlap.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -143,7 +142,7 @@ TEST_P(ScreenFit, EveryControlIsOnScreenAndNoneOverlap) {
 INSTANTIATE_TEST_SUITE_P(EveryScene, ScreenFit,
                          ::testing::Values("MainMenu", "ShopScene", "ForgingScene", "SharpeningV2", "RobberyScene",
                                            "NewspaperScene", "SeasonSummary", "ZoneForgingScene", "WheelSharpening",
-                                           "PracticeRoom"),
+                                           "PracticeRoom", "UiGallery"),
                          [](const auto& info) { return std::string(info.param); });
 
 // The checker itself, on rectangles made to the purpose.

@@ -198,3 +198,42 @@ TEST_F(SafeAreaLayoutTest, ControlsAndTextKeepOutOfTheInsetsWhileBackdropsReachT
     EXPECT_EQ(HitName(p.Center()), "Pause");
 }
 }  // namespace
+
+namespace {
+class ShrinkToFitTest : public UiFixture {};
+
+// A row made for 16:9 keeps its size on wider screens and shrinks evenly, children and hits
+// included, on narrower ones.
+TEST_F(ShrinkToFitTest, ARowShrinksToItsParentsWidthOnlyWhenItIsNarrower) {
+    SceneObject& canvas = MakeCanvas();
+    SceneObject& row = MakeElement("Row", canvas, {0, 0}, {1760, 400});
+    row.GetComponent<RectTransform>()->shrinkToFit = true;
+    SceneObject& card = MakeElement("Card", row, {680, 0}, {300, 380});
+    const struct {
+        int w, h;
+        float k;  // the expected shrink
+    } cases[] = {{1920, 1080, 1}, {2520, 1080, 1}, {1440, 1080, 1440.0f / 1760}, {1024, 768, 1440.0f / 1760}};
+    for (const auto& c : cases) {
+        Screen::SetSize(c.w, c.h);
+        game().Frame();
+        const float W = Screen::ReferenceWidth();
+        const Rect r = row.GetComponent<RectTransform>()->ReferenceRect();
+        EXPECT_NEAR(r.w, 1760 * c.k, 0.01) << c.w << "x" << c.h;
+        EXPECT_NEAR(r.x + r.w / 2, W / 2, 0.01) << c.w << "x" << c.h;
+        const Rect k = card.GetComponent<RectTransform>()->ReferenceRect();
+        EXPECT_NEAR(k.w, 300 * c.k, 0.01) << c.w << "x" << c.h;
+        EXPECT_NEAR(k.x + k.w / 2, W / 2 + 680 * c.k, 0.01) << c.w << "x" << c.h;
+        EXPECT_LE(k.x + k.w, W);
+        EXPECT_EQ(HitName(k.Center()), "Card") << c.w << "x" << c.h;
+        // The walk that draws agrees with the rectangle asked of the element.
+        bool seen = false;
+        UiSystem::ForEachElementWithRect(*canvas.GetComponent<Canvas>(), [&](SceneObject& o, RectTransform*, const Rect& drawn) {
+            if (&o != &card) return;
+            seen = true;
+            EXPECT_NEAR(drawn.x, k.x, 0.01);
+            EXPECT_NEAR(drawn.w, k.w, 0.01);
+        });
+        EXPECT_TRUE(seen);
+    }
+}
+}  // namespace
