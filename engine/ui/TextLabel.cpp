@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/TextSize.h"
 
 TextLabel::TextLabel() { raycastTarget = false; }
 
@@ -16,6 +17,7 @@ TextLabel::TextLabel(const TextLabel& other)
       fontSizeMax(other.fontSizeMax),
       maxVisibleCharacters(other.maxVisibleCharacters),
       bold(other.bold),
+      decorative(other.decorative),
       seenText_(other.text) {}
 
 namespace {
@@ -52,7 +54,15 @@ void TextLabel::FieldsChanged() {
 }
 
 const TextLayout& TextLabel::layout() const {
-    const TextStyle style{fontSize, alignment, wrap, autoSize, fontSizeMin, fontSizeMax, bold, color};
+    // Larger text changes the sizes, and so the key: the layout is made again when it is switched.
+    const TextStyle style{TextSize::Shown(fontSize),
+                          alignment,
+                          wrap,
+                          autoSize,
+                          TextSize::Shown(fontSizeMin),
+                          TextSize::Shown(fontSizeMax),
+                          bold,
+                          color};
     Vec2 box{1e6f, 1e6f};
     if (auto* rt = RectTransform::Of(gameObject())) box = rt->size();
     if (key_.valid && key_.text == text && key_.box == box && SameStyle(key_.style, style)) return layout_;
@@ -85,6 +95,7 @@ void TextLabel::Bind(ClassBinder<TextLabel>& b) {
     b.Field("fontSizeMax", &TextLabel::fontSizeMax);
     b.Field("maxVisibleCharacters", &TextLabel::maxVisibleCharacters);
     b.Field("bold", &TextLabel::bold);
+    b.Field("decorative", &TextLabel::decorative);
     b.Method("SetText", &TextLabel::SetText);
     b.OnChange(&TextLabel::FieldsChanged);
 }
