@@ -55,14 +55,15 @@ void TextLabel::FieldsChanged() {
 
 const TextLayout& TextLabel::layout() const {
     // Larger text changes the sizes, and so the key: the layout is made again when it is switched.
-    const TextStyle style{TextSize::Shown(fontSize),
-                          alignment,
-                          wrap,
-                          autoSize,
-                          TextSize::Shown(fontSizeMin),
-                          TextSize::Shown(fontSizeMax),
-                          bold,
-                          color};
+    // A label grows by its step where its box has room, and no further than its box allows, so a
+    // layout that fits at the normal size fits with larger text too (never below the normal size).
+    TextStyle style{fontSize, alignment, wrap, autoSize, fontSizeMin, fontSizeMax, bold, color};
+    if (TextSize::larger()) {
+        style.fontSizeMin = autoSize ? fontSizeMin : fontSize;
+        style.fontSizeMax = TextSize::Shown(autoSize ? fontSizeMax : fontSize);
+        style.fontSize = TextSize::Shown(fontSize);
+        style.autoSize = true;
+    }
     Vec2 box{1e6f, 1e6f};
     if (auto* rt = RectTransform::Of(gameObject())) box = rt->size();
     if (key_.valid && key_.text == text && key_.box == box && SameStyle(key_.style, style)) return layout_;
