@@ -12,12 +12,14 @@
 #include <string>
 
 #include "app/Game.h"
+#include "engine/core/ContentLibrary.h"
 #include "engine/core/SceneList.h"
 #include "engine/core/SceneObject.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/TextSize.h"
+#include "game/content/CustomerData.h"
 #include "game/presentation/LocaleSelector.h"
 
 namespace {
@@ -137,6 +139,40 @@ TEST(ReadableText, AtBothSizesEveryLabelFitsInBothLanguages) {
                                                   << "' does not fit its box at " << label->shownFontSize();
             }
         }
+    }
+}
+
+// The paper's sections take their texts when the page is laid out: every headline and story of
+// every customer fits both section templates at both sizes, and stays readable.
+TEST(ReadableText, EveryHeadlineAndStoryFitsItsSectionAndStaysReadable) {
+    for (const bool larger : {false, true}) {
+        SCOPED_TRACE(larger ? "larger text" : "normal text");
+        Game game = Game::Headless({.seed = 1});
+        Services::Preferences().SetInt("LargerText", larger ? 1 : 0);
+        ASSERT_EQ(game.Load("ShopScene"), "");
+        Settle(game);
+        ASSERT_EQ(game.Load("NewspaperScene"), "");
+        Settle(game);
+        const float least = (larger ? kLargerReadableCssPx : kReadableCssPx) / CssPx(1);
+        int checked = 0;
+        for (const char* who : {"Bramble", "Mags", "Whisper"}) {
+            const auto tastes = ContentLibrary::Instance().Get<CustomerData>(who);
+            ASSERT_TRUE(tastes) << who;
+            for (const char* side : {"Left", "Right"}) {
+                for (const auto& [part, texts] : {std::pair{"Headline", &tastes->headlines}, {"Story", &tastes->storyText}}) {
+                    SceneObject* o = game.Find(std::string("Section ") + side + " " + part);
+                    ASSERT_NE(o, nullptr);
+                    TextLabel* label = o->GetComponent<TextLabel>();
+                    for (const std::string& text : *texts) {
+                        label->SetText(text);
+                        EXPECT_TRUE(label->layout().fits) << who << ", " << side << " " << part << ": " << text;
+                        EXPECT_GE(label->shownFontSize(), least) << who << ": " << text;
+                        ++checked;
+                    }
+                }
+            }
+        }
+        EXPECT_GT(checked, 20);
     }
 }
 
