@@ -17,7 +17,9 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/services/Services.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/TextSize.h"
 #include "game/flow/LevelChanger.h"
@@ -119,6 +121,35 @@ TEST_F(SettingsPanel, EachToggleShowsItsStateTakesEffectAndIsKeptForTheNextRun) 
     }
 }
 
+// The panel fits the narrowest screen the layout takes (4:3, 1440 wide), and its controls lie
+// inside it without touching one another.
+TEST_F(SettingsPanel, ItsControlsFitTheNarrowestScreenWithoutOverlapping) {
+    Game game = OpenSettings();
+    const Rect panel = RectTransform::Of(*game.Find("Settings Panel"))->ReferenceRect();
+    EXPECT_LE(panel.w, 1440 - 40) << "room for a margin at 4:3";
+    EXPECT_LE(panel.h, 1080 - 40);
+    SceneObject* panelObject = game.Find("Settings Panel");
+    auto inPanel = [&](SceneObject& o) {
+        for (Transform* t = o.transform().parent(); t; t = t->parent())
+            if (&t->gameObject() == panelObject) return true;
+        return false;
+    };
+    std::vector<std::pair<std::string, Rect>> controls;
+    game.engine().ForEachObject([&](SceneObject& o) {
+        if (o.activeInHierarchy() && o.GetComponent<Button>() && inPanel(o))
+            controls.emplace_back(o.name, RectTransform::Of(o)->ReferenceRect());
+    });
+    for (const auto& [name, r] : controls) {
+        EXPECT_TRUE(r.x >= panel.x && r.y >= panel.y && r.x + r.w <= panel.x + panel.w && r.y + r.h <= panel.y + panel.h)
+            << name << " sticks out of the panel";
+        for (const auto& [other, q] : controls) {
+            const bool overlap = other != name && r.x < q.x + q.w && q.x < r.x + r.w && r.y < q.y + q.h && q.y < r.y + r.h;
+            EXPECT_FALSE(overlap) << name << " overlaps " << other;
+        }
+    }
+    EXPECT_GE(controls.size(), 10u) << "two languages, six switches, delete and back";
+}
+
 TEST_F(SettingsPanel, TheTogglesSpeakGerman) {
     Game game = OpenSettings("de");
     for (const ToggleRow& row : Toggles())
@@ -203,25 +234,44 @@ void GrindstoneSlip(Game& game) {
     ASSERT_FALSE(blade->dragging);
 }
 
-void WrongGesture(Game& game) {
-    ASSERT_EQ(game.Load("ShopScene"), "");
-    game.Frame();
-    ASSERT_EQ(game.Load("RobberyScene"), "");
-    game.Frame();
-    auto* raid = game.FindComponent<InputSequenceManager>();
-    ASSERT_NE(raid, nullptr);
-    game.Tap({960, 540});  // closes the tutorial
-    game.Frames(3);
-    const bool tapExpected = raid->actionSequence.at(static_cast<size_t>(raid->currentAction)) == InputType::Tap;
-    Log::Clear();
+// One gesture of touch 0 from the middle of the screen.
+void Gesture(Game& game, InputType t) {
     const Vec2 from{960, 540};
-    const Vec2 to = tapExpected ? Vec2{960, 740} : from;  // a swipe up where a tap is asked, or the other way
+    Vec2 to = from;
+    if (t == InputType::SwipeUp) to.y += 200;
+    if (t == InputType::SwipeDown) to.y -= 200;
+    if (t == InputType::SwipeLeft) to.x -= 200;
+    if (t == InputType::SwipeRight) to.x += 200;
     game.TouchDown(0, from);
     game.Frame();
     game.TouchMove(0, (from + to) * 0.5f);
     game.Frame();
     game.TouchUp(0, to);
     game.Frames(2);
+}
+
+// The raid, its tutorial closed; the day opens in the shop, with its ledger.
+InputSequenceManager* OpenRaid(Game& game) {
+    EXPECT_EQ(game.Load("ShopScene"), "");
+    game.Frame();
+    EXPECT_EQ(game.Load("RobberyScene"), "");
+    game.Frame();
+    auto* raid = game.FindComponent<InputSequenceManager>();
+    EXPECT_NE(raid, nullptr);
+    game.Tap({960, 540});
+    game.Frames(3);
+    return raid;
+}
+
+InputType Expected(const InputSequenceManager& raid) {
+    return raid.actionSequence.at(static_cast<size_t>(raid.currentAction));
+}
+
+void WrongGesture(Game& game) {
+    auto* raid = OpenRaid(game);
+    ASSERT_NE(raid, nullptr);
+    Log::Clear();
+    Gesture(game, Expected(*raid) == InputType::Tap ? InputType::SwipeUp : InputType::Tap);
     ASSERT_TRUE(LogHasLine(LogLevel::Info, "Sequence Failed!"));
 }
 
@@ -269,18 +319,19 @@ INSTANTIATE_TEST_SUITE_P(VibrationOnAndOff, SaleBuzz, ::testing::Bool());
 
 // [SECTION] reduced motion
 
+// A fresh game with reduced motion on or off.
+Game WithMotion(bool reduced) {
+    Game game = Game::Headless({.seed = 11});
+    PlayerSettings::SetReducedMotion(reduced);
+    return game;
+}
+
 TEST(ReducedMotion, AnAttackDoesNotFlashAndABeatenGoblinFadesFaster) {
     for (const bool reduced : {false, true}) {
         SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
-        Game game = Game::Headless({.seed = 11});
-        PlayerSettings::SetReducedMotion(reduced);
-        ASSERT_EQ(game.Load("ShopScene"), "");
-        game.Frame();
-        ASSERT_EQ(game.Load("RobberyScene"), "");
-        game.Frame();
-        auto* raid = game.FindComponent<InputSequenceManager>();
-        game.Tap({960, 540});
-        game.Frames(3);
+        Game game = WithMotion(reduced);
+        auto* raid = OpenRaid(game);
+        ASSERT_NE(raid, nullptr);
         const Color clear = raid->redTintImage->color;
         game.Advance(raid->sequenceDuration + 0.25);  // attacked, a quarter second into the flash
         ASSERT_LT(raid->lives, 3);
@@ -290,21 +341,7 @@ TEST(ReducedMotion, AnAttackDoesNotFlashAndABeatenGoblinFadesFaster) {
             EXPECT_GT(raid->redTintImage->color.a, 0.15f);
         }
         game.Advance(1.5);
-        for (int i = 0; i < 5 && !raid->endGame; ++i) {
-            const InputType want = raid->actionSequence.at(static_cast<size_t>(raid->currentAction));
-            const Vec2 from{960, 540};
-            Vec2 to = from;
-            if (want == InputType::SwipeUp) to.y += 200;
-            if (want == InputType::SwipeDown) to.y -= 200;
-            if (want == InputType::SwipeLeft) to.x -= 200;
-            if (want == InputType::SwipeRight) to.x += 200;
-            game.TouchDown(0, from);
-            game.Frame();
-            game.TouchMove(0, (from + to) * 0.5f);
-            game.Frame();
-            game.TouchUp(0, to);
-            game.Frames(2);
-        }
+        for (int i = 0; i < 5 && !raid->endGame; ++i) Gesture(game, Expected(*raid));
         // A second fades out and in at full motion; with reduced motion both are over in 0.6 s.
         game.Advance(0.7);
         if (reduced) {
@@ -318,8 +355,7 @@ TEST(ReducedMotion, AnAttackDoesNotFlashAndABeatenGoblinFadesFaster) {
 TEST(ReducedMotion, SceneFadesAreShorter) {
     for (const bool reduced : {false, true}) {
         SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
-        Game game = Game::Headless({.seed = 1});
-        PlayerSettings::SetReducedMotion(reduced);
+        Game game = WithMotion(reduced);
         ASSERT_EQ(game.Load("ShopScene"), "");
         game.Frame();
         auto* changer = game.FindComponent<LevelChanger>();
@@ -341,8 +377,7 @@ TEST(ReducedMotion, SceneFadesAreShorter) {
 TEST(ReducedMotion, TheWheelGameDoesNotShakeButStillBuzzes) {
     for (const bool reduced : {false, true}) {
         SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
-        Game game = Game::Headless({.seed = 1});
-        PlayerSettings::SetReducedMotion(reduced);
+        Game game = WithMotion(reduced);
         ASSERT_EQ(game.Load("WheelSharpening"), "");
         game.Frame();
         auto* wheel = game.FindComponent<SharpeningScript>();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <regex>
 #include <set>
 #include <string>
@@ -92,54 +93,52 @@ TEST(ReadableText, TheFontsEmIsTheShareOfItsHeightThatTheSizesAssume) {
     EXPECT_NEAR(CssPx(37) * 1493.0f / 2048.0f, 9, 0.25f) << "capitals of the smallest readable size";
 }
 
-TEST(ReadableText, EveryLabelOfEveryScenePassesTheSmallestReadableSize) {
-    for (const bool larger : {false, true})
-    for (const int language : {0, 1}) {  // German, English
-        for (const std::string& scene : SceneNames()) {
-            SCOPED_TRACE(scene + (language == 0 ? ", German" : ", English") + (larger ? ", larger text" : ""));
-            Game game = Game::Headless({.seed = 1});
-            Services::Preferences().SetInt(LocaleSelector::kPreferenceKey, language);
-            Services::Preferences().SetInt("LargerText", larger ? 1 : 0);
-            ASSERT_EQ(game.Load(scene), "");
-            Settle(game);
-            ASSERT_EQ(TextSize::larger(), larger);
-            const float least = larger ? kLargerReadableCssPx : kReadableCssPx;
-            int checked = 0;
-            for (const TextLabel* label : Labels(game)) {
-                if (label->decorative) continue;
-                ++checked;
-                const float px = CssPx(SmallestSize(*label));
-                EXPECT_GE(px, least) << label->gameObject().name << " ('" << label->GetText() << "') is "
-                                     << SmallestSize(*label) << " units, " << px << " CSS px on the phone";
+// Runs `check` on every scene of the list, in German and in English, at both text sizes.
+void ForEveryScene(const std::function<void(Game&, bool larger)>& check) {
+    for (const bool larger : {false, true}) {
+        for (const int language : {0, 1}) {  // German, English
+            for (const std::string& scene : SceneNames()) {
+                SCOPED_TRACE(scene + (language == 0 ? ", German" : ", English") + (larger ? ", larger text" : ""));
+                Game game = Game::Headless({.seed = 1});
+                Services::Preferences().SetInt(LocaleSelector::kPreferenceKey, language);
+                Services::Preferences().SetInt("LargerText", larger ? 1 : 0);
+                // The newspaper and the summary read the day from the shop's ledger.
+                if (scene == "NewspaperScene" || scene == "SeasonSummary") {
+                    ASSERT_EQ(game.Load("ShopScene"), "");
+                    Settle(game);
+                }
+                ASSERT_EQ(game.Load(scene), "");
+                Settle(game);
+                ASSERT_EQ(TextSize::larger(), larger);
+                check(game, larger);
             }
-            EXPECT_GT(checked, 0);
         }
     }
 }
 
-TEST(ReadableText, AtBothSizesEveryLabelFitsInBothLanguages) {
-    for (const bool larger : {false, true})
-    for (const int language : {0, 1}) {  // German, English
-        for (const std::string& scene : SceneNames()) {
-            SCOPED_TRACE(scene + (language == 0 ? ", German" : ", English") + (larger ? ", larger text" : ""));
-            Game game = Game::Headless({.seed = 1});
-            Services::Preferences().SetInt(LocaleSelector::kPreferenceKey, language);
-            Services::Preferences().SetInt("LargerText", larger ? 1 : 0);
-            // The newspaper and the summary read the day from the shop's ledger.
-            if (scene == "NewspaperScene" || scene == "SeasonSummary") {
-                ASSERT_EQ(game.Load("ShopScene"), "");
-                Settle(game);
-            }
-            ASSERT_EQ(game.Load(scene), "");
-            Settle(game);
-            ASSERT_EQ(TextSize::larger(), larger);
-            for (const TextLabel* label : Labels(game)) {
-                if (label->GetText().empty()) continue;
-                EXPECT_TRUE(label->layout().fits) << label->gameObject().name << ": '" << label->GetText()
-                                                  << "' does not fit its box at " << label->shownFontSize();
-            }
+TEST(ReadableText, EveryLabelOfEveryScenePassesTheSmallestReadableSize) {
+    ForEveryScene([](Game& game, bool larger) {
+        const float least = larger ? kLargerReadableCssPx : kReadableCssPx;
+        int checked = 0;
+        for (const TextLabel* label : Labels(game)) {
+            if (label->decorative) continue;
+            ++checked;
+            const float px = CssPx(SmallestSize(*label));
+            EXPECT_GE(px, least) << label->gameObject().name << " ('" << label->GetText() << "') is "
+                                 << SmallestSize(*label) << " units, " << px << " CSS px on the phone";
         }
-    }
+        EXPECT_GT(checked, 0);
+    });
+}
+
+TEST(ReadableText, AtBothSizesEveryLabelFitsInBothLanguages) {
+    ForEveryScene([](Game& game, bool) {
+        for (const TextLabel* label : Labels(game)) {
+            if (label->GetText().empty()) continue;
+            EXPECT_TRUE(label->layout().fits) << label->gameObject().name << ": '" << label->GetText()
+                                              << "' does not fit its box at " << label->shownFontSize();
+        }
+    });
 }
 
 // The paper's sections take their texts when the page is laid out: every headline and story of
