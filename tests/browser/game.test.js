@@ -42,8 +42,9 @@ async function waitFor(log, match, timeout = 10000) {
   }
 }
 
-// The canvas as the screen shows it, decoded by the browser: how many distinct colours.
-async function canvasColours(page) {
+// The canvas as the screen shows it, decoded by the browser: how many distinct colours, and the
+// colour at the middle of each edge (left, right, top, bottom).
+async function canvasLook(page) {
   const png = await page.locator("#canvas").screenshot();
   return page.evaluate(async (b64) => {
     const img = new Image();
@@ -57,7 +58,10 @@ async function canvasColours(page) {
     const d = g.getImageData(0, 0, c.width, c.height).data;
     const seen = new Set();
     for (let i = 0; i < d.length; i += 4 * 7) seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
-    return { count: seen.size, first: [d[0], d[1], d[2]] };
+    const at = (x, y) => Array.from(d.slice(4 * (y * c.width + x), 4 * (y * c.width + x) + 3));
+    const w = c.width, h = c.height;
+    const edges = [at(1, h >> 1), at(w - 2, h >> 1), at(w >> 1, 1), at(w >> 1, h - 2)];
+    return { count: seen.size, first: [d[0], d[1], d[2]], edges };
   }, png.toString("base64"));
 }
 
@@ -184,7 +188,7 @@ test("the page plays as a phone in landscape, keeps its data and starts offline"
   assert.ok(await waitFor(log, (l) => l === "info: web: data folder stored"), "the preferences were never stored");
 
   // The gallery draws panels, pictures and text: far more than a cleared screen's one colour.
-  const colours = await canvasColours(page);
+  const colours = await canvasLook(page);
   assert.ok(colours.count >= 16, `the canvas looks blank: ${JSON.stringify(colours)}`);
 
   // The service worker has every file before the network goes away.
@@ -283,19 +287,7 @@ test("the canvas fills the viewport of a long phone and of a tablet, with no bar
     const box = await page.locator("#canvas").boundingBox();
     assert.deepEqual([box.x, box.y, box.width, box.height], [0, 0, w, h], `the canvas does not cover ${w} x ${h}`);
     // Each edge's middle shows the scene, not the black the bars are cleared to.
-    const edges = await page.evaluate(async (b64) => {
-      const img = new Image();
-      img.src = "data:image/png;base64," + b64;
-      await img.decode();
-      const c = document.createElement("canvas");
-      c.width = img.width;
-      c.height = img.height;
-      const g = c.getContext("2d");
-      g.drawImage(img, 0, 0);
-      const at = (x, y) => Array.from(g.getImageData(x, y, 1, 1).data.slice(0, 3));
-      const w = img.width, h = img.height;
-      return [at(1, h >> 1), at(w - 2, h >> 1), at(w >> 1, 1), at(w >> 1, h - 2)];
-    }, (await page.locator("#canvas").screenshot()).toString("base64"));
+    const { edges } = await canvasLook(page);
     for (const [i, rgb] of edges.entries())
       assert.ok(rgb.some((v) => v > 8), `${w} x ${h}: edge ${["left", "right", "top", "bottom"][i]} is black ${rgb}`);
   };
