@@ -1,6 +1,7 @@
 #pragma once
 // Scripted input: one event a line, "SECONDS EVENT ARGS", in rising time order; '#' starts a
-// comment line. Coordinates are in the 1920 x 1080 reference layout, origin bottom left.
+// comment line. Coordinates are in the reference layout (1920 x 1080 on the default screen), origin
+// bottom left.
 //
 //   0.5 press Space
 //   1.0 tap 960 540

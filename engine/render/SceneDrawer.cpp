@@ -28,7 +28,7 @@ Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a
 Rect SceneDrawer::Viewport() {
     const float s = Screen::ReferenceScale();
     const Vec2 o = Screen::ReferenceToScreen({0, 0});
-    return {o.x, o.y, Screen::kReferenceWidth * s, Screen::kReferenceHeight * s};
+    return {o.x, o.y, Screen::ReferenceWidth() * s, Screen::kReferenceHeight * s};
 }
 
 void SceneDrawer::PackSceneOnce(Engine& engine) {

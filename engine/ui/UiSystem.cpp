@@ -123,7 +123,7 @@ void Walk(SceneObject& o, Rect parent, Vec2 parentScale, const UiSystem::Element
 }  // namespace
 
 void UiSystem::ForEachElementWithRect(Canvas& canvas, const ElementVisitor& fn) {
-    Walk(canvas.gameObject(), {0, 0, Screen::kReferenceWidth, Screen::kReferenceHeight}, {1, 1}, fn);
+    Walk(canvas.gameObject(), Screen::ReferenceRect(), {1, 1}, fn);
 }
 
 SceneObject* UiSystem::HitTest(Vec2 screen) const { return HitTestExcluding(screen, nullptr); }
@@ -131,7 +131,7 @@ SceneObject* UiSystem::HitTest(Vec2 screen) const { return HitTestExcluding(scre
 SceneObject* UiSystem::HitTestExcluding(Vec2 screen, const SceneObject* excluded) const {
     // Nothing is drawn in the letterbox bars, so nothing there takes hits.
     const Vec2 ref = Screen::ScreenToReference(screen);
-    if (ref.x < 0 || ref.y < 0 || ref.x > Screen::kReferenceWidth || ref.y > Screen::kReferenceHeight) return nullptr;
+    if (ref.x < 0 || ref.y < 0 || ref.x > Screen::ReferenceWidth() || ref.y > Screen::kReferenceHeight) return nullptr;
     auto canvases = CanvasesInDrawOrder();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         SceneObject* top = nullptr;
@@ -288,7 +288,7 @@ void UiSystem::DumpUi(nlohmann::json& out) {
             auto* rt = o.GetComponent<RectTransform>();
             if (!rt) return;
             const Rect r = rt->ReferenceRect();
-            if (r.x > Screen::kReferenceWidth || r.y > Screen::kReferenceHeight || r.x + r.w < 0 || r.y + r.h < 0)
+            if (r.x > Screen::ReferenceWidth() || r.y > Screen::kReferenceHeight || r.x + r.w < 0 || r.y + r.h < 0)
                 return;  // off screen
             bool interactable = false;
             if (auto* b = o.GetComponent<Button>()) interactable = b->interactable && b->isActiveAndEnabled();
