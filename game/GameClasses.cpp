@@ -63,6 +63,8 @@
 #include "game/robbery/InputSequenceManager.h"
 #include "game/robbery/TutorialPopup.h"
 #include "game/shop/DayLabel.h"
+// The first day's hints
+#include "game/hints/FirstDayHints.h"
 
 void RegisterGameClasses() {
     auto& classes = ClassRegistry::Instance();
@@ -139,4 +141,6 @@ void RegisterGameClasses() {
     classes.Register<SaveButton>("SaveButton");
     classes.Register<Ads>("Ads");
     classes.Register<Initialize>("Initialize");
+    // The first day's hints
+    classes.Register<FirstDayHints>("FirstDayHints");
 }

@@ -15,6 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiSystem.h"
+#include "game/FirstDaySteps.h"
 #include "game/inventory/InventorySystem.h"
 #include "game/practice/PracticeRun.h"
 #include "game/presentation/AudioManager.h"
@@ -105,6 +106,7 @@ void ForgingV2::Strike() {
     if (inGreen) {
         score += 300;
         ++perfect;
+        FirstDaySteps::Tell(FirstDayStep::StrikeOnGreen);
     } else if (inYellow) {
         score += 200;
         ++great;
