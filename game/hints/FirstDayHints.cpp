@@ -12,7 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
-#include "game/hints/HintProgress.h"
+#include "game/HintProgress.h"
 #include "game/inventory/InventorySystem.h"
 #include "game/practice/PracticeRun.h"
 #include "game/presentation/AudioManager.h"
@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr float kArrowSize = 84, kGap = 6, kGlowMargin = 14, kNoteWidth = 620, kNoteHeight = 132, kEdge = 8;
+constexpr float kArrowSize = 84, kGap = 6, kGlowMargin = 14, kNoteWidth = 740, kNoteHeight = 120, kEdge = 8;
 
 SceneObject* Named(const std::string& name) { return Engine::Current().FindByName(name); }
 
@@ -318,6 +318,7 @@ void FirstDayHints::Place(const HintTarget& t, Rect around) {
             pointing = arrowLeft;
             break;
     }
+    if (t.noteAtHome) n.x = screen.x + screen.w / 2 - 110 - kNoteWidth / 2, n.y = screen.y + 64;
     // The note stays whole on screen, whatever the screen's width.
     n.x = std::clamp(n.x, screen.x + kEdge, screen.x + screen.w - kEdge - n.w);
     n.y = std::clamp(n.y, screen.y + kEdge, screen.y + screen.h - kEdge - n.h);

@@ -13,11 +13,14 @@
 
 #include "app/Game.h"
 #include "app/TempFolder.h"
+#include "engine/core/ContentLibrary.h"
 #include "engine/core/SceneObject.h"
 #include "engine/services/Services.h"
 #include "engine/ui/TextLabel.h"
+#include "game/forging/ForgingV2.h"
 #include "game/hints/FirstDayHints.h"
-#include "game/hints/HintProgress.h"
+#include "game/inventory/InventorySystem.h"
+#include "game/HintProgress.h"
 #include "game/presentation/LocaleSelector.h"
 #include "game/presentation/LocalText.h"
 #include "game/shop/ShopManager.h"
@@ -181,6 +184,63 @@ TEST(FirstDayHints, ARestartOnTheFirstDayGoesOnFromTheStepReached) {
     again.Frames(10);
     // The kind is not remembered by the fresh ledger, but the hint for it is done: the next one.
     EXPECT_EQ(ShownHint(again), "hints.materials");
+}
+
+// The colour-zone forge teaches its own green, once its start panel is out of the way; a strike
+// on green is the step done.
+TEST(FirstDayHints, TheZoneForgeTeachesItsGreenOnceStarted) {
+    Game game = Game::Headless({.seed = 1});
+    ASSERT_EQ(game.Load("ShopScene"), "");
+    SetWelcomeAside(game);
+    HintProgress::Reach(static_cast<int>(FirstDayStep::StrikeOnGreen));  // "Yes" was pressed
+    ASSERT_EQ(game.Load("ZoneForgingScene"), "");
+    game.Advance(1.5);  // the fire heats, then "Start" comes
+    EXPECT_EQ(ShownHint(game), "") << "the start panel covers the forge";
+    game.TapText("Start");
+    game.Frames(3);
+    ASSERT_EQ(ShownHint(game), "hints.strike.zones");
+    ExpectPointsWithoutBlocking(game, "hints.strike.zones");
+    const ForgingV2* forge = game.FindComponent<ForgingV2>();
+    ASSERT_NE(forge, nullptr);
+    game.Tap({960, 700});
+    ForgingV2::inGreen = true;  // the pointer on green as the finger comes down
+    game.Frames(3);
+    EXPECT_EQ(forge->perfect, 1);
+    EXPECT_EQ(ShownHint(game), "");
+    EXPECT_EQ(HintProgress::Step(), static_cast<int>(FirstDayStep::BladeOnStone));
+}
+
+// A shield skips the grindstone: back in the shop the hints go on at the item in the inventory.
+TEST(FirstDayHints, AfterAForgeWithoutAGrindstoneTheShopGoesOnAtTheInventory) {
+    Game game = Game::Headless({.seed = 1});
+    ASSERT_EQ(game.Load("ShopScene"), "");
+    SetWelcomeAside(game);
+    HintProgress::Reach(static_cast<int>(FirstDayStep::StrikeOnGreen));
+    InventorySystem::instance->SelectItem(ContentLibrary::Instance().Get<ItemData>("Shield"));
+    InventorySystem::instance->itemScore = 900;
+    InventorySystem::instance->FinishCrafting();
+    ASSERT_EQ(InventorySystem::instance->GetItemCount(), 1);
+    ASSERT_EQ(game.Load("ShopScene"), "");
+    game.Frames(5);
+    EXPECT_EQ(ShownHint(game), "hints.inventory");
+    EXPECT_EQ(HintProgress::Step(), static_cast<int>(FirstDayStep::PlaceOnCounter));
+    game.TapText("Inventory");
+    game.Frames(3);
+    EXPECT_EQ(ShownHint(game), "hints.slot");
+}
+
+// "New game" on the first day teaches the day again from its first step; once the hints are over,
+// a new game leaves them over.
+TEST(FirstDayHints, ANewGameStartsThemAfreshUnlessTheyAreOver) {
+    Game game = Game::Headless({.seed = 1});
+    HintProgress::Reach(5);
+    HintProgress::Restart();
+    EXPECT_EQ(HintProgress::Step(), 0);
+    EXPECT_FALSE(HintProgress::Over());
+    HintProgress::Reach(2);
+    HintProgress::End();
+    HintProgress::Restart();
+    EXPECT_TRUE(HintProgress::Over());
 }
 
 // A damaged preferences file is set aside and the hints keep their default: shown on the first

@@ -1,4 +1,4 @@
-#include "game/hints/HintProgress.h"
+#include "game/HintProgress.h"
 
 #include <algorithm>
 
@@ -20,6 +20,13 @@ void HintProgress::End() {
     PreferencesService& prefs = Services::Preferences();
     if (Over()) return;
     prefs.SetInt(kDoneKey, 1);
+    prefs.DeleteKey(kStepKey);
+    prefs.Save();
+}
+
+void HintProgress::Restart() {
+    PreferencesService& prefs = Services::Preferences();
+    if (Over() || !prefs.HasKey(kStepKey)) return;
     prefs.DeleteKey(kStepKey);
     prefs.Save();
 }

@@ -2,6 +2,7 @@
 // How far the first day's hints have come, kept in the preferences: a restart goes on where it
 // stopped, and once the first day is over (or the player skipped them) they never come back.
 // A value of the wrong kind in a damaged file reads as if it were not there: the hints' default.
+// At the root of game/ so the main menu's "New game" can start them afresh.
 #include "game/FirstDaySteps.h"
 
 class HintProgress {
@@ -14,4 +15,6 @@ public:
     // Written out at once: a player who quits after a step is not taught it again.
     static void Reach(int step);
     static void End();
+    // A new game on the first day teaches its day again from the first step (not once over).
+    static void Restart();
 };
