@@ -26,8 +26,6 @@ namespace {
 
 constexpr float kArrowSize = 84, kGap = 6, kGlowMargin = 14, kNoteWidth = 740, kNoteHeight = 120, kEdge = 8;
 
-SceneObject* Named(const std::string& name) { return Engine::Current().FindByName(name); }
-
 // On screen as a player would say it: active, on a canvas that is shown, not destroyed.
 bool Shown(const SceneObject* o) {
     if (!o || !o->activeInHierarchy() || o->destroyRequested()) return false;
@@ -145,6 +143,13 @@ void FirstDayHints::StopListening() {
     localization_ = 0;
 }
 
+SceneObject* FirstDayHints::Named(const std::string& name) const {
+    // The scene's objects stay for the scene's life: each name is looked up once.
+    auto it = found_.find(name);
+    if (it == found_.end()) it = found_.emplace(name, Ref<SceneObject>(Engine::Current().FindByName(name))).first;
+    return it->second.get();
+}
+
 bool FirstDayHints::Belongs(FirstDayStep s) const {
     for (const HintTarget& t : HintTargets::Of(s))
         if (t.object.find("{missing}") == std::string::npos && Named(t.object)) return true;
@@ -181,7 +186,7 @@ void FirstDayHints::Done(FirstDayStep s) {
     if (over_) return;
     const int next = static_cast<int>(s) + 1;
     // A step done out of turn passes the ones before it; one done again changes nothing.
-    if (next > HintProgress::Step()) HintProgress::Reach(next);
+    HintProgress::Reach(next);  // only ever forward
     if (next >= kFirstDayStepCount) return Finish();
     step = -1;  // the next step is shown only if it is this scene's (see Settle)
     Settle();
@@ -202,7 +207,14 @@ void FirstDayHints::Settle() {
     }
     while (at < kFirstDayStepCount && Belongs(static_cast<FirstDayStep>(at)) && AlreadyDone(static_cast<FirstDayStep>(at)))
         ++at;
-    if (at > HintProgress::Step()) HintProgress::Reach(at);
+    // Buying and "Yes" mean a picked kind and, for "Yes", its materials in stock: a fresh ledger
+    // after a restart, or a stock sold back, sends the player a step back (the progress stays).
+    if (const ShopManager* ledger = ShopManager::instance.get()) {
+        const int buy = static_cast<int>(FirstDayStep::BuyMaterials), yes = static_cast<int>(FirstDayStep::ConfirmCraft);
+        if ((at == buy || at == yes) && !ledger->HoveredItem) at = static_cast<int>(FirstDayStep::PickKind);
+        else if (at == yes && !ledger->StockCovers(*ledger->HoveredItem)) at = buy;
+    }
+    HintProgress::Reach(at);  // only ever forward
     if (at >= kFirstDayStepCount) return Finish();
     step = Belongs(static_cast<FirstDayStep>(at)) ? at : -1;
     if (step < 0) Hide();

@@ -6,6 +6,7 @@
 // scenes and the stores say so; nothing is polled), "Skip the hints" ends them all, and once the
 // first day is over they never come back. Nothing of it takes a touch but the skip control: the
 // hints point, they never stand in the way.
+#include <map>
 #include <memory>
 #include <string>
 
@@ -60,6 +61,7 @@ private:
     void Listen();
     void StopListening();
     std::string TargetName(const HintTarget& t) const;
+    SceneObject* Named(const std::string& name) const;
     const HintTarget* Visible(std::string& name) const;
     void Place(const HintTarget& t, Rect around);
     void SetPiece(Image* piece, Rect r, Rect layerRect) const;
@@ -68,5 +70,6 @@ private:
     int stepListener_ = 0;  // on the class-wide step signal
     int localization_ = 0;
     bool over_ = false;
-    bool settled_ = false;  // the scene's first look at the progress has been taken
+    bool settled_ = false;
+    mutable std::map<std::string, Ref<SceneObject>> found_;  // objects by name, looked up once  // the scene's first look at the progress has been taken
 };

@@ -182,8 +182,29 @@ TEST(FirstDayHints, ARestartOnTheFirstDayGoesOnFromTheStepReached) {
     Game again = Game::Headless({.seed = 1, .dataDir = data.dir.string()});
     ASSERT_EQ(again.Load("ShopScene"), "");
     again.Frames(10);
-    // The kind is not remembered by the fresh ledger, but the hint for it is done: the next one.
+    // The fresh ledger has forgotten the kind: picking it again comes first, then straight on to
+    // the materials (the progress was kept).
+    EXPECT_EQ(ShownHint(again), "hints.pick");
+    again.TapText("Sword");
+    again.Frames(3);
     EXPECT_EQ(ShownHint(again), "hints.materials");
+    EXPECT_EQ(HintProgress::Step(), 1);
+}
+
+// "Yes" needs the kind's materials in stock: sold back, the hint goes back to buying them.
+TEST(FirstDayHints, SellingTheStockBackReturnsFromYesToBuying) {
+    Game game = Game::Headless({.seed = 1});
+    ASSERT_EQ(game.Load("ShopScene"), "");
+    SetWelcomeAside(game);
+    ASSERT_EQ(game.PlayScript("0.1 tap-text Sword\n0.4 tap-text Materials\n1.2 tap-text Buy Steel\n"
+                              "1.5 tap-text Buy Steel\n1.8 tap-text Buy Leather\n"),
+              "");
+    game.Advance(2.2);
+    EXPECT_EQ(ShownHint(game), "hints.yes");
+    game.TapText("Sell back");
+    game.Frames(3);
+    EXPECT_EQ(ShownHint(game), "hints.buy");
+    EXPECT_EQ(game.FindComponent<FirstDayHints>()->target, "Steel Buy Button");
 }
 
 // The colour-zone forge teaches its own green, once its start panel is out of the way; a strike
