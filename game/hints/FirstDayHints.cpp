@@ -24,7 +24,9 @@
 
 namespace {
 
-constexpr float kArrowSize = 84, kGap = 6, kGlowMargin = 14, kNoteWidth = 740, kNoteHeight = 120, kEdge = 8;
+constexpr float kArrowSize = 84, kGap = 6, kGlowMargin = 14, kNoteWidth = 760, kEdge = 8;
+// The note grows by whole lines until its text fits (German, larger text); "Skip the hints" under it.
+constexpr float kNoteHeights[] = {136, 180, 224, 268, 312};
 
 // On screen as a player would say it: active, on a canvas that is shown, not destroyed.
 bool Shown(const SceneObject* o) {
@@ -74,7 +76,6 @@ FirstDayHints::FirstDayHints(const FirstDayHints& o)
       arrow(o.arrow),
       note(o.note),
       noteText(o.noteText),
-      skipButton(o.skipButton),
       arrowDown(o.arrowDown),
       arrowUp(o.arrowUp),
       arrowLeft(o.arrowLeft),
@@ -86,7 +87,6 @@ void FirstDayHints::Bind(ClassBinder<FirstDayHints>& b) {
     b.Field("arrow", &FirstDayHints::arrow);
     b.Field("note", &FirstDayHints::note);
     b.Field("noteText", &FirstDayHints::noteText);
-    b.Field("skipButton", &FirstDayHints::skipButton);
     b.Field("arrowDown", &FirstDayHints::arrowDown);
     b.Field("arrowUp", &FirstDayHints::arrowUp);
     b.Field("arrowLeft", &FirstDayHints::arrowLeft);
@@ -130,7 +130,9 @@ void FirstDayHints::Listen() {
     LocalizationService& texts = Services::Localization();
     if (!texts.initialized()) texts.Initialize();
     localization_ = texts.AddChangeListener([self] {
-        if (self && self->noteText && !self->shownKey.empty()) self->noteText->SetText(LocalText(self->shownKey));
+        if (!self || !self->noteText || self->shownKey.empty()) return;
+        self->noteText->SetText(LocalText(self->shownKey));
+        self->FitNote();
     });
 }
 
@@ -285,8 +287,19 @@ void FirstDayHints::OnFrame() {
     if (shownKey != t->key) {
         shownKey = t->key;
         if (noteText) noteText->SetText(LocalText(shownKey));
+        FitNote();
     }
     Place(*t, *around);
+}
+
+void FirstDayHints::FitNote() {
+    RectTransform* rt = note ? RectTransform::Of(note->gameObject()) : nullptr;
+    if (!rt || !noteText) return;
+    for (const float h : kNoteHeights) {
+        noteHeight_ = h;
+        rt->sizeDelta = Vec2{kNoteWidth, h};
+        if (noteText->layout().fits) return;
+    }
 }
 
 void FirstDayHints::SetPiece(Image* piece, Rect r, Rect layerRect) const {
@@ -306,7 +319,7 @@ void FirstDayHints::Place(const HintTarget& t, Rect around) {
     const float nod = 10 * (0.5f + 0.5f * std::sin(now * 6.0f));
     const Vec2 c = around.Center();
 
-    Rect a{0, 0, kArrowSize, kArrowSize}, n{0, 0, kNoteWidth, kNoteHeight};
+    Rect a{0, 0, kArrowSize, kArrowSize}, n{0, 0, kNoteWidth, noteHeight_};
     std::shared_ptr<const Sprite> pointing;
     switch (t.side) {
         case HintSide::Above:
@@ -316,21 +329,21 @@ void FirstDayHints::Place(const HintTarget& t, Rect around) {
             break;
         case HintSide::Below:
             a.x = c.x - kArrowSize / 2, a.y = around.y - kGap - kArrowSize - nod;
-            n.x = c.x - kNoteWidth / 2, n.y = a.y - kNoteHeight;
+            n.x = c.x - kNoteWidth / 2, n.y = a.y - noteHeight_;
             pointing = arrowUp;
             break;
         case HintSide::Left:
             a.x = around.x - kGap - kArrowSize - nod, a.y = c.y - kArrowSize / 2;
-            n.x = a.x - kNoteWidth, n.y = c.y - kNoteHeight / 2;
+            n.x = a.x - kNoteWidth, n.y = c.y - noteHeight_ / 2;
             pointing = arrowRight;
             break;
         case HintSide::Right:
             a.x = around.x + around.w + kGap + nod, a.y = c.y - kArrowSize / 2;
-            n.x = a.x + kArrowSize, n.y = c.y - kNoteHeight / 2;
+            n.x = a.x + kArrowSize, n.y = c.y - noteHeight_ / 2;
             pointing = arrowLeft;
             break;
     }
-    if (t.noteAtHome) n.x = screen.x + screen.w / 2 - 110 - kNoteWidth / 2, n.y = screen.y + 64;
+    if (t.noteAtHome) n.x = screen.x + screen.w / 2 - 110 - kNoteWidth / 2, n.y = screen.y + 60;
     // The note stays whole on screen, whatever the screen's width.
     n.x = std::clamp(n.x, screen.x + kEdge, screen.x + screen.w - kEdge - n.w);
     n.y = std::clamp(n.y, screen.y + kEdge, screen.y + screen.h - kEdge - n.h);

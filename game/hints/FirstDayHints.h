@@ -30,7 +30,6 @@ public:
     Ref<Image> arrow;        // beside it, pointing at it
     Ref<Image> note;         // the note with the text
     Ref<TextLabel> noteText;
-    Ref<SceneObject> skipButton;
     std::shared_ptr<const Sprite> arrowDown, arrowUp, arrowLeft, arrowRight;
 
     // --- Play state -------------------------------------------------------------------------
@@ -47,6 +46,8 @@ public:
 
     // "Skip the hints": none again, in this run or the next.
     void Skip();
+    // Grows the note by whole lines until its text fits (German, larger text).
+    void FitNote();
 
     static void Bind(ClassBinder<FirstDayHints>& b);
 
@@ -65,6 +66,7 @@ private:
     const HintTarget* Visible(std::string& name) const;
     void Place(const HintTarget& t, Rect around);
     void SetPiece(Image* piece, Rect r, Rect layerRect) const;
+    float noteHeight_ = 180;
 
     Subscription ledger_, store_;
     int stepListener_ = 0;  // on the class-wide step signal

@@ -12,7 +12,7 @@ const std::vector<HintTarget>& HintTargets::Of(FirstDayStep step) {
         /* BladeOnStone */ {{"Working Spot", "hints.grind", HintSide::Left}},
         /* PlaceOnCounter */
         {{"Place Button", "hints.place", HintSide::Above},
-         {"Item Slot 1", "hints.slot", HintSide::Above},
+         {"Item Slot 1", "hints.slot", HintSide::Right},
          {"Inventory Button", "hints.inventory", HintSide::Above, true}},
         /* HandOver */ {{"Counter Item", "hints.hand", HintSide::Above, true}},
         /* NamePrice */ {{"Price Input", "hints.price", HintSide::Left}},

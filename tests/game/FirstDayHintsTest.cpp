@@ -118,13 +118,29 @@ TEST(FirstDayHints, AScriptedFirstDayShowsEveryHintInTheDaysOrderAndNoneOnTheSec
     EXPECT_TRUE(HintProgress::Over());
 }
 
+// A new game's shop with its first hint up, in a data folder of the test's.
+Game FirstDayShop(const DataFolder& data) {
+    Game game = Game::Headless({.seed = 1, .dataDir = data.dir.string()});
+    EXPECT_EQ(game.Load("ShopScene"), "");
+    SetWelcomeAside(game);
+    EXPECT_EQ(ShownHint(game), "hints.pick");
+    return game;
+}
+
+// Over for good: written down, and after a restart a new game's first day shows none.
+void ExpectNoneAfterARestart(const DataFolder& data) {
+    EXPECT_EQ(data.Preferences().value("HintsDone", 0), 1);
+    Game again = Game::Headless({.seed = 1, .dataDir = data.dir.string()});
+    ASSERT_EQ(again.Load("ShopScene"), "");
+    again.Frames(10);
+    EXPECT_EQ(ShopManager::instance->day, 1);
+    EXPECT_EQ(ShownHint(again), "");
+}
+
 TEST(FirstDayHints, SkipEndsThemAllInEveryScene) {
     DataFolder data("skip");
     {
-        Game game = Game::Headless({.seed = 1, .dataDir = data.dir.string()});
-        ASSERT_EQ(game.Load("ShopScene"), "");
-        SetWelcomeAside(game);
-        ASSERT_EQ(ShownHint(game), "hints.pick");
+        Game game = FirstDayShop(data);
         game.TapText("Skip the hints");
         game.Frames(3);
         EXPECT_EQ(ShownHint(game), "");
@@ -138,34 +154,19 @@ TEST(FirstDayHints, SkipEndsThemAllInEveryScene) {
             EXPECT_EQ(ShownHint(game), "") << scene;
         }
     }
-    EXPECT_EQ(data.Preferences().value("HintsDone", 0), 1);
-    // Nor after a restart, on a new game's first day.
-    Game again = Game::Headless({.seed = 1, .dataDir = data.dir.string()});
-    ASSERT_EQ(again.Load("ShopScene"), "");
-    again.Frames(10);
-    EXPECT_EQ(ShopManager::instance->day, 1);
-    EXPECT_EQ(ShownHint(again), "");
+    ExpectNoneAfterARestart(data);
 }
 
 TEST(FirstDayHints, OnceTheFirstDayIsOverTheyNeverComeBack) {
     DataFolder data("second-day");
     {
-        Game game = Game::Headless({.seed = 1, .dataDir = data.dir.string()});
-        ASSERT_EQ(game.Load("ShopScene"), "");
-        SetWelcomeAside(game);
-        ASSERT_EQ(ShownHint(game), "hints.pick");
+        Game game = FirstDayShop(data);
         ShopManager::instance->AdvanceDay(8);  // the paper ended the first day
         ASSERT_EQ(game.Load("ShopScene"), "");
         game.Frames(10);
         EXPECT_EQ(ShownHint(game), "");
     }
-    EXPECT_EQ(data.Preferences().value("HintsDone", 0), 1);
-    // A restart, then a new game: its first day has no hints either.
-    Game again = Game::Headless({.seed = 1, .dataDir = data.dir.string()});
-    ASSERT_EQ(again.Load("ShopScene"), "");
-    again.Frames(10);
-    ASSERT_EQ(ShopManager::instance->day, 1);
-    EXPECT_EQ(ShownHint(again), "");
+    ExpectNoneAfterARestart(data);
 }
 
 TEST(FirstDayHints, ARestartOnTheFirstDayGoesOnFromTheStepReached) {
@@ -316,12 +317,29 @@ TEST(FirstDayHints, EveryHintFitsItsNoteInEnglishAndGerman) {
         ASSERT_EQ(Services::Localization().selectedIndex(), language);
         FirstDayHints* hints = game.FindComponent<FirstDayHints>();
         ASSERT_TRUE(hints && hints->noteText);
-        for (const char* key : keys) {
-            const std::string text = LocalText(key);
-            EXPECT_NE(text, key) << "no text for " << key;
-            hints->noteText->SetText(text);
-            EXPECT_TRUE(hints->noteText->layout().fits) << key << ": '" << text << "'";
+        // As the scene draws them, and with every size one step larger (a third, for larger text).
+        TextLabel& text = *hints->noteText;
+        const float normalMin = text.fontSizeMin, normalMax = text.fontSizeMax;
+        for (const float step : {1.0f, 4.0f / 3.0f}) {
+            text.fontSizeMin = normalMin * step;
+            text.fontSizeMax = text.fontSize = normalMax * step;
+            for (const char* key : keys) {
+                const std::string shown = LocalText(key);
+                EXPECT_NE(shown, key) << "no text for " << key;
+                text.SetText(shown);
+                hints->FitNote();
+                EXPECT_TRUE(text.layout().fits) << key << " at " << step << ": '" << shown << "'";
+                EXPECT_GE(text.shownFontSize(), 37 * step) << key;
+            }
         }
+        text.fontSizeMin = normalMin;
+        text.fontSizeMax = text.fontSize = normalMax;
+        // The skip control's label, a step larger too.
+        TextLabel& skipLabel = *game.Find("Skip Hints Label")->GetComponent<TextLabel>();
+        const float skipSize = skipLabel.fontSize;
+        skipLabel.fontSize = skipSize * 4 / 3;
+        EXPECT_TRUE(skipLabel.layout().fits) << "'" << skipLabel.GetText() << "' a step larger";
+        skipLabel.fontSize = skipSize;
         game.TapObject("Welcome Button");
         game.Frames(3);
         ASSERT_EQ(ShownHint(game), "hints.pick");
