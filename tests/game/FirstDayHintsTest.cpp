@@ -349,7 +349,7 @@ TEST(FirstDayHints, EveryHintFitsItsNoteInEnglishAndGerman) {
         EXPECT_TRUE(skip->layout().fits);
 
         TextLabel* needs = game.Find("Materials Needed")->GetComponent<TextLabel>();
-        EXPECT_EQ(needs->GetText(), language == kGerman ? "Wähle, was du schmieden willst" : "Pick an item to forge");
+        EXPECT_EQ(needs->GetText(), language == kGerman ? "Was schmiedest du?" : "Pick an item to forge");
         EXPECT_TRUE(needs->layout().fits);
         game.TapText(language == kGerman ? "Schwert" : "Sword");
         game.Frames(2);
