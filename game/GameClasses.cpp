@@ -38,6 +38,7 @@
 #include "game/presentation/CustomerGenerator.h"
 #include "game/presentation/DismissOnTap.h"
 #include "game/presentation/LocaleSelector.h"
+#include "game/presentation/PlayerSettings.h"
 #include "game/presentation/Popup.h"
 #include "game/presentation/ScreenShot.h"
 #include "game/presentation/SequenceAnimator.h"
@@ -140,6 +141,8 @@ void RegisterGameClasses() {
     classes.Register<MainMenuManager>("MainMenuManager");
     classes.Register<SaveButton>("SaveButton");
     classes.Register<Ads>("Ads");
+    // The player's comfort settings: larger text, reduced motion, vibration.
+    classes.Register<PlayerSettings>("PlayerSettings");
     classes.Register<Initialize>("Initialize");
     // The first day's hints
     classes.Register<FirstDayHints>("FirstDayHints");

@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
+#include "engine/ui/TextSize.h"
 #include "game/HintProgress.h"
 #include "game/inventory/InventorySystem.h"
 #include "game/practice/PracticeRun.h"
@@ -295,10 +296,13 @@ void FirstDayHints::OnFrame() {
 void FirstDayHints::FitNote() {
     RectTransform* rt = note ? RectTransform::Of(note->gameObject()) : nullptr;
     if (!rt || !noteText) return;
+    // Fitting is not enough: with larger text the note grows until the text keeps its larger size.
+    const float least = TextSize::Shown(noteText->fontSizeMin) - 0.01f;
     for (const float h : kNoteHeights) {
         noteHeight_ = h;
         rt->sizeDelta = Vec2{kNoteWidth, h};
-        if (noteText->layout().fits) return;
+        const TextLayout& laidOut = noteText->layout();
+        if (laidOut.fits && noteText->shownFontSize() >= least) return;
     }
 }
 

@@ -17,6 +17,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/services/Services.h"
 #include "engine/ui/TextLabel.h"
+#include "engine/ui/TextSize.h"
 #include "game/forging/ForgingV2.h"
 #include "game/hints/FirstDayHints.h"
 #include "game/inventory/InventorySystem.h"
@@ -317,29 +318,26 @@ TEST(FirstDayHints, EveryHintFitsItsNoteInEnglishAndGerman) {
         ASSERT_EQ(Services::Localization().selectedIndex(), language);
         FirstDayHints* hints = game.FindComponent<FirstDayHints>();
         ASSERT_TRUE(hints && hints->noteText);
-        // As the scene draws them, and with every size one step larger (a third, for larger text).
+        // At the player's text size and with larger text: the note grows until the text fits at
+        // its size (at least 12 CSS px on a small phone, 16 with larger text), the skip label too.
         TextLabel& text = *hints->noteText;
-        const float normalMin = text.fontSizeMin, normalMax = text.fontSizeMax;
-        for (const float step : {1.0f, 4.0f / 3.0f}) {
-            text.fontSizeMin = normalMin * step;
-            text.fontSizeMax = text.fontSize = normalMax * step;
+        const TextLabel& skipLabel = *game.Find("Skip Hints Label")->GetComponent<TextLabel>();
+        for (const bool larger : {false, true}) {
+            SCOPED_TRACE(larger ? "larger text" : "normal text");
+            TextSize::SetLarger(larger);
+            const float least = larger ? 48.8f : 37.0f;
             for (const char* key : keys) {
                 const std::string shown = LocalText(key);
                 EXPECT_NE(shown, key) << "no text for " << key;
                 text.SetText(shown);
                 hints->FitNote();
-                EXPECT_TRUE(text.layout().fits) << key << " at " << step << ": '" << shown << "'";
-                EXPECT_GE(text.shownFontSize(), 37 * step) << key;
+                EXPECT_TRUE(text.layout().fits) << key << ": '" << shown << "'";
+                EXPECT_GE(text.shownFontSize(), least) << key << ": '" << shown << "'";
             }
+            EXPECT_TRUE(skipLabel.layout().fits);
+            EXPECT_GE(skipLabel.shownFontSize(), least) << "'" << skipLabel.GetText() << "'";
         }
-        text.fontSizeMin = normalMin;
-        text.fontSizeMax = text.fontSize = normalMax;
-        // The skip control's label, a step larger too.
-        TextLabel& skipLabel = *game.Find("Skip Hints Label")->GetComponent<TextLabel>();
-        const float skipSize = skipLabel.fontSize;
-        skipLabel.fontSize = skipSize * 4 / 3;
-        EXPECT_TRUE(skipLabel.layout().fits) << "'" << skipLabel.GetText() << "' a step larger";
-        skipLabel.fontSize = skipSize;
+        TextSize::SetLarger(false);
         game.TapObject("Welcome Button");
         game.Frames(3);
         ASSERT_EQ(ShownHint(game), "hints.pick");
