@@ -64,6 +64,8 @@
 #include "game/robbery/InputSequenceManager.h"
 #include "game/robbery/TutorialPopup.h"
 #include "game/shop/DayLabel.h"
+// The first day's hints
+#include "game/hints/FirstDayHints.h"
 
 void RegisterGameClasses() {
     auto& classes = ClassRegistry::Instance();
@@ -142,4 +144,6 @@ void RegisterGameClasses() {
     // The player's comfort settings: larger text, reduced motion, vibration.
     classes.Register<PlayerSettings>("PlayerSettings");
     classes.Register<Initialize>("Initialize");
+    // The first day's hints
+    classes.Register<FirstDayHints>("FirstDayHints");
 }

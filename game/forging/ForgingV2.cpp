@@ -15,6 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiSystem.h"
+#include "game/FirstDaySteps.h"
 #include "game/inventory/InventorySystem.h"
 #include "game/practice/PracticeRun.h"
 #include "game/presentation/AudioManager.h"
@@ -107,6 +108,7 @@ void ForgingV2::Strike() {
         score += 300;
         ++perfect;
         PlayerSettings::Vibrate(bestVibrationMs);
+        FirstDaySteps::Tell(FirstDayStep::StrikeOnGreen);
     } else if (inYellow) {
         score += 200;
         ++great;
