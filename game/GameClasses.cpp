@@ -39,6 +39,7 @@
 #include "game/presentation/DismissOnTap.h"
 #include "game/presentation/LocaleSelector.h"
 #include "game/presentation/Popup.h"
+#include "game/presentation/ZoneLegend.h"
 #include "game/presentation/ScreenShot.h"
 #include "game/presentation/SequenceAnimator.h"
 #include "game/presentation/setActive.h"
@@ -139,4 +140,6 @@ void RegisterGameClasses() {
     classes.Register<SaveButton>("SaveButton");
     classes.Register<Ads>("Ads");
     classes.Register<Initialize>("Initialize");
+    // The names over the zones of the bars, the first time a player meets each bar.
+    classes.Register<ZoneLegend>("ZoneLegend");
 }
