@@ -2,14 +2,15 @@
 // player must tell apart stay apart in lightness for them.
 //
 //   colour-blind --image SHOT.png [--ui UI.json] (--zone NAME | --rect NAME=X,Y,W,H)...
-//                [--pair A,B]... [--min-difference L] [--out PREFIX] [--reference-width W]
+//                [--pair A,B]... [--min-difference L] [--out PREFIX [--crop X,Y,W,H]] [--reference-width W]
 //
 // Zones come from a --dump-ui file (by name or path; world pictures included) or as rectangles of
 // the reference layout (1080 high, origin bottom left), listed from the bottom up: a zone nested
 // in another comes after it. Every pair of zones is checked unless --pair names the pairs. The
 // measure is each zone's mean CIE L* under each vision (see ColourVision.h); a pair passes when
 // its smallest difference over the three visions is at least --min-difference (default 12).
-// Writes PREFIX-deuteranopia.png and PREFIX-protanopia.png with --out. Exit status: 0 every pair
+// Writes PREFIX-normal.png, PREFIX-deuteranopia.png and PREFIX-protanopia.png with --out, cut
+// to the --crop rectangle of the reference layout when one is given. Exit status: 0 every pair
 // apart, 1 a pair too close, 2 a file that cannot be read or written, 64 a bad command line.
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -38,7 +39,8 @@ struct ZoneSpec {
 int Usage(const std::string& why) {
     std::cerr << "colour-blind: " << why << "\n"
               << "usage: colour-blind --image SHOT.png [--ui UI.json] (--zone NAME | --rect NAME=X,Y,W,H)...\n"
-              << "                    [--pair A,B]... [--min-difference L] [--out PREFIX] [--reference-width W]\n";
+              << "                    [--pair A,B]... [--min-difference L] [--out PREFIX [--crop X,Y,W,H]]\n"
+              << "                    [--reference-width W]\n";
     return 64;
 }
 
@@ -79,6 +81,7 @@ int main(int argc, char** argv) {
     std::vector<std::pair<std::string, std::string>> pairs;
     double minDifference = 12;
     double referenceWidth = 0;
+    std::optional<std::array<double, 4>> crop;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&]() -> std::optional<std::string> {
@@ -101,6 +104,10 @@ int main(int argc, char** argv) {
             if (eq == std::string::npos || eq == 0 || !ParseRect(v->substr(eq + 1), r))
                 return Usage("--rect wants NAME=X,Y,W,H with a positive width and height, not '" + *v + "'");
             zones.push_back({v->substr(0, eq), r});
+        } else if (a == "--crop") {
+            std::array<double, 4> r{};
+            if (!ParseRect(*v, r)) return Usage("--crop wants X,Y,W,H with a positive width and height");
+            crop = r;
         } else if (a == "--pair") {
             const size_t comma = v->find(',');
             if (comma == std::string::npos) return Usage("--pair wants A,B, not '" + *v + "'");
@@ -149,6 +156,16 @@ int main(int argc, char** argv) {
     // The reference layout is 1080 high; its width follows the picture unless told.
     const double scale = shot.height / 1080.0;
     const double offsetX = referenceWidth > 0 ? (shot.width - referenceWidth * scale) / 2 : 0;
+    auto toPixels = [&](const std::string& name, const std::array<double, 4>& r) {
+        const auto [x, y, w, h] = r;
+        Region g{name, static_cast<int>(std::lround(offsetX + x * scale)),
+                 static_cast<int>(std::lround(shot.height - (y + h) * scale)),
+                 static_cast<int>(std::lround(offsetX + (x + w) * scale)),
+                 static_cast<int>(std::lround(shot.height - y * scale))};
+        g.x0 = std::clamp(g.x0, 0, shot.width), g.x1 = std::clamp(g.x1, 0, shot.width);
+        g.y0 = std::clamp(g.y0, 0, shot.height), g.y1 = std::clamp(g.y1, 0, shot.height);
+        return g;
+    };
     std::vector<Region> regions;
     for (const ZoneSpec& z : zones) {
         std::optional<std::array<double, 4>> r = z.rect;
@@ -157,14 +174,7 @@ int main(int argc, char** argv) {
             std::cerr << "colour-blind: zone '" << z.name << "' is not in " << (ui.empty() ? "(no --ui)" : ui) << "\n";
             return 2;
         }
-        const auto [x, y, w, h] = *r;
-        Region g{z.name, static_cast<int>(std::lround(offsetX + x * scale)),
-                 static_cast<int>(std::lround(shot.height - (y + h) * scale)),
-                 static_cast<int>(std::lround(offsetX + (x + w) * scale)),
-                 static_cast<int>(std::lround(shot.height - y * scale))};
-        g.x0 = std::clamp(g.x0, 0, shot.width), g.x1 = std::clamp(g.x1, 0, shot.width);
-        g.y0 = std::clamp(g.y0, 0, shot.height), g.y1 = std::clamp(g.y1, 0, shot.height);
-        regions.push_back(g);
+        regions.push_back(toPixels(z.name, *r));
     }
 
     const Vision visions[] = {Vision::Normal, Vision::Deuteranopia, Vision::Protanopia};
@@ -172,9 +182,12 @@ int main(int argc, char** argv) {
     for (Vision v : visions) {
         const Picture seen = Simulate(v, shot);
         lightness.push_back(RegionLightness(seen, regions));
-        if (!out.empty() && v != Vision::Normal) {
+        if (!out.empty()) {
             const std::string file = out + "-" + VisionName(v) + ".png";
-            if (!stbi_write_png(file.c_str(), seen.width, seen.height, 4, seen.rgba.data(), seen.width * 4)) {
+            const Region c = crop ? toPixels("crop", *crop) : Region{"all", 0, 0, seen.width, seen.height};
+            const int cw = c.x1 - c.x0, ch = c.y1 - c.y0;
+            const unsigned char* first = seen.rgba.data() + (static_cast<size_t>(c.y0) * seen.width + c.x0) * 4;
+            if (cw <= 0 || ch <= 0 || !stbi_write_png(file.c_str(), cw, ch, 4, first, seen.width * 4)) {
                 std::cerr << "colour-blind: cannot write " << file << "\n";
                 return 2;
             }
