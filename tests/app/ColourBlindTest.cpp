@@ -119,6 +119,8 @@ struct Bar {
     std::string zones;
 };
 
+void PrintTo(const Bar& b, std::ostream* os) { *os << b.name; }
+
 // The meter is one picture: its zones are where its marks stand (rest, good, great, fail at
 // 40, 540, 790 and 940 of the picture's 1024), on the meter's rectangle as drawn.
 std::string MeterZones(const fs::path& uiDump);
