@@ -38,6 +38,7 @@
 #include "game/presentation/CustomerGenerator.h"
 #include "game/presentation/DismissOnTap.h"
 #include "game/presentation/LocaleSelector.h"
+#include "game/presentation/PlayerSettings.h"
 #include "game/presentation/Popup.h"
 #include "game/presentation/ZoneLegend.h"
 #include "game/presentation/ScreenShot.h"
@@ -139,6 +140,8 @@ void RegisterGameClasses() {
     classes.Register<MainMenuManager>("MainMenuManager");
     classes.Register<SaveButton>("SaveButton");
     classes.Register<Ads>("Ads");
+    // The player's comfort settings: larger text, reduced motion, vibration.
+    classes.Register<PlayerSettings>("PlayerSettings");
     classes.Register<Initialize>("Initialize");
     // The names over the zones of the bars, the first time a player meets each bar.
     classes.Register<ZoneLegend>("ZoneLegend");
