@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <array>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -124,6 +126,7 @@ void PrintTo(const Bar& b, std::ostream* os) { *os << b.name; }
 // The meter is one picture: its zones are where its marks stand (rest, good, great, fail at
 // 40, 540, 790 and 940 of the picture's 1024), on the meter's rectangle as drawn.
 std::string MeterZones(const fs::path& uiDump);
+std::string RaidZones(const fs::path& uiDump);
 
 class ColourBlindScenes : public ::testing::TestWithParam<Bar> {};
 
@@ -138,7 +141,7 @@ TEST_P(ColourBlindScenes, ZonesStayApartInLightness) {
                              "' --screenshot '" + shot.string() + "' --dump-ui '" + ui.string() + "'";
     const ToolRun game = Shell(play, dir / "game.txt");
     ASSERT_EQ(game.status, 0) << play << "\n" << game.out;
-    const std::string zones = bar.zones == "meter" ? MeterZones(ui) : bar.zones;
+    const std::string zones = bar.zones == "meter" ? MeterZones(ui) : bar.zones == "raid" ? RaidZones(ui) : bar.zones;
     ASSERT_FALSE(zones.empty());
     const ToolRun check = Shell("'" + kTool + "' --image '" + shot.string() + "' --ui '" + ui.string() + "' " + zones +
                                 " --min-difference 12 --out '" + (dir / "seen").string() + "'",
@@ -169,12 +172,32 @@ std::string MeterZones(const fs::path& uiDump) {
 }
 
 // The raid's gesture pictures differ by shape, all in one red on one cream: the check is that
-// the red of a move stands out from its disc (tap dot and arrow body against the disc, in the
-// tutorial's cards, where every move is shown).
-const char* kRaidZones =
-    "--rect 'Tap Disc=259.2,535.8,41.6,13.4' --rect 'Tap Dot=280,592.2,17.8,29.7' "
-    "--rect 'Arrow Disc=1604.4,544.7,71,14.8' --rect 'Arrow=1619.2,595.1,52,29.7' "
-    "--pair 'Tap Disc,Tap Dot' --pair 'Arrow Disc,Arrow'";
+// the red of a move stands out from its disc (the tap's dot and the right swipe's arrow body
+// against their discs, on the tutorial's cards, where every move is shown). Places in the
+// pictures' own 256 x 256 units, from the top left.
+std::string RaidZones(const fs::path& uiDump) {
+    std::ifstream in(uiDump);
+    const auto dump = nlohmann::json::parse(in, nullptr, false);
+    if (!dump.is_array()) return "";
+    auto rectOf = [&](const char* name) -> std::optional<std::array<double, 4>> {
+        for (const auto& e : dump)
+            if (e.value("name", "") == name && e.contains("rect"))
+                return std::array<double, 4>{e["rect"][0], e["rect"][1], e["rect"][2], e["rect"][3]};
+        return std::nullopt;
+    };
+    const auto tap = rectOf("Tap Picture"), right = rectOf("Swipe right Picture");
+    if (!tap || !right) return "";
+    auto zone = [](const char* name, const std::array<double, 4>& pic, double x0, double y0, double x1, double y1) {
+        const double k = pic[2] / 256;
+        std::ostringstream s;
+        s << " --rect '" << name << "=" << pic[0] + x0 * k << "," << pic[1] + (256 - y1) * k << "," << (x1 - x0) * k
+          << "," << (y1 - y0) * k << "'";
+        return s.str();
+    };
+    return zone("Tap Disc", *tap, 100, 210, 156, 228) + zone("Tap Dot", *tap, 128, 112, 152, 152) +
+           zone("Arrow Disc", *right, 80, 196, 176, 216) + zone("Arrow", *right, 100, 108, 170, 148) +
+           " --pair 'Tap Disc,Tap Dot' --pair 'Arrow Disc,Arrow'";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Bars, ColourBlindScenes,
@@ -189,6 +212,6 @@ INSTANTIATE_TEST_SUITE_P(
             "--pair 'Orange Zone,Yellow Zone' --pair 'Orange Zone,Green Zone' --pair 'Yellow Zone,Green Zone'"},
         Bar{"GrindstoneMeter", "SharpeningV2", 1.5, "meter"},
         Bar{"Reputation", "ShopScene", 1.5, "--zone Reputation --zone 'Reputation Fill'"},
-        Bar{"RaidGestures", "RobberyScene", 1.5, kRaidZones}),
+        Bar{"RaidGestures", "RobberyScene", 1.5, "raid"}),
     [](const auto& info) { return std::string(info.param.name); });
 }  // namespace
