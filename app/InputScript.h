@@ -7,6 +7,7 @@
 //   1.0 tap 960 540
 //   1.2 tap-text Start
 //   2.0 drag "Counter Item" Customer
+//   3.0 type 24
 #include <string>
 #include <vector>
 
@@ -26,7 +27,8 @@ struct ScriptEvent {
         Tap,
         TapObject,
         TapText,
-        Drag
+        Drag,
+        Type  // typed text, as a keyboard's text input delivers it
     };
     double time = 0;
     Type type = Type::Press;

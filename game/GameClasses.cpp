@@ -40,6 +40,7 @@
 #include "game/presentation/LocaleSelector.h"
 #include "game/presentation/PlayerSettings.h"
 #include "game/presentation/Popup.h"
+#include "game/presentation/ZoneLegend.h"
 #include "game/presentation/ScreenShot.h"
 #include "game/presentation/SequenceAnimator.h"
 #include "game/presentation/setActive.h"
@@ -146,4 +147,6 @@ void RegisterGameClasses() {
     classes.Register<Initialize>("Initialize");
     // The first day's hints
     classes.Register<FirstDayHints>("FirstDayHints");
+    // The names over the zones of the bars, the first time a player meets each bar.
+    classes.Register<ZoneLegend>("ZoneLegend");
 }

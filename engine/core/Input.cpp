@@ -125,6 +125,16 @@ bool InputState::anyKey() const {
            mouseHeld_[2] || !touches_.empty();
 }
 
+void InputState::ConsumeKeyDown(Key k) {
+    const size_t i = Index(k);
+    if (i >= kKeys || !down_[i]) return;
+    down_[i] = false;
+    // Still "any key" if something else went down: another key, a mouse button or a finger.
+    anyKeyDown_ = std::any_of(down_.begin(), down_.end(), [](bool b) { return b; }) || mouseDown_[0] ||
+                  mouseDown_[1] || mouseDown_[2] ||
+                  std::any_of(touches_.begin(), touches_.end(), [](const Touch& t) { return t.phase == TouchPhase::Began; });
+}
+
 void InputState::BeginFrame(const std::vector<InputEvent>& events) {
     down_.fill(false);
     up_.fill(false);

@@ -129,6 +129,9 @@ public:
     bool GetKeyUp(Key k) const { return up_[Index(k)]; }
     bool anyKeyDown() const { return anyKeyDown_; }
     bool anyKey() const;
+    // The UI took this frame's press of `k` (a Tab that moved the focus, an Enter that pressed a
+    // control): the game no longer sees it go down, nor counts it as "any key".
+    void ConsumeKeyDown(Key k);
 
     bool GetMouseButton(int b) const { return b >= 0 && b < 3 && mouseHeld_[b]; }
     bool GetMouseButtonDown(int b) const { return b >= 0 && b < 3 && mouseDown_[b]; }

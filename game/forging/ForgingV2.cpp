@@ -93,6 +93,8 @@ bool ForgingV2::StrikeTapped() {
     // Paused, the tap is the pause menu's; on a control (the pause button) it is the control's.
     if (Time::timeScale() <= 0) return false;
     const InputState& in = Input::State();
+    // The keyboard strikes with Space or Enter (a key the UI's focus used never reaches here).
+    if (in.GetKeyDown(Key::Space) || in.GetKeyDown(Key::Return)) return true;
     if (in.touchCount() == 0) return false;
     const Touch& first = in.GetTouch(0);
     return first.phase == TouchPhase::Began && !UiSystem::IsScreenPointOverUi(first.position);
