@@ -53,6 +53,7 @@
 #include "game/sharpening/TouchAndDrag.h"
 #include "game/shop/CounterItem.h"
 #include "game/shop/Customer.h"
+#include "game/shop/NotebookUI.h"
 #include "game/shop/MaterialsMenuToggle.h"
 #include "game/shop/ShopManager.h"
 #include "game/shop/ShopUI.h"
@@ -138,5 +139,7 @@ void RegisterGameClasses() {
     classes.Register<MainMenuManager>("MainMenuManager");
     classes.Register<SaveButton>("SaveButton");
     classes.Register<Ads>("Ads");
+    // The smith's notebook.
+    classes.Register<NotebookUI>("NotebookUI");
     classes.Register<Initialize>("Initialize");
 }

@@ -72,6 +72,7 @@ void ShopUI::Listen(ShopManager& ledger) {
                 self->RefreshStockLabels();
                 self->RefreshConfirmButton();
                 return;
+            case LedgerChange::Notebook: return;
         }
     });
 }
