@@ -63,7 +63,7 @@ std::string Days(const Notebook::Page& page, const CharacterData& character) {
         std::string line = LocalText("notebook.day", {std::to_string(v.day), what});
         const auto* tastes = character.customerData.get();
         if (v.story >= 0 && tastes && static_cast<size_t>(v.story) < tastes->headlines.size())
-            line += "\n    " + LocalText("notebook.paper", {tastes->headlines[static_cast<size_t>(v.story)]});
+            line += "\n" + LocalText("notebook.paper", {tastes->headlines[static_cast<size_t>(v.story)]});
         lines.push_back(line);
     }
     return lines.empty() ? LocalText("notebook.nodays") : Join(lines);
