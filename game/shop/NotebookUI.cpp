@@ -5,6 +5,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
@@ -35,6 +36,8 @@ void NotebookUI::Listen(ShopManager& ledger) {
 }
 
 void NotebookUI::OnFrame() {
+    // Under the pause menu the book's keys rest with the rest of the shop.
+    if (Time::timeScale() <= 0) return;
     if (Input::GetKeyDown(Key::N)) Toggle();
     if (!IsOpen()) return;
     if (Input::GetKeyDown(Key::RightArrow)) NextPage();
