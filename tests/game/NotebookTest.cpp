@@ -242,6 +242,27 @@ TEST(ReturnLines, EachDayHasItsOwnLineInEachLanguage) {
     }
 }
 
+// Every return line and short greeting, in each language, fits the speech bubble.
+TEST_F(AtTheCounter, EveryReturnLineFitsTheBubble) {
+    TextLabel* box = customer->speechBox.get();
+    ASSERT_NE(box, nullptr);
+    int lines = 0;
+    for (const char* file : {"Bramble", "Mags", "Whisper"}) {
+        const auto c = Character(file);
+        std::vector<std::string> all;
+        for (const auto* daily : {&c->returnLoved, &c->returnOther, &c->returnNothing, &c->returnSentAway})
+            for (const auto& [language, list] : *daily) all.insert(all.end(), list.begin(), list.end());
+        for (const auto& [language, line] : c->welcomeBack) all.push_back(line);
+        for (const std::string& line : all) {
+            box->SetText(line);
+            EXPECT_TRUE(box->layout().fits) << file << ": " << line;
+            EXPECT_GE(box->shownFontSize(), box->fontSizeMin) << line;
+            ++lines;
+        }
+    }
+    EXPECT_EQ(lines, 3 * (4 * 7 + 1) * 2);
+}
+
 // --- Coming back from the forge ---------------------------------------------------------------
 
 TEST_F(AtTheCounter, ACustomerAlreadyIntroducedGreetsWithOneShortLineOnTheSmithsReturn) {
