@@ -208,61 +208,48 @@ Notebook Notebook::FromJson(const json& j, const std::function<void(const std::s
             continue;
         }
         Page page{name, {}, {}};
-        const auto list = [&](const char* field) -> const json* {
-            if (!p.contains(field)) return nullptr;
+        // Each object of the page's list `field`, read by `read` (which may fail it); others are left out.
+        const auto entries = [&](const char* field, const char* noun, const auto& read) {
+            if (!p.contains(field)) return;
             if (!p[field].is_array()) {
                 warn(where + " (" + name + "), field '" + field + "': expected an array; left out");
-                return nullptr;
+                return;
             }
-            return &p[field];
+            for (size_t k = 0; k < p[field].size(); ++k) {
+                const json& e = p[field][k];
+                const std::string at = where + " (" + name + "), " + noun + " " + std::to_string(k);
+                if (!e.is_object()) warn(at + ": expected an object; left out");
+                else read(EntryReader(e, at, warn));
+            }
         };
-        if (const json* kinds = list("kinds")) {
-            for (size_t k = 0; k < kinds->size(); ++k) {
-                const json& e = (*kinds)[k];
-                const std::string at = where + " (" + name + "), kind " + std::to_string(k);
-                if (!e.is_object()) {
-                    warn(at + ": expected an object; left out");
-                    continue;
-                }
-                EntryReader r(e, at, warn);
-                Kind kind;
-                kind.kind = r.Text("kind", true);
-                const std::string reaction = r.Text("reaction", true);
-                if (r.ok()) {
-                    const auto* found = std::find_if(std::begin(kReactions), std::end(kReactions),
-                                                     [&](const ReactionName& n) { return reaction == n.name; });
-                    if (found == std::end(kReactions)) r.Fail("reaction", "unknown reaction '" + reaction + "'");
-                    else kind.reaction = found->reaction;
-                }
-                kind.bought = std::max(0, r.Number("bought", 0));
-                kind.bestPrice = r.Number("bestPrice", -1);
-                kind.tooDearFrom = r.Number("tooDearFrom", -1);
-                if (r.ok() && kind.kind.empty()) r.Fail("kind", "an empty kind");
-                if (r.ok()) page.kinds.push_back(std::move(kind));
+        entries("kinds", "kind", [&](EntryReader r) {
+            Kind kind;
+            kind.kind = r.Text("kind", true);
+            const std::string reaction = r.Text("reaction", true);
+            if (r.ok()) {
+                const auto* found = std::find_if(std::begin(kReactions), std::end(kReactions),
+                                                 [&](const ReactionName& n) { return reaction == n.name; });
+                if (found == std::end(kReactions)) r.Fail("reaction", "unknown reaction '" + reaction + "'");
+                else kind.reaction = found->reaction;
             }
-        }
-        if (const json* visits = list("visits")) {
-            for (size_t k = 0; k < visits->size(); ++k) {
-                const json& e = (*visits)[k];
-                const std::string at = where + " (" + name + "), visit " + std::to_string(k);
-                if (!e.is_object()) {
-                    warn(at + ": expected an object; left out");
-                    continue;
-                }
-                EntryReader r(e, at, warn);
-                Visit visit;
-                visit.day = r.Number("day", 0, true);
-                const std::string outcome = r.Text("outcome", true);
-                if (r.ok() && !VisitOutcomeNamed(outcome, visit.outcome))
-                    r.Fail("outcome", "unknown outcome '" + outcome + "'");
-                visit.kind = r.Text("kind", false);
-                visit.price = std::max(0, r.Number("price", 0));
-                visit.story = r.Number("story", -1);
-                if (r.ok() && visit.day < 1) r.Fail("day", "days count from 1");
-                if (r.ok() && visit.story > 1) r.Fail("story", "a story is 0 or 1");
-                if (r.ok()) page.visits.push_back(std::move(visit));
-            }
-        }
+            kind.bought = std::max(0, r.Number("bought", 0));
+            kind.bestPrice = r.Number("bestPrice", -1);
+            kind.tooDearFrom = r.Number("tooDearFrom", -1);
+            if (r.ok() && kind.kind.empty()) r.Fail("kind", "an empty kind");
+            if (r.ok()) page.kinds.push_back(std::move(kind));
+        });
+        entries("visits", "visit", [&](EntryReader r) {
+            Visit visit;
+            visit.day = r.Number("day", 0, true);
+            const std::string outcome = r.Text("outcome", true);
+            if (r.ok() && !VisitOutcomeNamed(outcome, visit.outcome)) r.Fail("outcome", "unknown outcome '" + outcome + "'");
+            visit.kind = r.Text("kind", false);
+            visit.price = std::max(0, r.Number("price", 0));
+            visit.story = r.Number("story", -1);
+            if (r.ok() && visit.day < 1) r.Fail("day", "days count from 1");
+            if (r.ok() && visit.story > 1) r.Fail("story", "a story is 0 or 1");
+            if (r.ok()) page.visits.push_back(std::move(visit));
+        });
         book.pages.push_back(std::move(page));
     }
     return book;

@@ -44,6 +44,15 @@ std::string Shown(Game& game, const std::string& name) {
     return "(not on screen)";
 }
 
+// Every return line and short greeting of a character, in every language.
+std::vector<std::string> Greetings(const CharacterData& c) {
+    std::vector<std::string> all;
+    for (const auto* daily : {&c.returnLoved, &c.returnOther, &c.returnNothing, &c.returnSentAway})
+        for (const auto& [language, list] : *daily) all.insert(all.end(), list.begin(), list.end());
+    for (const auto& [language, line] : c.welcomeBack) all.push_back(line);
+    return all;
+}
+
 // German, kept in the preferences as the language buttons keep it, so later scenes speak it too.
 void SpeakGerman(Game& game) {
     constexpr int kGerman = 0;  // its place in assets/localization/languages.json
@@ -153,7 +162,19 @@ struct EndingRow {
     VisitOutcome outcome;
 };
 
-class NextDay : public AtTheCounter, public ::testing::WithParamInterface<EndingRow> {
+// The shop scene loaded again (a new day, or the smith back from the forge), up to the greeting.
+class ShopAgain : public AtTheCounter {
+protected:
+    void OpenTheShopAgain() {
+        ASSERT_EQ(game->Load("ShopScene"), "");
+        game->Frame();
+        customer = game->FindComponent<Customer>();
+        typewriter = game->FindComponent<TypewriterEffect>();
+        game->Advance(customer->greetDelay + 0.1);
+    }
+};
+
+class NextDay : public ShopAgain, public ::testing::WithParamInterface<EndingRow> {
 protected:
     // Sir Bramble's first visit ends the given way; the day ends and the shop opens on day 2.
     void EndFirstVisit(VisitOutcome outcome) {
@@ -179,11 +200,7 @@ protected:
         ledger->ResetRecords();
         ledger->BasicQueue();
         ledger->AdvanceDay(8);
-        ASSERT_EQ(game->Load("ShopScene"), "");
-        game->Frame();
-        customer = game->FindComponent<Customer>();
-        typewriter = game->FindComponent<TypewriterEffect>();
-        game->Advance(customer->greetDelay + 0.1);
+        OpenTheShopAgain();
     }
 };
 
@@ -232,11 +249,7 @@ TEST(ReturnLines, EachDayHasItsOwnLineInEachLanguage) {
         }
         EXPECT_NE(c->WelcomeBack("en"), c->WelcomeBack("de"));
         // Every letter is one the shop's font has (a German low quote, for one, it has not).
-        std::vector<std::string> all;
-        for (const auto* lines : {&c->returnLoved, &c->returnOther, &c->returnNothing, &c->returnSentAway})
-            for (const auto& [language, list] : *lines) all.insert(all.end(), list.begin(), list.end());
-        for (const auto& [language, line] : c->welcomeBack) all.push_back(line);
-        for (const std::string& line : all)
+        for (const std::string& line : Greetings(*c))
             for (char32_t cp : DecodeUtf8(line))
                 EXPECT_TRUE(Font::Get(false).Has(cp)) << file << ": U+" << std::hex << static_cast<int>(cp) << " in " << line;
     }
@@ -249,11 +262,7 @@ TEST_F(AtTheCounter, EveryReturnLineFitsTheBubble) {
     int lines = 0;
     for (const char* file : {"Bramble", "Mags", "Whisper"}) {
         const auto c = Character(file);
-        std::vector<std::string> all;
-        for (const auto* daily : {&c->returnLoved, &c->returnOther, &c->returnNothing, &c->returnSentAway})
-            for (const auto& [language, list] : *daily) all.insert(all.end(), list.begin(), list.end());
-        for (const auto& [language, line] : c->welcomeBack) all.push_back(line);
-        for (const std::string& line : all) {
+        for (const std::string& line : Greetings(*c)) {
             box->SetText(line);
             EXPECT_TRUE(box->layout().fits) << file << ": " << line;
             EXPECT_GE(box->shownFontSize(), box->fontSizeMin) << line;
@@ -265,7 +274,7 @@ TEST_F(AtTheCounter, EveryReturnLineFitsTheBubble) {
 
 // --- Coming back from the forge ---------------------------------------------------------------
 
-TEST_F(AtTheCounter, ACustomerAlreadyIntroducedGreetsWithOneShortLineOnTheSmithsReturn) {
+TEST_F(ShopAgain, ACustomerAlreadyIntroducedGreetsWithOneShortLineOnTheSmithsReturn) {
     const auto bramble = Character("Bramble");
     ASSERT_GE(bramble->introText.size(), 3u);
     FinishLines();  // the whole introduction
@@ -273,11 +282,7 @@ TEST_F(AtTheCounter, ACustomerAlreadyIntroducedGreetsWithOneShortLineOnTheSmiths
     EXPECT_TRUE(ledger->IntroducedToday("Sir Bramble"));
     ASSERT_EQ(game->Load("ForgingScene"), "");
     game->Frames(3);
-    ASSERT_EQ(game->Load("ShopScene"), "");
-    game->Frame();
-    customer = game->FindComponent<Customer>();
-    typewriter = game->FindComponent<TypewriterEffect>();
-    game->Advance(customer->greetDelay + 0.1);
+    OpenTheShopAgain();
     EXPECT_EQ(customer->speechBox->GetText(), bramble->WelcomeBack("en"));
     EXPECT_EQ(customer->LinesOf(State::Intro).size(), 1u);
     // One tap after the line is out closes the bubble; he waits for an item.
@@ -288,13 +293,10 @@ TEST_F(AtTheCounter, ACustomerAlreadyIntroducedGreetsWithOneShortLineOnTheSmiths
     EXPECT_TRUE(customer->WaitingForItem());
 }
 
-TEST_F(AtTheCounter, ACustomerLeftInTheMiddleOfItsIntroductionStartsItAgain) {
+TEST_F(ShopAgain, ACustomerLeftInTheMiddleOfItsIntroductionStartsItAgain) {
     game->Advance(customer->greetDelay + 0.1);
     ASSERT_TRUE(customer->isTalking());
-    ASSERT_EQ(game->Load("ShopScene"), "");
-    game->Frame();
-    customer = game->FindComponent<Customer>();
-    game->Advance(customer->greetDelay + 0.1);
+    OpenTheShopAgain();
     EXPECT_EQ(customer->speechBox->GetText(), Character("Bramble")->introText.at(0));
     EXPECT_FALSE(ledger->IntroducedToday("Sir Bramble"));
 }
