@@ -27,7 +27,7 @@ public:
     Ref<Image> portrait;
     Ref<TextLabel> nameText, saidText, kindsText, daysText, pageText;
     Ref<Button> previousButton, nextButton;
-    Color silhouette{0.23f, 0.16f, 0.13f, 1};  // the picture of a customer not yet met
+    Color silhouette{0.07f, 0.05f, 0.04f, 0.9f};  // the tint that makes a customer not yet met a shadow
 
     // --- Play state --------------------------------------------------------------------------------
     int32_t page = 0;  // the customer shown, by place in the cast
