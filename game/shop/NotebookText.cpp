@@ -20,36 +20,26 @@ const char* ReactionKey(Notebook::Reaction r) {
     return "notebook.took";
 }
 
-std::string Join(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& l : lines) {
-        if (!out.empty()) out += '\n';
-        out += l;
-    }
-    return out;
-}
 }  // namespace
 
 namespace NotebookText {
 
 std::string KindName(const std::string& id) { return id.empty() ? id : TextOr("item." + id, id); }
 
-std::string Kinds(const Notebook::Page& page) {
-    std::vector<std::string> lines;
-    for (const Notebook::Kind& k : page.kinds) {
+std::vector<std::string> Paragraphs(const Notebook::Page* page, const CharacterData& character) {
+    if (!page) return UnmetParagraphs();
+    std::vector<std::string> out{"<b>" + LocalText("notebook.kinds") + "</b>"};
+    for (const Notebook::Kind& k : page->kinds) {
         std::string line = LocalText("notebook.kindline", {KindName(k.kind), LocalText(ReactionKey(k.reaction))});
         if (k.bought > 0)
             line += " · " + LocalText("notebook.bought", {std::to_string(k.bought), std::to_string(k.bestPrice)});
         if (k.tooDearFrom >= 0) line += " · " + LocalText("notebook.toodear", {std::to_string(k.tooDearFrom)});
-        lines.push_back(line);
+        out.push_back(line);
     }
-    return lines.empty() ? LocalText("notebook.nokinds") : Join(lines);
-}
-
-std::string Days(const Notebook::Page& page, const CharacterData& character) {
-    std::vector<Notebook::Visit> visits = page.visits;
+    if (page->kinds.empty()) out.push_back(LocalText("notebook.nokinds"));
+    out.push_back("<b>" + LocalText("notebook.days") + "</b>");
+    std::vector<Notebook::Visit> visits = page->visits;
     std::sort(visits.begin(), visits.end(), [](const auto& a, const auto& b) { return a.day < b.day; });
-    std::vector<std::string> lines;
     for (const Notebook::Visit& v : visits) {
         std::string what;
         switch (v.outcome) {
@@ -63,10 +53,16 @@ std::string Days(const Notebook::Page& page, const CharacterData& character) {
         std::string line = LocalText("notebook.day", {std::to_string(v.day), what});
         const auto* tastes = character.customerData.get();
         if (v.story >= 0 && tastes && static_cast<size_t>(v.story) < tastes->headlines.size())
-            line += "\n" + LocalText("notebook.paper", {tastes->headlines[static_cast<size_t>(v.story)]});
-        lines.push_back(line);
+            line += "\n<i>" + LocalText("notebook.paper", {tastes->headlines[static_cast<size_t>(v.story)]}) + "</i>";
+        out.push_back(line);
     }
-    return lines.empty() ? LocalText("notebook.nodays") : Join(lines);
+    if (visits.empty()) out.push_back(LocalText("notebook.nodays"));
+    return out;
+}
+
+std::vector<std::string> UnmetParagraphs() {
+    return {"<b>" + LocalText("notebook.kinds") + "</b>", LocalText("notebook.nokinds"),
+            "<b>" + LocalText("notebook.days") + "</b>", LocalText("notebook.nodays")};
 }
 
 std::string LastWords(const Notebook::Page& page, const CharacterData& character, int32_t cameInOn) {
@@ -77,13 +73,13 @@ std::string LastWords(const Notebook::Page& page, const CharacterData& character
     if (const Notebook::Visit* before = book.LastVisitBefore(page.character, seen))
         if (std::string line = character.ReturnLine(static_cast<int>(before->outcome), seen, LanguageCode());
             !line.empty())
-            return "“" + line + "”";
+            return LocalText("notebook.said", {line});
     std::string intro;
     for (const std::string& l : character.introText) {
         if (!intro.empty()) intro += ' ';
         intro += l;
     }
-    return intro.empty() ? std::string() : "“" + intro + "”";
+    return intro.empty() ? std::string() : LocalText("notebook.said", {intro});
 }
 
 std::string SeasonLine(const Notebook::Page& page) {

@@ -16,6 +16,7 @@
 #include "engine/ui/TextLayout.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveSystem.h"
+#include "game/presentation/LocalText.h"
 #include "game/shop/NotebookText.h"
 #include "game/shop/NotebookUI.h"
 #include "tests/game/GameTestHelpers.h"
@@ -108,20 +109,19 @@ TEST_F(AfterAPlayedDay, TheNotebookShowsEachCustomerWithWhatItDid) {
     game->Frames(3);
     const std::string price = std::to_string(ledger->bestSale);
     EXPECT_EQ(Shown(*game, "Notebook Name"), "Sir Bramble");
-    EXPECT_EQ(Shown(*game, "Notebook Kinds"), "Sword: loved it · 1 bought, best price " + price);
-    EXPECT_EQ(Shown(*game, "Notebook Days"), "Day 1: Sword bought for " + price +
-                                                 " gold\nThe paper: “KNIGHT SLAYS TROLL WITH GLEAMING NEW BLADE”");
+    EXPECT_EQ(Shown(*game, "Notebook Right"), "Likes and prices\nSword: loved it · 1 bought, best price " + price +
+                                                  "\n\nDay by day\nDay 1: Sword bought for " + price +
+                                                  " gold\nThe paper: “KNIGHT SLAYS TROLL WITH GLEAMING NEW BLADE”");
     EXPECT_EQ(Shown(*game, "Notebook Page"), "Page 1 of 3");
     // Paged by its arrow and by the arrow key.
     game->TapText("»");
     game->Frames(3);
     EXPECT_EQ(Shown(*game, "Notebook Name"), "Mags Thornwell");
-    EXPECT_EQ(Shown(*game, "Notebook Kinds"), "Nothing shown to them yet.");
-    EXPECT_EQ(Shown(*game, "Notebook Days"), "Day 1: sent away");
+    EXPECT_EQ(Shown(*game, "Notebook Right"), "Likes and prices\nNothing shown to them yet.\n\nDay by day\nDay 1: sent away");
     game->PressKey(Key::RightArrow);
     game->Frames(3);
     EXPECT_EQ(Shown(*game, "Notebook Name"), "Whisper");
-    EXPECT_EQ(Shown(*game, "Notebook Days"), "Day 1: sent away");
+    EXPECT_NE(Shown(*game, "Notebook Right").find("Day 1: sent away"), std::string::npos);
     game->PressKey(Key::RightArrow);  // the last page stays
     game->Frames(3);
     EXPECT_EQ(Shown(*game, "Notebook Page"), "Page 3 of 3");
@@ -387,22 +387,33 @@ TEST(NotebookPages, AFullPageFitsInEnglishAndGerman) {
         });
         auto* ui = game.FindComponent<NotebookUI>();
         ASSERT_NE(ui, nullptr);
-        for (int32_t page = 0; page < 3; ++page) {
-            ui->Open();
-            ui->page = page;
-            ui->ShowPage();
+        ui->Open();
+        ASSERT_EQ(ui->page, 0);
+        // Every spread of the book, front to back: each label fits, and nothing written is lost.
+        std::string everything;
+        int spreads = 0;
+        for (int guard = 0; guard < 40; ++guard) {
             game.Frames(2);
-            ASSERT_TRUE(ui->book);
-            int labels = 0;
+            ++spreads;
             game.engine().ForEachObject([&](SceneObject& o) {
                 const TextLabel* label = o.GetComponent<TextLabel>();
-                if (!label || label->GetText().empty() || !o.activeInHierarchy()) return;
-                if (o.name.rfind("Notebook", 0) != 0) return;
-                ++labels;
+                if (!label || !o.activeInHierarchy() || o.name.rfind("Notebook", 0) != 0) return;
+                // A player reads these on a phone: never drawn under the smallest readable size.
+                EXPECT_GE(label->autoSize ? std::min(label->fontSize, label->fontSizeMin) : label->fontSize, 37.f) << o.name;
+                if (label->GetText().empty()) return;
                 EXPECT_TRUE(label->layout().fits) << o.name << ": '" << label->GetText() << "' does not fit its box";
+                if (o.name == "Notebook Left" || o.name == "Notebook Right") everything += label->GetText() + "\n";
             });
-            EXPECT_GE(labels, 9) << "page " << page;
+            const int32_t page = ui->page, spread = ui->spread;
+            ui->NextPage();
+            if (ui->page == page && ui->spread == spread) break;
         }
+        EXPECT_GT(spreads, 3) << "Sir Bramble's notes run over more than one spread";
+        EXPECT_EQ(Shown(game, "Notebook Page"), LocalText("notebook.page", {std::to_string(spreads), std::to_string(spreads)}));
+        for (int32_t day = 1; day <= 8; ++day)
+            EXPECT_NE(everything.find(LocalText("notebook.day", {std::to_string(day), LocalText("notebook.visit.bought", {NotebookText::KindName("Hammer"), "1234"})})),
+                      std::string::npos)
+                << "day " << day;
         EXPECT_EQ(Shown(game, "Notebook Button Label"), german ? "Notizbuch" : "Notebook");
 
         ASSERT_EQ(game.Load("SeasonSummary"), "");
@@ -414,6 +425,9 @@ TEST(NotebookPages, AFullPageFitsInEnglishAndGerman) {
             const TextLabel* label = o.GetComponent<TextLabel>();
             if (!label || label->GetText().empty()) return;
             EXPECT_TRUE(label->layout().fits) << o.name << ": '" << label->GetText() << "' does not fit its box";
+            if (o.name.rfind("Notebook", 0) == 0) {
+                EXPECT_GE(label->fontSize, 37.f) << o.name;
+            }
         });
     }
 }
