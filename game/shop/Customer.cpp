@@ -17,6 +17,7 @@
 #include "engine/ui/TextLabel.h"
 #include "game/inventory/InventorySystem.h"
 #include "game/presentation/LocalText.h"
+#include "game/presentation/PlayerSettings.h"
 #include "game/shop/CounterItem.h"
 #include "game/shop/ShopManager.h"
 #include "game/shop/ShopUI.h"
@@ -30,6 +31,7 @@ void Customer::Bind(ClassBinder<Customer>& b) {
     b.Method("SetTalking", &Customer::SetTalking);
     b.Method("SetCharacter", &Customer::SetCharacter);
     b.Field("speechCanvas", &Customer::speechCanvas);
+    b.Field("saleVibrationMs", &Customer::saleVibrationMs);
     b.Field("shopUI", &Customer::shopUI);
     b.Field("sendAwayButton", &Customer::sendAwayButton);
     b.Field("greetDelay", &Customer::greetDelay);
@@ -224,6 +226,7 @@ void Customer::MakeSale() {
     const bool loved = presentedItem->data && Loves(*presentedItem->data);
     if (NPC && presentedItem->data)
         ledger->Note([&](Notebook& book) { book.Paid(NPC->name, presentedItem->data->ID, offeredPrice); });
+    PlayerSettings::Vibrate(saleVibrationMs);
     if (SceneObject* counterObject = Engine::Current().FindWithTag("item")) {
         if (auto* counter = counterObject->GetComponent<CounterItem>()) {
             if (counter->GetItem() == presentedItem || !counter->GetItem()) counter->ClearItem();

@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
+#include "engine/ui/TextSize.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/LocalText.h"
 #include "game/shop/NotebookText.h"
@@ -125,7 +126,8 @@ std::vector<std::string> NotebookUI::NotesByPage(const CharacterData& who) const
         bool fits = true;
         if (measure) {
             measure->SetText(longer);
-            fits = measure->layout().fits;
+            // With larger text a page that holds the notes only at the smaller size holds less.
+            fits = measure->layout().fits && measure->shownFontSize() >= TextSize::Shown(measure->fontSize) - 0.01f;
         }
         if (fits || current.empty()) current = longer;
         else pages.push_back(p);

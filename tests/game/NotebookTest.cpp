@@ -14,6 +14,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/TextLayout.h"
+#include "engine/ui/TextSize.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveSystem.h"
 #include "game/presentation/LocalText.h"
@@ -260,16 +261,21 @@ TEST_F(AtTheCounter, EveryReturnLineFitsTheBubble) {
     TextLabel* box = customer->speechBox.get();
     ASSERT_NE(box, nullptr);
     int lines = 0;
-    for (const char* file : {"Bramble", "Mags", "Whisper"}) {
-        const auto c = Character(file);
-        for (const std::string& line : Greetings(*c)) {
-            box->SetText(line);
-            EXPECT_TRUE(box->layout().fits) << file << ": " << line;
-            EXPECT_GE(box->shownFontSize(), box->fontSizeMin) << line;
-            ++lines;
+    // With larger text too, where a line may not shrink below 48.8 units.
+    for (const bool larger : {false, true}) {
+        TextSize::SetLarger(larger);
+        for (const char* file : {"Bramble", "Mags", "Whisper"}) {
+            const auto c = Character(file);
+            for (const std::string& line : Greetings(*c)) {
+                box->SetText(line);
+                EXPECT_TRUE(box->layout().fits) << file << ": " << line;
+                EXPECT_GE(box->shownFontSize(), larger ? 48.82f : box->fontSizeMin) << line;
+                ++lines;
+            }
         }
     }
-    EXPECT_EQ(lines, 3 * (4 * 7 + 1) * 2);
+    TextSize::SetLarger(false);
+    EXPECT_EQ(lines, 2 * 3 * (4 * 7 + 1) * 2);
 }
 
 // --- Coming back from the forge ---------------------------------------------------------------
@@ -365,9 +371,11 @@ TEST_F(AtTheCounter, TheBookOpensByKeyAndShowsCustomersNotYetMetAsSilhouettes) {
 
 // A page as full as a season makes it, and the summary's lines, fit in English and in German.
 TEST(NotebookPages, AFullPageFitsInEnglishAndGerman) {
+  for (const bool larger : {false, true}) {
     for (const bool german : {false, true}) {
-        SCOPED_TRACE(german ? "German" : "English");
+        SCOPED_TRACE(std::string(german ? "German" : "English") + (larger ? ", larger text" : ""));
         Game game = Game::Headless({.seed = 1});
+        Services::Preferences().SetInt("LargerText", larger ? 1 : 0);
         ASSERT_EQ(game.Load("ShopScene"), "");
         game.Frames(3);
         if (german) SpeakGerman(game);
@@ -398,9 +406,11 @@ TEST(NotebookPages, AFullPageFitsInEnglishAndGerman) {
             game.engine().ForEachObject([&](SceneObject& o) {
                 const TextLabel* label = o.GetComponent<TextLabel>();
                 if (!label || !o.activeInHierarchy() || o.name.rfind("Notebook", 0) != 0) return;
-                // A player reads these on a phone: never drawn under the smallest readable size.
+                // A player reads these on a phone: never drawn under the smallest readable size (a
+                // step larger with larger text on).
                 EXPECT_GE(label->autoSize ? std::min(label->fontSize, label->fontSizeMin) : label->fontSize, 37.f) << o.name;
                 if (label->GetText().empty()) return;
+                EXPECT_GE(label->shownFontSize(), larger ? 48.8f : 37.f) << o.name << ": '" << label->GetText() << "'";
                 EXPECT_TRUE(label->layout().fits) << o.name << ": '" << label->GetText() << "' does not fit its box";
                 if (o.name == "Notebook Left" || o.name == "Notebook Right") everything += label->GetText() + "\n";
             });
@@ -426,10 +436,11 @@ TEST(NotebookPages, AFullPageFitsInEnglishAndGerman) {
             if (!label || label->GetText().empty()) return;
             EXPECT_TRUE(label->layout().fits) << o.name << ": '" << label->GetText() << "' does not fit its box";
             if (o.name.rfind("Notebook", 0) == 0) {
-                EXPECT_GE(label->fontSize, 37.f) << o.name;
+                EXPECT_GE(label->shownFontSize(), larger ? 48.8f : 37.f) << o.name;
             }
         });
     }
+  }
 }
 
 // --- In the save file ----------------------------------------------------------------------------
