@@ -8,7 +8,7 @@ constexpr const char* kFirstLanguage = "en";
 
 struct ReturnField {
     const char* field;
-    CharacterData::DailyLines CharacterData::* lines;
+    CharacterData::DailyLines CharacterData::*lines;
 };
 constexpr ReturnField kReturnFields[] = {{"returnLoved", &CharacterData::returnLoved},
                                          {"returnOther", &CharacterData::returnOther},

@@ -242,7 +242,8 @@ Notebook Notebook::FromJson(const json& j, const std::function<void(const std::s
             Visit visit;
             visit.day = r.Number("day", 0, true);
             const std::string outcome = r.Text("outcome", true);
-            if (r.ok() && !VisitOutcomeNamed(outcome, visit.outcome)) r.Fail("outcome", "unknown outcome '" + outcome + "'");
+            if (r.ok() && !VisitOutcomeNamed(outcome, visit.outcome))
+                r.Fail("outcome", "unknown outcome '" + outcome + "'");
             visit.kind = r.Text("kind", false);
             visit.price = std::max(0, r.Number("price", 0));
             visit.story = r.Number("story", -1);

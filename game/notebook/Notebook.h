@@ -33,8 +33,8 @@ public:
     struct Visit {
         int32_t day = 0;
         VisitOutcome outcome = VisitOutcome::Nothing;
-        std::string kind;   // what it bought, if it did
-        int32_t price = 0;  // what it paid
+        std::string kind;    // what it bought, if it did
+        int32_t price = 0;   // what it paid
         int32_t story = -1;  // the paper's story told of it that evening (0 or 1); -1: none
     };
 

@@ -85,7 +85,8 @@ std::string LastWords(const Notebook::Page& page, const CharacterData& character
 std::string SeasonLine(const Notebook::Page& page) {
     const Notebook::Kind* best = nullptr;
     for (const Notebook::Kind& k : page.kinds)
-        if (k.bought > 0 && (!best || k.bought > best->bought || (k.bought == best->bought && k.bestPrice > best->bestPrice)))
+        if (k.bought > 0 &&
+            (!best || k.bought > best->bought || (k.bought == best->bought && k.bestPrice > best->bestPrice)))
             best = &k;
     if (!best) return LocalText("notebook.season.none", {page.character});
     const std::string noun = best->bought == 1 ? TextOr("notebook.one." + best->kind, KindName(best->kind))

@@ -118,7 +118,8 @@ TEST_F(AfterAPlayedDay, TheNotebookShowsEachCustomerWithWhatItDid) {
     game->TapText("»");
     game->Frames(3);
     EXPECT_EQ(Shown(*game, "Notebook Name"), "Mags Thornwell");
-    EXPECT_EQ(Shown(*game, "Notebook Right"), "Likes and prices\nNothing shown to them yet.\n\nDay by day\nDay 1: sent away");
+    EXPECT_EQ(Shown(*game, "Notebook Right"),
+              "Likes and prices\nNothing shown to them yet.\n\nDay by day\nDay 1: sent away");
     game->PressKey(Key::RightArrow);
     game->Frames(3);
     EXPECT_EQ(Shown(*game, "Notebook Name"), "Whisper");
@@ -252,7 +253,8 @@ TEST(ReturnLines, EachDayHasItsOwnLineInEachLanguage) {
         // Every letter is one the shop's font has (a German low quote, for one, it has not).
         for (const std::string& line : Greetings(*c))
             for (char32_t cp : DecodeUtf8(line))
-                EXPECT_TRUE(Font::Get(false).Has(cp)) << file << ": U+" << std::hex << static_cast<int>(cp) << " in " << line;
+                EXPECT_TRUE(Font::Get(false).Has(cp))
+                    << file << ": U+" << std::hex << static_cast<int>(cp) << " in " << line;
     }
 }
 
@@ -371,76 +373,84 @@ TEST_F(AtTheCounter, TheBookOpensByKeyAndShowsCustomersNotYetMetAsSilhouettes) {
 
 // A page as full as a season makes it, and the summary's lines, fit in English and in German.
 TEST(NotebookPages, AFullPageFitsInEnglishAndGerman) {
-  for (const bool larger : {false, true}) {
-    for (const bool german : {false, true}) {
-        SCOPED_TRACE(std::string(german ? "German" : "English") + (larger ? ", larger text" : ""));
-        Game game = Game::Headless({.seed = 1});
-        Services::Preferences().SetInt("LargerText", larger ? 1 : 0);
-        ASSERT_EQ(game.Load("ShopScene"), "");
-        game.Frames(3);
-        if (german) SpeakGerman(game);
-        ShopManager* ledger = ShopManager::instance.get();
-        ledger->day = 8;
-        ledger->Note([](Notebook& book) {
-            for (const char* kind : {"Sword", "Dagger", "Axe", "Shield", "Hammer"}) {
-                book.Reacted("Sir Bramble", kind, Notebook::Reaction::Took);
-                for (int i = 0; i < 12; ++i) book.Paid("Sir Bramble", kind, 1234);
-                book.FoundTooDear("Sir Bramble", kind, 99999);
+    for (const bool larger : {false, true}) {
+        for (const bool german : {false, true}) {
+            SCOPED_TRACE(std::string(german ? "German" : "English") + (larger ? ", larger text" : ""));
+            Game game = Game::Headless({.seed = 1});
+            Services::Preferences().SetInt("LargerText", larger ? 1 : 0);
+            ASSERT_EQ(game.Load("ShopScene"), "");
+            game.Frames(3);
+            if (german) SpeakGerman(game);
+            ShopManager* ledger = ShopManager::instance.get();
+            ledger->day = 8;
+            ledger->Note([](Notebook& book) {
+                for (const char* kind : {"Sword", "Dagger", "Axe", "Shield", "Hammer"}) {
+                    book.Reacted("Sir Bramble", kind, Notebook::Reaction::Took);
+                    for (int i = 0; i < 12; ++i) book.Paid("Sir Bramble", kind, 1234);
+                    book.FoundTooDear("Sir Bramble", kind, 99999);
+                }
+                for (int32_t day = 1; day <= 8; ++day) {
+                    book.Visited("Sir Bramble", day, VisitOutcome::BoughtOther, "Hammer", 1234);
+                    book.Told("Sir Bramble", day, 1);
+                }
+                book.Visited("Mags Thornwell", 1, VisitOutcome::SentAway, "", 0);
+            });
+            auto* ui = game.FindComponent<NotebookUI>();
+            ASSERT_NE(ui, nullptr);
+            ui->Open();
+            ASSERT_EQ(ui->page, 0);
+            // Every spread of the book, front to back: each label fits, and nothing written is lost.
+            std::string everything;
+            int spreads = 0;
+            for (int guard = 0; guard < 40; ++guard) {
+                game.Frames(2);
+                ++spreads;
+                game.engine().ForEachObject([&](SceneObject& o) {
+                    const TextLabel* label = o.GetComponent<TextLabel>();
+                    if (!label || !o.activeInHierarchy() || o.name.rfind("Notebook", 0) != 0) return;
+                    // A player reads these on a phone: never drawn under the smallest readable size (a
+                    // step larger with larger text on).
+                    EXPECT_GE(label->autoSize ? std::min(label->fontSize, label->fontSizeMin) : label->fontSize, 37.f)
+                        << o.name;
+                    if (label->GetText().empty()) return;
+                    EXPECT_GE(label->shownFontSize(), larger ? 48.8f : 37.f)
+                        << o.name << ": '" << label->GetText() << "'";
+                    EXPECT_TRUE(label->layout().fits)
+                        << o.name << ": '" << label->GetText() << "' does not fit its box";
+                    if (o.name == "Notebook Left" || o.name == "Notebook Right") everything += label->GetText() + "\n";
+                });
+                const int32_t page = ui->page, spread = ui->spread;
+                ui->NextPage();
+                if (ui->page == page && ui->spread == spread) break;
             }
-            for (int32_t day = 1; day <= 8; ++day) {
-                book.Visited("Sir Bramble", day, VisitOutcome::BoughtOther, "Hammer", 1234);
-                book.Told("Sir Bramble", day, 1);
-            }
-            book.Visited("Mags Thornwell", 1, VisitOutcome::SentAway, "", 0);
-        });
-        auto* ui = game.FindComponent<NotebookUI>();
-        ASSERT_NE(ui, nullptr);
-        ui->Open();
-        ASSERT_EQ(ui->page, 0);
-        // Every spread of the book, front to back: each label fits, and nothing written is lost.
-        std::string everything;
-        int spreads = 0;
-        for (int guard = 0; guard < 40; ++guard) {
-            game.Frames(2);
-            ++spreads;
+            EXPECT_GT(spreads, 3) << "Sir Bramble's notes run over more than one spread";
+            EXPECT_EQ(Shown(game, "Notebook Page"),
+                      LocalText("notebook.page", {std::to_string(spreads), std::to_string(spreads)}));
+            for (int32_t day = 1; day <= 8; ++day)
+                EXPECT_NE(
+                    everything.find(LocalText(
+                        "notebook.day", {std::to_string(day), LocalText("notebook.visit.bought",
+                                                                        {NotebookText::KindName("Hammer"), "1234"})})),
+                    std::string::npos)
+                    << "day " << day;
+            EXPECT_EQ(Shown(game, "Notebook Button Label"), german ? "Notizbuch" : "Notebook");
+
+            ASSERT_EQ(game.Load("SeasonSummary"), "");
+            game.Frames(3);
+            const std::string lines = Shown(game, "Notebook Lines");
+            EXPECT_EQ(lines,
+                      german ? "Sir Bramble: 12 Schwerter gekauft, bester Preis 1234\nMags Thornwell: nichts gekauft"
+                             : "Sir Bramble: 12 swords bought, best price 1234\nMags Thornwell: nothing bought");
             game.engine().ForEachObject([&](SceneObject& o) {
                 const TextLabel* label = o.GetComponent<TextLabel>();
-                if (!label || !o.activeInHierarchy() || o.name.rfind("Notebook", 0) != 0) return;
-                // A player reads these on a phone: never drawn under the smallest readable size (a
-                // step larger with larger text on).
-                EXPECT_GE(label->autoSize ? std::min(label->fontSize, label->fontSizeMin) : label->fontSize, 37.f) << o.name;
-                if (label->GetText().empty()) return;
-                EXPECT_GE(label->shownFontSize(), larger ? 48.8f : 37.f) << o.name << ": '" << label->GetText() << "'";
+                if (!label || label->GetText().empty()) return;
                 EXPECT_TRUE(label->layout().fits) << o.name << ": '" << label->GetText() << "' does not fit its box";
-                if (o.name == "Notebook Left" || o.name == "Notebook Right") everything += label->GetText() + "\n";
+                if (o.name.rfind("Notebook", 0) == 0) {
+                    EXPECT_GE(label->shownFontSize(), larger ? 48.8f : 37.f) << o.name;
+                }
             });
-            const int32_t page = ui->page, spread = ui->spread;
-            ui->NextPage();
-            if (ui->page == page && ui->spread == spread) break;
         }
-        EXPECT_GT(spreads, 3) << "Sir Bramble's notes run over more than one spread";
-        EXPECT_EQ(Shown(game, "Notebook Page"), LocalText("notebook.page", {std::to_string(spreads), std::to_string(spreads)}));
-        for (int32_t day = 1; day <= 8; ++day)
-            EXPECT_NE(everything.find(LocalText("notebook.day", {std::to_string(day), LocalText("notebook.visit.bought", {NotebookText::KindName("Hammer"), "1234"})})),
-                      std::string::npos)
-                << "day " << day;
-        EXPECT_EQ(Shown(game, "Notebook Button Label"), german ? "Notizbuch" : "Notebook");
-
-        ASSERT_EQ(game.Load("SeasonSummary"), "");
-        game.Frames(3);
-        const std::string lines = Shown(game, "Notebook Lines");
-        EXPECT_EQ(lines, german ? "Sir Bramble: 12 Schwerter gekauft, bester Preis 1234\nMags Thornwell: nichts gekauft"
-                                : "Sir Bramble: 12 swords bought, best price 1234\nMags Thornwell: nothing bought");
-        game.engine().ForEachObject([&](SceneObject& o) {
-            const TextLabel* label = o.GetComponent<TextLabel>();
-            if (!label || label->GetText().empty()) return;
-            EXPECT_TRUE(label->layout().fits) << o.name << ": '" << label->GetText() << "' does not fit its box";
-            if (o.name.rfind("Notebook", 0) == 0) {
-                EXPECT_GE(label->shownFontSize(), larger ? 48.8f : 37.f) << o.name;
-            }
-        });
     }
-  }
 }
 
 // --- In the save file ----------------------------------------------------------------------------
