@@ -22,16 +22,7 @@ protected:
         game->Frames(3);
         Services::Preferences().SetInt("SelectedLocaleID", localeId);
         ASSERT_TRUE(Services::Localization().Select(code));
-        ASSERT_EQ(game->Load("ShopScene"), "");
-        game->Frame();
-        customer = game->FindComponent<Customer>();
-        screen = game->FindComponent<InventoryUI>();
-        typewriter = game->FindComponent<TypewriterEffect>();
-        counter = game->FindComponent<CounterItem>();
-        ASSERT_TRUE(customer && screen && typewriter && counter && ShopManager::instance);
-        ledger = ShopManager::instance.get();
-        store = InventorySystem::instance.get();
-        ledger->robberyChance = 0;
+        OpenTheShop();
     }
     // As a player would in the language on screen: the inventory, the item on the counter, the
     // hand-over.
@@ -74,7 +65,7 @@ TEST_F(InTheirLanguage, TheGreetingTheReactionAndThePaperSpeakTheGamesLanguage) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        Speak(c.localeId, c.code);
+        ASSERT_NO_FATAL_FAILURE(Speak(c.localeId, c.code));
         ASSERT_TRUE(customer->NPC);
         ASSERT_EQ(customer->NPC->name, "Sir Bramble");
         const CharacterData& bramble = *customer->NPC;
