@@ -66,7 +66,7 @@ bool OpenAlAudioBackend::Handles::MakeContext() {
     // voices it holds ready (openal-soft 1.19 makes 256 of them whatever it is asked).
     const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
 #else
-    const ALCint* attributes = nullptr;  // Web Audio keeps no such pool, and refuses the effect sends
+    const ALCint* attributes = nullptr;   // Web Audio keeps no such pool, and refuses the effect sends
 #endif
     context = alcCreateContext(device, attributes);
     if (!context || !alcMakeContextCurrent(context)) {

@@ -54,7 +54,7 @@ private:
     std::string packedSceneName_;
     std::unordered_map<const ClassInfo*, Part> parts_;
     struct KnownSprite {
-        std::shared_ptr<const Sprite> held;  // so that no other sprite comes to have its address
+        std::shared_ptr<const Sprite> held;   // so that no other sprite comes to have its address
         const AtlasRegion* region = nullptr;  // the atlas's own, which stays put
     };
     std::unordered_map<const Sprite*, KnownSprite> sprites_;
