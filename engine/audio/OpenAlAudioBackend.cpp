@@ -4,6 +4,9 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#ifndef __EMSCRIPTEN__
+#include <AL/efx.h>
+#endif
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/QuietSoundLibraries.h"
@@ -58,7 +61,14 @@ std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::Open(std::string& why) {
 
 bool OpenAlAudioBackend::Handles::MakeContext() {
     if (context) return true;
-    context = alcCreateContext(device, nullptr);
+#ifndef __EMSCRIPTEN__
+    // The game uses no effects: without sends the mixer keeps less state for each of the
+    // voices it holds ready (openal-soft 1.19 makes 256 of them whatever it is asked).
+    const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+#else
+    const ALCint* attributes = nullptr;   // Web Audio keeps no such pool, and refuses the effect sends
+#endif
+    context = alcCreateContext(device, attributes);
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
         context = nullptr;
@@ -102,7 +112,12 @@ OpenAlAudioBackend::~OpenAlAudioBackend() {
 
 bool OpenAlAudioBackend::Ready(const AudioClip& clip) const { return buffers_.count(&clip) || clip.synthesized(); }
 
-void OpenAlAudioBackend::Prepare(const std::shared_ptr<const AudioClip>& clip) { Queue(clip, false); }
+void OpenAlAudioBackend::Prepare(const std::shared_ptr<const AudioClip>& clip) {
+    // A music loop is megabytes while it is made and in its buffer: made when a scene plays it,
+    // so a scene holds only its own music, not every track the audio player could play.
+    if (!clip || clip->length() > kMakeAheadSeconds) return;
+    Queue(clip, false);
+}
 
 void OpenAlAudioBackend::Queue(const std::shared_ptr<const AudioClip>& clip, bool first) {
     if (!clip || Ready(*clip)) return;
@@ -121,12 +136,25 @@ void OpenAlAudioBackend::Queue(const std::shared_ptr<const AudioClip>& clip, boo
         }
         if (first) queue_.push_front(clip);
         else queue_.push_back(clip);
-        if (!worker_.joinable()) worker_ = std::thread([this] { MakeQueued(); });
     }
-    queueWake_.notify_one();
+    StartWorker();
 #else
     (void)first;                          // Update() makes the clips voices wait for first anyway
     if (!known) toMake_.push_back(clip);  // made a slice a frame by Update()
+#endif
+}
+
+void OpenAlAudioBackend::StartWorker() {
+#ifndef __EMSCRIPTEN__
+    // Not before the first frame is shown: that frame decodes its pictures, and a clip being
+    // made beside it would hold its whole length in floats at the same time (and take a core).
+    if (updates_ < 2) return;
+    if (!worker_.joinable()) {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        if (queue_.empty()) return;
+        worker_ = std::thread([this] { MakeQueued(); });
+    }
+    queueWake_.notify_one();
 #endif
 }
 
@@ -245,6 +273,7 @@ void OpenAlAudioBackend::Ramp(Voice voice, float gain, double seconds) {
 void OpenAlAudioBackend::Update() {
     const auto now = Clock::now();
     ++updates_;
+    if (updates_ == 2) StartWorker();
 #ifdef __EMSCRIPTEN__
     // A few milliseconds of synthesis a frame, for the voices that wait first; none in the
     // first frame, which is the one a player waits for.

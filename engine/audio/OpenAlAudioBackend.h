@@ -2,8 +2,9 @@
 // Real sound through OpenAL (openal-soft on desktop, emscripten's Web Audio version in a
 // browser). Each clip becomes one buffer on first play; each voice is one OpenAL source.
 //
-// Making a clip's samples never holds up a frame: on the desktop a worker makes them, in the
-// browser (no threads) Update() makes them a few milliseconds a frame. A voice asked for
+// Making a clip's samples never holds up a frame: on the desktop a worker makes them (from the
+// second Update() on, so not beside the first frame), in the browser (no threads) Update()
+// makes them a few milliseconds a frame. A voice asked for
 // before its samples exist waits, counted as playing, and starts once they are made.
 // One clip is made at a time (each needs its whole length in floats while it is made), and
 // its samples are let go once OpenAL has copied them into a buffer.
@@ -37,6 +38,10 @@ public:
     static PlatformHooks& Hooks();
     ~OpenAlAudioBackend() override;
 
+    // Clips longer than this (the music) are not made ahead by Prepare, only when a voice
+    // asks for them.
+    static constexpr double kMakeAheadSeconds = 20;
+
     const char* name() const override { return "openal"; }
     void Prepare(const std::shared_ptr<const AudioClip>& clip) override;
     Voice Start(const std::shared_ptr<const AudioClip>& clip, bool loop, float gain) override;
@@ -67,7 +72,8 @@ private:
     bool Live();  // makes the device's context if it is not made yet; false when it cannot be
     bool Ready(const AudioClip& clip) const;  // its buffer exists, or its samples do
     void Queue(const std::shared_ptr<const AudioClip>& clip, bool first);
-    void MakeQueued();  // the worker's loop
+    void StartWorker();  // once the first frame is out, when there is something to make
+    void MakeQueued();   // the worker's loop
 
     std::unique_ptr<Handles> handles_;
     struct Buffer {

@@ -23,18 +23,10 @@ void DrawList::AddQuad(int page, const Vec2 (&c)[4], const Vec2 (&uv)[4], Color 
     }
     const auto base = static_cast<uint16_t>(vertices_.size() - batchBaseVertex_);
     const uint8_t r = Byte(color.r), g = Byte(color.g), b = Byte(color.b), a = Byte(color.a);
-    const size_t v = vertices_.size();
-    vertices_.resize(v + 4);
-    for (size_t i = 0; i < 4; ++i) vertices_[v + i] = Vertex{c[i].x, c[i].y, uv[i].x, uv[i].y, r, g, b, a};
-    const size_t n = indices_.size();
-    indices_.resize(n + 6);
-    uint16_t* idx = &indices_[n];
-    idx[0] = base;
-    idx[1] = static_cast<uint16_t>(base + 1);
-    idx[2] = static_cast<uint16_t>(base + 2);
-    idx[3] = base;
-    idx[4] = static_cast<uint16_t>(base + 2);
-    idx[5] = static_cast<uint16_t>(base + 3);
+    // Appended in place: the lists keep their room from frame to frame, so nothing is allocated
+    // or cleared first once the first frames have grown them.
+    for (size_t i = 0; i < 4; ++i) vertices_.push_back(Vertex{c[i].x, c[i].y, uv[i].x, uv[i].y, r, g, b, a});
+    for (uint16_t k : {0, 1, 2, 0, 2, 3}) indices_.push_back(static_cast<uint16_t>(base + k));
     batches_.back().indexCount += 6;
 }
 

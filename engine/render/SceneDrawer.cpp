@@ -10,6 +10,7 @@
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
+#include "engine/core/Sprite.h"
 #include "engine/core/ImageSize.h"
 #include "engine/core/SpriteRenderer.h"
 #include "engine/core/SpriteSystem.h"
@@ -63,6 +64,8 @@ void SceneDrawer::PackSceneOnce(Engine& engine) {
 void SceneDrawer::Build(Engine& engine, DrawList& out) {
     out.Clear();
     PackSceneOnce(engine);
+    fontRegions_[0] = &FontRegion(false);
+    fontRegions_[1] = &FontRegion(true);
     Camera* cam = Camera::main();
     clearColor_ = cam ? cam->backgroundColor : Color{0.12f, 0.10f, 0.09f, 1};
     DrawWorld(engine, cam, out);
@@ -109,7 +112,7 @@ void SceneDrawer::DrawWorld(Engine& engine, Camera* cam, DrawList& out) {
     if (!sprites || !cam) return;
     for (SpriteRenderer* r : sprites->InDrawOrder()) {
         if (r->color.a <= 0) continue;  // invisible: not worth the fill
-        const AtlasRegion& reg = r->sprite ? atlas_.Picture(r->sprite->file.string()) : atlas_.white();
+        const AtlasRegion& reg = RegionOf(r->sprite);
         const Vec2 size = r->worldSize();
         const Vec3 p = r->transform().position();
         const float rad = r->transform().rotation() * 3.14159265f / 180.0f;
@@ -141,7 +144,7 @@ void SceneDrawer::DrawParticles(Engine& engine, Camera* cam, DrawList& out) {
             if (comp->classInfo() != particleClass) continue;
             auto* ps = static_cast<const ParticleSystem*>(comp.get());
             if (!ps->isActiveAndEnabled() || ps->particles().empty()) continue;
-            const AtlasRegion& reg = ps->sprite ? atlas_.Picture(ps->sprite->file.string()) : atlas_.white();
+            const AtlasRegion& reg = RegionOf(ps->sprite);
             for (const Particle& p : ps->particles()) {
                 const float h = p.size / 2;
                 if (h <= 0) continue;
@@ -174,7 +177,7 @@ void SceneDrawer::DrawElement(SceneObject& o, const Rect& reference, DrawList& o
         if (part == Part::Picture) {
             auto* img = static_cast<const Image*>(static_cast<const Graphic*>(c.get()));
             if (img->drawColor().a <= 0) continue;  // a faded-out overlay costs a screen of fill
-            const AtlasRegion& reg = img->sprite ? atlas_.Picture(img->sprite->file.string()) : atlas_.white();
+            const AtlasRegion& reg = RegionOf(img->sprite);
             DrawPicture(*img, reg, ToScreen(reference), out);
         } else if (part == Part::Text) {
             DrawLabel(*static_cast<const TextLabel*>(static_cast<const Graphic*>(c.get())), reference, out);
@@ -249,6 +252,14 @@ void SceneDrawer::DrawPicture(const Image& img, const AtlasRegion& reg, const Re
     }
 }
 
+const AtlasRegion& SceneDrawer::RegionOf(const std::shared_ptr<const Sprite>& sprite) {
+    if (!sprite) return atlas_.white();
+    if (auto it = sprites_.find(sprite.get()); it != sprites_.end()) return *it->second.region;
+    const AtlasRegion& region = atlas_.Picture(sprite->file.string());
+    if (!atlas_.awaited(region.page)) sprites_.emplace(sprite.get(), KnownSprite{sprite, &region});
+    return region;
+}
+
 const AtlasRegion& SceneDrawer::FontRegion(bool bold) {
     const Font& f = Font::Get(bold);
     if (f.atlasFile.empty()) return atlas_.white();  // the stand-in font draws boxes
@@ -264,7 +275,7 @@ void SceneDrawer::DrawLabel(const TextLabel& label, const Rect& reference, DrawL
     const Vec2 sz = rt->size();
     const float kx = sz.x > 0 ? r.w / sz.x : Screen::ReferenceScale();
     const float ky = sz.y > 0 ? r.h / sz.y : Screen::ReferenceScale();
-    const AtlasRegion* regs[2] = {&FontRegion(false), &FontRegion(true)};
+    const AtlasRegion* const* regs = fontRegions_;
     const Font* fonts[2] = {&Font::Get(false), &Font::Get(true)};
     const int visible = label.maxVisibleCharacters < 0 ? lay.characterCount : label.maxVisibleCharacters;
     for (const PlacedGlyph& g : lay.glyphs) {

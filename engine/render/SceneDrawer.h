@@ -2,9 +2,9 @@
 // Turns what the engine shows into a DrawList: the world's pictures through the main camera
 // (and particles), then the canvases in draw order. CPU only, so it runs and is measured
 // headless; the GL renderer only uploads pages and issues the batches.
-#include <unordered_map>
-
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "engine/core/Math.h"
 #include "engine/render/DrawList.h"
@@ -19,6 +19,7 @@ class SceneObject;
 class TextLabel;
 class Image;
 class RectTransform;
+struct Sprite;
 
 class SceneDrawer {
 public:
@@ -44,6 +45,8 @@ private:
     void DrawPicture(const Image& img, const AtlasRegion& reg, const Rect& screen, DrawList& out);
     void DrawLabel(const TextLabel& label, const Rect& reference, DrawList& out);
     const AtlasRegion& FontRegion(bool bold);
+    // The region of a sprite's picture: looked up by name once per sprite, not once a frame.
+    const AtlasRegion& RegionOf(const std::shared_ptr<const Sprite>& sprite);
     // Packs every picture a newly loaded scene may show, hidden ones included, so a banner or a
     // panel that appears later does not stall its frame decoding a PNG.
     void PackSceneOnce(Engine& engine);
@@ -51,5 +54,11 @@ private:
     const void* packedScene_ = nullptr;
     std::string packedSceneName_;
     std::unordered_map<const ClassInfo*, Part> parts_;
+    struct KnownSprite {
+        std::shared_ptr<const Sprite> held;   // so that no other sprite comes to have its address
+        const AtlasRegion* region = nullptr;  // the atlas's own, which stays put
+    };
+    std::unordered_map<const Sprite*, KnownSprite> sprites_;
+    const AtlasRegion* fontRegions_[2] = {nullptr, nullptr};  // this frame's
     Color clearColor_{0.12f, 0.10f, 0.09f, 1};
 };

@@ -54,6 +54,11 @@ public:
     // The GL side has the pixels: the CPU copy goes (the page is sealed first).
     void ReleasePixels(int i);
     bool sealed(int i) const { return pages_[static_cast<size_t>(i)].sealed; }
+    // A packed page whose file has not come yet: asking for one of its pictures looks again.
+    bool awaited(int i) const {
+        const Page& p = pages_[static_cast<size_t>(i)];
+        return !p.packedFile.empty() && !p.read;
+    }
     // The build's file of a packed page (empty for pages packed here).
     const std::filesystem::path& packedFile(int i) const { return pages_[static_cast<size_t>(i)].packedFile; }
     // The size texture coordinates count in (the texture's size once sealed).

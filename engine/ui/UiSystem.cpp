@@ -93,8 +93,8 @@ void Walk(SceneObject& o, Rect parent, Vec2 parentScale, const UiSystem::Element
     Vec2 scale = parentScale;
     const Rect r = rt ? rt->RectWithin(parent, parentScale, scale) : parent;
     fn(o, rt, r);
-    const std::vector<Transform*> kids = o.transform().children();
-    for (Transform* t : kids) Walk(t->gameObject(), r, scale, fn);
+    // Not copied (drawing and hit tests only look): this walk runs every frame.
+    for (Transform* t : o.transform().children()) Walk(t->gameObject(), r, scale, fn);
 }
 }  // namespace
 

@@ -37,7 +37,8 @@ public:
     // Visits every active element of a canvas in draw order (back to front).
     static void ForEachElement(Canvas& canvas, const std::function<void(SceneObject&)>& fn);
     // The same with each element's RectTransform (null for plain grouping objects) and its
-    // reference rectangle, worked out once on the way down.
+    // reference rectangle, worked out once on the way down. The visitor only looks: it must not
+    // add, remove or reorder objects.
     using ElementVisitor = std::function<void(SceneObject&, RectTransform*, const Rect& reference)>;
     static void ForEachElementWithRect(Canvas& canvas, const ElementVisitor& fn);
     // The topmost active element under a screen point that takes hits, or null.

@@ -1,6 +1,9 @@
 #include "engine/platform/sdl/SdlPlatform.h"
 
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +18,12 @@ SdlPlatform::SdlPlatform() = default;
 SdlPlatform::~SdlPlatform() { Close(); }
 
 std::string SdlPlatform::Open(const PlatformOptions& o) {
+#ifdef __GLIBC__
+    // Start-up makes large buffers that live a moment (a decoded atlas page, a music loop's
+    // mix): given back to the system when freed. glibc would otherwise raise its threshold for
+    // that after the first such free and keep the later ones in the heap, at its peak.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     vsync_ = o.vsync;
     frameCap_ = o.frameCap;
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");

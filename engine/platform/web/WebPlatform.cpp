@@ -188,6 +188,9 @@ std::string WebPlatform::Open(const PlatformOptions&) {
     attrs.premultipliedAlpha = EM_FALSE;
     attrs.majorVersion = 1;
     attrs.minorVersion = 0;
+    // The renderer uses WebGL 1's core alone; turning every extension on (the default) asks the
+    // browser for each of them and took some 50 ms of the first frame.
+    attrs.enableExtensionsByDefault = EM_FALSE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = emscripten_webgl_create_context(kCanvas, &attrs);
     if (ctx <= 0) return "this browser has no WebGL, which the game needs to draw";
     context_ = static_cast<int>(ctx);

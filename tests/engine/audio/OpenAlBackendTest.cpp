@@ -13,6 +13,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioRecipe.h"
+#include "engine/audio/OpenAlAudioBackend.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -23,6 +24,14 @@ std::shared_ptr<const AudioClip> Ping(double seconds) {
     for (size_t i = 0; i < s.size(); ++i)
         s[i] = 0.5f * static_cast<float>(std::sin(6.283185307 * 440.0 * static_cast<double>(i) / 22050));
     return AudioClip::FromSamples(s, 22050, "Ping");
+}
+
+// A looping hum made from a recipe (so its samples are made when asked for); null if refused.
+std::shared_ptr<const AudioClip> Hum(double seconds, const char* name) {
+    AudioRecipe recipe;
+    const auto doc = nlohmann::json{{"duration", seconds}, {"loop", true}, {"layers", {{{"freq", 220}}}}};
+    if (!AudioRecipe::Parse(doc, recipe).empty()) return nullptr;
+    return AudioClip::FromRecipe(recipe, name);
 }
 
 class OpenAlBackend : public ::testing::Test {
@@ -76,6 +85,43 @@ TEST_F(OpenAlBackend, AVoiceWhoseSamplesAreNotMadeYetWaitsAndThenStarts) {
             if (!clip->synthesized() || backend->Position(v) <= 0) _exit(13);
             backend->Stop(v);
             if (backend->IsPlaying(v)) _exit(14);
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(OpenAlBackend, ShortClipsAreMadeAheadAndLongLoopsOnlyWhenAVoiceAsks) {
+    EXPECT_EXIT(
+        {
+            setenv("ALSOFT_DRIVERS", "null", 1);
+            auto backend = AudioBackend::Open(AudioBackend::Kind::Device);
+            if (std::string(backend->name()) != "openal") _exit(10);
+            const auto effect = Hum(1, "Chime");
+            const auto music = Hum(OpenAlAudioBackend::kMakeAheadSeconds + 5, "Tune");
+            if (!effect || !music) _exit(11);
+            backend->Prepare(effect);
+            backend->Prepare(music);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            // Nothing is made beside the first frame: from the second frame on.
+            backend->Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (effect->synthesized()) _exit(15);
+            while (!effect->synthesized() && std::chrono::steady_clock::now() < until) {
+                backend->Update();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (!effect->synthesized()) _exit(12);
+            for (int i = 0; i < 20; ++i) {  // time enough to make it, were it queued
+                backend->Update();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (music->synthesized()) _exit(13);
+            const auto v = backend->Start(music, /*loop=*/true, 1.0f);
+            while (backend->Position(v) == 0 && std::chrono::steady_clock::now() < until) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                backend->Update();
+            }
+            if (!music->synthesized() || backend->Position(v) <= 0) _exit(14);
             _exit(0);
         },
         ::testing::ExitedWithCode(0), "");
