@@ -176,6 +176,7 @@ const Opened kPanels[] = {
     {"Pause", "ShopScene", [](Game& g) { g.TapObject("Pause Button"); }, "Menu Box"},
     {"Materials", "ShopScene", [](Game& g) { g.TapText("Materials"); }, "Materials Panel"},
     {"Inventory", "ShopScene", [](Game& g) { g.TapText("Inventory"); }, "Inventory Panel"},
+    {"Notebook", "ShopScene", [](Game& g) { g.TapObject("Notebook Button"); }, "Notebook Profile"},
     {"ForgeChoice", "ShopScene", [](Game& g) { g.FindComponent<ForgeChooser>()->Open(); }, "Chooser Box"},
     {"ForgeResults", "ForgingScene", [](Game& g) { g.PressKey(Key::P); }, "Results Panel"},
     {"ZoneForgeResults", "ZoneForgingScene",
