@@ -20,6 +20,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiSystem.h"
+#include "game/inventory/InventorySystem.h"
 #include "game/robbery/InputSequenceManager.h"
 #include "game/sharpening/SharpeningV2.h"
 #include "game/shop/ForgeChooser.h"
@@ -176,8 +177,20 @@ const Opened kPanels[] = {
     {"Pause", "ShopScene", [](Game& g) { g.TapObject("Pause Button"); }, "Menu Box"},
     {"Materials", "ShopScene", [](Game& g) { g.TapText("Materials"); }, "Materials Panel"},
     {"Inventory", "ShopScene", [](Game& g) { g.TapText("Inventory"); }, "Inventory Panel"},
+    {"GemPanel", "ShopScene",
+     [](Game& g) {
+         InventorySystem::instance->GenerateRandomItem();
+         g.TapText("Inventory");
+         g.Advance(1);
+         g.TapObject("Item Slot 1");
+         g.Advance(0.5);
+         g.TapText("Set Gem");
+     },
+     "Ruby Row"},
+    {"CraftConfirmation", "ShopScene", [](Game& g) { g.TapText("Sword"); }, "Confirmation Panel"},
     {"Notebook", "ShopScene", [](Game& g) { g.TapObject("Notebook Button"); }, "Notebook Profile"},
     {"ForgeChoice", "ShopScene", [](Game& g) { g.FindComponent<ForgeChooser>()->Open(); }, "Chooser Box"},
+    {"PauseInTheForge", "ForgingScene", [](Game& g) { g.TapObject("Pause Button"); }, "Menu Box"},
     {"ForgeResults", "ForgingScene", [](Game& g) { g.PressKey(Key::P); }, "Results Panel"},
     {"ZoneForgeResults", "ZoneForgingScene",
      [](Game& g) {
