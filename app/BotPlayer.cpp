@@ -35,7 +35,6 @@ std::optional<float> WorldX(Engine& engine, const std::string& name) {
 }
 
 float Left(const BotScreen::Element& e) { return e.rect.x; }
-float Right(const BotScreen::Element& e) { return e.rect.x + e.rect.w; }
 float CentreX(const BotScreen::Element& e) { return e.rect.x + e.rect.w / 2; }
 
 // What one craft of `kind` still costs in materials the stock lacks.
@@ -73,8 +72,10 @@ void BotPlayer::EventsForFrame(Engine& engine, double now, std::vector<InputEven
         scene_ = engine.sceneName();
         sceneFrames_ = 0;
         holding_ = false;
-        strikeAt_ = -1;
+        started_ = false;
         coolUntil_ = 0;
+        aimed_ = false;
+        lastMarkerX_ = -1;
         pagesTurned_ = false;
         // A new scene settles for a moment before anyone reaches for it.
         next_ = std::max(next_, now + Uniform(0.4, 0.8));
@@ -633,10 +634,11 @@ void BotPlayer::Offer(Engine& engine, const BotScreen& screen) {
                 case BotStyle::Careless: offer = Between(0, std::max(5, t.maxPrice * 2)); break;
                 case BotStyle::Good: offer = t.idealPrice; break;
                 default:
-                    offer = t.idealPrice > t.goodPrice ? Between(t.goodPrice + 1, t.idealPrice) : t.idealPrice;
-                    // Now and then a haggler asks a little over the ideal, or lets it go cheap.
-                    if (Chance(0.1)) offer = t.maxPrice > t.idealPrice ? Between(t.idealPrice + 1, t.maxPrice) : offer;
-                    else if (Chance(0.1)) offer = Between(0, std::max(0, t.goodPrice));
+                    // About the ideal: a little under it (a fair price the customer likes) or a
+                    // little over (dearer, and the shop's name suffers a little).
+                    if (Chance(0.5) || t.maxPrice <= t.idealPrice)
+                        offer = t.idealPrice > t.goodPrice ? Between(t.goodPrice + 1, t.idealPrice) : t.idealPrice;
+                    else offer = Between(t.idealPrice + 1, t.maxPrice);
                     break;
             }
         }
@@ -689,26 +691,17 @@ void BotPlayer::BarForge(const BotScreen& screen, double now) {
         doing_ = "waiting at the forge";
         return;
     }
-    if (sceneFrames_ == 1 || strikeAt_ < 0) {
+    if (sceneFrames_ == 1 || !started_) {
+        started_ = true;
         gameStyle_ = Pick();
-        strikeAt_ = now + Uniform(0.2, 1.5);
         if (Chance(0.05)) {
             MaybePause(screen, false);
             return;
         }
     }
     if (now < coolUntil_) return;
-    const float x = CentreX(*cursor);
-    bool strike = false;
-    switch (gameStyle_) {
-        case BotStyle::Careless: strike = now >= strikeAt_; break;
-        case BotStyle::Fair:
-            if (const auto* good = screen.Named("Good Zone")) strike = x >= Left(*good) && x <= Right(*good);
-            break;
-        default:
-            if (const auto* great = screen.Named("Great Zone")) strike = x >= Left(*great) && x <= Right(*great);
-            break;
-    }
+    const char* band = gameStyle_ == BotStyle::Careless ? "Bad Zone" : gameStyle_ == BotStyle::Fair ? "Good Zone" : "Great Zone";
+    const bool strike = MarkerCrosses(screen, *cursor, band);
     if (!strike) return;
     doing_ = "striking the anvil";
     Count(gameStyle_ == BotStyle::Careless ? "careless strikes" : gameStyle_ == BotStyle::Fair ? "fair strikes" : "good strikes");
@@ -716,8 +709,23 @@ void BotPlayer::BarForge(const BotScreen& screen, double now) {
     if (anvil && Chance(0.5)) Tap(*anvil);
     else PressKey(Key::Space);
     coolUntil_ = now + 0.55;
-    strikeAt_ = now + 0.55 + Uniform(0.1, 1.5);
+    aimed_ = false;
     gameStyle_ = Pick();
+}
+
+bool BotPlayer::MarkerCrosses(const BotScreen& screen, const BotScreen::Element& marker, const char* band) {
+    const float x = CentreX(marker);
+    const float before = lastMarkerX_;
+    lastMarkerX_ = x;
+    const auto* zone = screen.Named(band);
+    if (!zone) return false;
+    if (!aimed_) {
+        aimAt_ = Left(*zone) + zone->rect.w * static_cast<float>(Uniform(0.02, 0.98));
+        aimed_ = true;
+        return false;
+    }
+    if (before < 0) return false;
+    return (before <= aimAt_ && aimAt_ <= x) || (x <= aimAt_ && aimAt_ <= before);
 }
 
 void BotPlayer::ZoneForge(const BotScreen& screen, double now) {
@@ -732,7 +740,6 @@ void BotPlayer::ZoneForge(const BotScreen& screen, double now) {
         Count("zone forges");
         Tap(*start);
         gameStyle_ = Pick();
-        strikeAt_ = now + Uniform(0.3, 1.5);
         Wait(0.3, 0.5);
         return;
     }
@@ -750,23 +757,14 @@ void BotPlayer::ZoneForge(const BotScreen& screen, double now) {
         coolUntil_ = now + 0.2;
         return;
     }
-    const float x = CentreX(*pointer);
-    bool strike = false;
-    switch (gameStyle_) {
-        case BotStyle::Careless: strike = now >= strikeAt_; break;
-        case BotStyle::Fair:
-            if (const auto* yellow = screen.Named("Yellow Zone")) strike = x >= Left(*yellow) && x <= Right(*yellow);
-            break;
-        default:
-            if (const auto* green = screen.Named("Green Zone")) strike = x >= Left(*green) && x <= Right(*green);
-            break;
-    }
+    const char* band = gameStyle_ == BotStyle::Careless ? "Orange Zone" : gameStyle_ == BotStyle::Fair ? "Yellow Zone" : "Green Zone";
+    const bool strike = MarkerCrosses(screen, *pointer, band);
     if (!strike) return;
     doing_ = "striking in the zone forge";
     Count(gameStyle_ == BotStyle::Careless ? "careless zone strikes" : gameStyle_ == BotStyle::Fair ? "fair zone strikes" : "good zone strikes");
     Tap(*anvil);
     coolUntil_ = now + 0.3;
-    strikeAt_ = now + 0.3 + Uniform(0.1, 1.5);
+    aimed_ = false;
     gameStyle_ = Pick();
 }
 
