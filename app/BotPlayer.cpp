@@ -631,7 +631,10 @@ void BotPlayer::Offer(Engine& engine, const BotScreen& screen) {
         else if (offersMade_ == 0 && Chance(0.15)) offer = t.maxPrice + Between(1, 10);  // too high
         else {
             switch (offerStyle_) {
-                case BotStyle::Careless: offer = Between(0, std::max(5, t.maxPrice * 2)); break;
+                case BotStyle::Careless:
+                    // A guess somewhere about the item's worth, not worked out.
+                    offer = Between(t.idealPrice * 6 / 10, std::max(1, t.idealPrice * 13 / 10));
+                    break;
                 case BotStyle::Good: offer = t.idealPrice; break;
                 default:
                     // About the ideal: a little under it (a fair price the customer likes) or a

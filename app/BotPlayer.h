@@ -7,7 +7,8 @@
 // How the styles play:
 //   careless  strikes with a glance: at a random point of the whole coloured part of the bar (the
 //             red band of the timing bar, the orange of the colour zones); holds the blade on the
-//             stone for a random 1 to 4 s (often into the red); offers a price at random; loses
+//             stone for a random 1 to 4 s (often into the red); guesses a price somewhere from 0.6 to
+//             1.3 times the ideal; loses
 //             most raids.
 //   fair      strikes at a random point of the yellow (good) band, green included; lifts the
 //             blade in the gold band with slow returns; asks about the ideal price, a little over
