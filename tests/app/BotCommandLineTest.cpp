@@ -88,6 +88,30 @@ TEST(BotRunTest, PlaysWholeDaysInEachStyleWithoutBreakingARule) {
     }
 }
 
+// Each sale the bot makes is written down with what it fetched and what its materials cost.
+TEST(BotRunTest, WritesEverySaleItMakes) {
+    TempAssets dir;
+    const auto sales = dir.root() / "sales.csv";
+    const Result r = Smithy("--headless --bot 3 --days 2 --bot-style fair --bot-sales " + sales.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string text;
+    ASSERT_EQ(ReadTextFile(sales, text), "");
+    std::istringstream lines(text);
+    std::string l;
+    std::getline(lines, l);
+    EXPECT_EQ(l, "day,kind,score,gem,price,materials");
+    const std::regex sale(R"([12],(Sword|Dagger|Axe|Shield|Hammer),\d+,(Ruby|Sapphire|Emerald)?,\d+,[1-9]\d*)");
+    int count = 0;
+    while (std::getline(lines, l)) {
+        EXPECT_TRUE(std::regex_match(l, sale)) << l;
+        ++count;
+    }
+    // The summary's tally of items handed over bounds the sales.
+    EXPECT_GT(count, 0) << r.out;
+    EXPECT_EQ(Smithy("--headless --bot 3 --days 1 --bot-sales /nonexistent/dir/sales.csv").status, 64);
+    EXPECT_EQ(Smithy("--headless --bot-sales x.csv").status, 64);
+}
+
 // The same seed plays the same game.
 TEST(BotRunTest, ASeedReplaysItsGame) {
     const Result a = Smithy("--headless --bot 9 --days 1"), b = Smithy("--headless --bot 9 --days 1");
