@@ -38,6 +38,7 @@
 #include "game/presentation/CustomerGenerator.h"
 #include "game/presentation/DismissOnTap.h"
 #include "game/presentation/LocaleSelector.h"
+#include "game/presentation/PlayerSettings.h"
 #include "game/presentation/Popup.h"
 #include "game/presentation/ScreenShot.h"
 #include "game/presentation/SequenceAnimator.h"
@@ -138,5 +139,7 @@ void RegisterGameClasses() {
     classes.Register<MainMenuManager>("MainMenuManager");
     classes.Register<SaveButton>("SaveButton");
     classes.Register<Ads>("Ads");
+    // The player's comfort settings: larger text, reduced motion, vibration.
+    classes.Register<PlayerSettings>("PlayerSettings");
     classes.Register<Initialize>("Initialize");
 }
