@@ -130,6 +130,15 @@ void BotPlayer::TypeText(const std::string& text) {
     Queue(0, t);
 }
 
+bool BotPlayer::Press(const BotScreen::Element* control, const char* doing, const char* tally, double lo, double hi) {
+    if (!control) return false;
+    doing_ = doing;
+    if (tally) Count(tally);
+    Tap(*control);
+    Wait(lo, hi);
+    return true;
+}
+
 void BotPlayer::Wait(double lo, double hi) { next_ = std::max(next_, 0.0) + Uniform(lo, hi); }
 
 BotStyle BotPlayer::Pick() {
@@ -234,12 +243,7 @@ void BotPlayer::MainMenu(const BotScreen& screen) {
         Wait(0.5, 1.0);
         return;
     }
-    if (const auto* confirm = screen.ControlNamed("Confirm New Game Button")) {
-        doing_ = "confirming a new game";
-        Tap(*confirm);
-        Wait(0.6, 1.0);
-        return;
-    }
+    if (Press(screen.ControlNamed("Confirm New Game Button"), "confirming a new game", nullptr, 0.6, 1.0)) return;
     if (continueNext_) {
         if (const auto* b = screen.Control("Continue")) {
             doing_ = "continuing the saved game";
@@ -272,14 +276,8 @@ void BotPlayer::Paper(const BotScreen& screen) {
         Wait(0.3, 0.8);
         return;
     }
-    for (const char* text : {"End the day", "See the season"}) {
-        if (const auto* b = screen.Control(text)) {
-            doing_ = std::string("tapping ") + text;
-            Tap(*b);
-            Wait(1.0, 1.5);
-            return;
-        }
-    }
+    for (const char* text : {"End the day", "See the season"})
+        if (Press(screen.Control(text), text, nullptr, 1.0, 1.5)) return;
     // The button sits at the end of the page: scroll down to it.
     doing_ = "scrolling the paper to its end";
     Drag(BotScreen::Aim(Vec2{960, 200}), BotScreen::Aim(Vec2{960, 800}), 10);
@@ -297,13 +295,7 @@ void BotPlayer::Summary(const BotScreen& screen) {
         Wait(1.0, 1.5);
         return;
     }
-    if (fresh) {
-        doing_ = "starting a new season";
-        Count("new seasons");
-        Tap(*fresh);
-        Wait(1.0, 1.5);
-        return;
-    }
+    if (Press(fresh, "starting a new season", "new seasons", 1.0, 1.5)) return;
     doing_ = "reading the season's summary";
     Wait(0.3, 0.5);
 }
@@ -318,12 +310,7 @@ void BotPlayer::Shop(Engine& engine, const BotScreen& screen) {
         Wait(0.3, 0.5);
         return;
     }
-    if (const auto* b = screen.ControlNamed("Welcome Button")) {
-        doing_ = "closing the welcome note";
-        Tap(*b);
-        Wait(0.3, 0.6);
-        return;
-    }
+    if (Press(screen.ControlNamed("Welcome Button"), "closing the welcome note", nullptr, 0.3, 0.6)) return;
     if (const auto* b = screen.ControlNamed("Close"); b && screen.Shows("Artwork")) {
         doing_ = "closing the advert";
         Count("adverts watched");
@@ -357,12 +344,7 @@ void BotPlayer::Shop(Engine& engine, const BotScreen& screen) {
         return;
     }
     if (screen.Shows("Speech Box")) {
-        if (const auto* customer = screen.Named("Customer")) {
-            doing_ = "listening to the customer";
-            Tap(*customer);
-            Wait(0.25, 0.6);
-            return;
-        }
+        if (Press(screen.Named("Customer"), "listening to the customer", nullptr, 0.25, 0.6)) return;
     }
 
     const int here = ledger->npcQueueIndex;
@@ -444,23 +426,9 @@ void BotPlayer::Shop(Engine& engine, const BotScreen& screen) {
         default: break;
     }
     // Sending the customer away: panels closed first.
-    if (const auto* b = screen.ControlNamed("Close Inventory")) {
-        Tap(*b);
-        Wait(0.2, 0.4);
-        return;
-    }
-    if (const auto* b = screen.ControlNamed("Close Button")) {
-        Tap(*b);
-        Wait(0.2, 0.4);
-        return;
-    }
-    if (sendAway) {
-        doing_ = "sending the customer away";
-        Count("customers sent away");
-        Tap(*sendAway);
-        Wait(0.4, 0.8);
-        return;
-    }
+    if (Press(screen.ControlNamed("Close Inventory"), "closing a panel", nullptr, 0.2, 0.4)) return;
+    if (Press(screen.ControlNamed("Close Button"), "closing a panel", nullptr, 0.2, 0.4)) return;
+    if (Press(sendAway, "sending the customer away", "customers sent away", 0.4, 0.8)) return;
     doing_ = "waiting at the counter";
     Wait(0.3, 0.5);
 }
@@ -681,13 +649,7 @@ void BotPlayer::Offer(Engine& engine, const BotScreen& screen) {
 // [SECTION] the games
 
 void BotPlayer::BarForge(const BotScreen& screen, double now) {
-    if (const auto* next = screen.ControlNamed("Next Button")) {
-        doing_ = "leaving the forge";
-        Count("bar forges");
-        Tap(*next);
-        Wait(0.8, 1.2);
-        return;
-    }
+    if (Press(screen.ControlNamed("Next Button"), "leaving the forge", "bar forges", 0.8, 1.2)) return;
     const auto* hits = screen.Named("Hits Text");
     const auto* cursor = screen.Named("Cursor");
     if (!hits || !cursor || hits->text.rfind("5/", 0) == 0 || screen.Shows("Finish Banner")) {
@@ -732,12 +694,7 @@ bool BotPlayer::MarkerCrosses(const BotScreen& screen, const BotScreen::Element&
 }
 
 void BotPlayer::ZoneForge(const BotScreen& screen, double now) {
-    if (const auto* next = screen.ControlNamed("Next Button")) {
-        doing_ = "leaving the zone forge";
-        Tap(*next);
-        Wait(0.8, 1.2);
-        return;
-    }
+    if (Press(screen.ControlNamed("Next Button"), "leaving the zone forge", nullptr, 0.8, 1.2)) return;
     if (const auto* start = screen.Control("Start")) {
         doing_ = "starting the zone forge";
         Count("zone forges");

@@ -58,6 +58,9 @@ private:
     void Drag(Vec2 from, Vec2 to, int steps);
     void TypeText(const std::string& text);
     void Wait(double lo, double hi);  // the next look comes after a human pause
+    // Taps `control` if it is there, saying so and counting it under `tally` (may be null), then
+    // pauses; false when there is no such control.
+    bool Press(const BotScreen::Element* control, const char* doing, const char* tally, double lo, double hi);
 
     // [SECTION] choices
     BotStyle Pick();

@@ -1,32 +1,17 @@
 // The bot's options on the command line and a short game played by it through the real program.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <regex>
-#include <sys/wait.h>
 
 #include "app/CommandLine.h"
 #include "engine/core/JsonFile.h"
+#include "tests/app/SmithyProgram.h"
 #include "tests/engine/core/CoreFixtures.h"
 
 namespace {
-struct Result {
-    int status;
-    std::string out, err;
-};
-
-Result Smithy(const std::string& args) {
-    TempAssets tmp;
-    const auto out = tmp.root() / "out.txt", err = tmp.root() / "err.txt";
-    const std::string cmd = std::string(SMITHY_BINARY_DIR) + "/app/smithy " + args + " > " + out.string() + " 2> " +
-                            err.string() + " < /dev/null";
-    const int raw = std::system(cmd.c_str());
-    Result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, {}, {}};
-    ReadTextFile(out, r.out);
-    ReadTextFile(err, r.err);
-    return r;
-}
+using Result = SmithyResult;
+Result Smithy(const std::string& args) { return RunSmithy(args); }
 
 TEST(BotCommandLine, OptionsAndTheirErrors) {
     auto ok = ParseCommandLine({"--headless", "--bot", "12", "--days", "3", "--bot-style", "fair"});
