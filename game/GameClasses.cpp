@@ -40,6 +40,7 @@
 #include "game/presentation/LocaleSelector.h"
 #include "game/presentation/PlayerSettings.h"
 #include "game/presentation/Popup.h"
+#include "game/presentation/ZoneLegend.h"
 #include "game/presentation/ScreenShot.h"
 #include "game/presentation/SequenceAnimator.h"
 #include "game/presentation/setActive.h"
@@ -64,6 +65,8 @@
 #include "game/robbery/InputSequenceManager.h"
 #include "game/robbery/TutorialPopup.h"
 #include "game/shop/DayLabel.h"
+// The first day's hints
+#include "game/hints/FirstDayHints.h"
 
 void RegisterGameClasses() {
     auto& classes = ClassRegistry::Instance();
@@ -142,4 +145,8 @@ void RegisterGameClasses() {
     // The player's comfort settings: larger text, reduced motion, vibration.
     classes.Register<PlayerSettings>("PlayerSettings");
     classes.Register<Initialize>("Initialize");
+    // The first day's hints
+    classes.Register<FirstDayHints>("FirstDayHints");
+    // The names over the zones of the bars, the first time a player meets each bar.
+    classes.Register<ZoneLegend>("ZoneLegend");
 }

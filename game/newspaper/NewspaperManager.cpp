@@ -131,6 +131,9 @@ void NewspaperManager::OnFrame() {
     }
     const float wheel = Input::mouseScrollDelta().y;
     if (wheel != 0) Scroll(-wheel * wheelStep);  // the wheel turned away brings the top back
+    // The arrow keys read on as the wheel does (unless the UI's focus moved with them).
+    if (Input::GetKeyDown(Key::DownArrow)) Scroll(wheelStep);
+    if (Input::GetKeyDown(Key::UpArrow)) Scroll(-wheelStep);
 }
 
 void NewspaperManager::Scroll(float by) {

@@ -15,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/TextLabel.h"
+#include "game/FirstDaySteps.h"
 #include "game/inventory/InventorySystem.h"
 #include "game/presentation/PlayerSettings.h"
 #include "game/shop/CounterItem.h"
@@ -268,6 +269,7 @@ void Customer::OnDrop(PointerEvent& e) {
     ShowPriceField(false);
     ReceiveItem(presentedItem);
     CalculatePriceThreshold(*presentedItem);
+    FirstDaySteps::Tell(FirstDayStep::HandOver);
 }
 
 void Customer::ReceiveItem(std::shared_ptr<CraftedItem> item) {
@@ -335,6 +337,7 @@ void Customer::OfferPrice(std::string input) {
     }
     ShowPriceField(false);
     TurnOnSpeechBox();
+    FirstDaySteps::Tell(FirstDayStep::NamePrice);
 }
 
 void Customer::ChangeReputation(double by) {
