@@ -55,6 +55,7 @@
 #include "game/sharpening/TouchAndDrag.h"
 #include "game/shop/CounterItem.h"
 #include "game/shop/Customer.h"
+#include "game/shop/NotebookUI.h"
 #include "game/shop/MaterialsMenuToggle.h"
 #include "game/shop/ShopManager.h"
 #include "game/shop/ShopUI.h"
@@ -142,6 +143,8 @@ void RegisterGameClasses() {
     classes.Register<MainMenuManager>("MainMenuManager");
     classes.Register<SaveButton>("SaveButton");
     classes.Register<Ads>("Ads");
+    // The smith's notebook.
+    classes.Register<NotebookUI>("NotebookUI");
     // The player's comfort settings: larger text, reduced motion, vibration.
     classes.Register<PlayerSettings>("PlayerSettings");
     classes.Register<Initialize>("Initialize");

@@ -74,6 +74,7 @@ void ShopUI::Listen(ShopManager& ledger) {
                 self->RefreshStockLabels();
                 self->RefreshConfirmButton();
                 return;
+            case LedgerChange::Notebook: return;
         }
     });
 }
