@@ -250,3 +250,42 @@ test("storage the browser refuses leaves the game playing, with a warning", asyn
   assert.deepEqual(problems, []);
   await context.close();
 });
+
+test("a write the browser's storage refuses keeps the stored save and tells the player once", async () => {
+  const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
+  const page = await context.newPage();
+  const { problems, log } = watch(page);
+  await page.goto(server.url + "index.html?dev&scene=ShopScene");
+  await firstFrame(page);
+  await page.evaluate(() => window.smithyDev.run("data-write refusal-check.txt kept"));
+  assert.ok(await waitFor(log, (l) => l === "info: web: data folder stored"), log.join("\n"));
+
+  // From now on the storage refuses every file, as a full one does.
+  await page.evaluate(() => {
+    IDBObjectStore.prototype.put = function () { throw new DOMException("full for this test", "QuotaExceededError"); };
+  });
+  const notice = "The game could not be stored: the storage is full or not allowed. Your last save is kept.";
+  const told = (l) => /^warning: the storage refused to keep the game/.test(l);
+  log.length = 0;
+  await page.evaluate(() => window.smithyDev.run("data-write refusal-check.txt lost"));
+  assert.ok(await waitFor(log, (l) => l === "info: web: data folder refused"), log.join("\n"));
+  assert.ok(await waitFor(log, told), log.join("\n"));
+  await page.evaluate((t) => window.smithyDev.run(`showing ${t}`), notice);
+  assert.ok(await waitFor(log, (l) => l === `info: dev: showing ${notice}`), log.join("\n"));
+
+  // The next refusal says nothing more.
+  log.length = 0;
+  await page.evaluate(() => window.smithyDev.run("data-write refusal-check.txt lost again"));
+  assert.ok(await waitFor(log, (l) => l === "info: web: data folder refused"), log.join("\n"));
+  await new Promise((r) => setTimeout(r, 500));
+  assert.equal(log.filter(told).length, 0, log.join("\n"));
+
+  // What the storage kept is the file from before the refusals, whole.
+  await page.reload();
+  await firstFrame(page);
+  log.length = 0;
+  await page.evaluate(() => window.smithyDev.run("data-read refusal-check.txt"));
+  assert.ok(await waitFor(log, (l) => l === "info: dev: data refusal-check.txt = kept"), log.join("\n"));
+  assert.deepEqual(problems, []);
+  await context.close();
+});
