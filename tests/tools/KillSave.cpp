@@ -8,8 +8,10 @@
 // the game in the shop), with DIR as its data folder. For each kill a copy of it (fork) earns a
 // gold piece and saves through the pause menu's own call, in a loop, until it is killed
 // (SIGKILL): every other time at a random moment, otherwise as soon as the temporary file of a
-// write is there. Prints "kills N during the temporary file M whole W" and exits 0 only when
-// every file was whole.
+// write is there. Prints "kills N during the temporary file M whole W" (M: kills after which
+// the temporary file was still there, i.e. that landed inside a write), then how many kills were
+// aimed at the temporary file and landed while it was there; exits 0 only when every file was
+// whole.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -119,7 +121,7 @@ int main(int argc, char** argv) {
     const std::string tmp = SaveSystem::SavePath() + ".tmp";
     int32_t lastMoney = reference->currency;
 
-    int whole = 0, duringTemporary = 0;
+    int whole = 0, duringTemporary = 0, aimed = 0, aimedLanded = 0;
     for (int i = 0; i < count; ++i) {
         fs::remove(tmp, ec);  // a kill's leftover would look like the next write's
         // The next copy goes on from the save found, so its saves are all newer than that one.
@@ -127,7 +129,9 @@ int main(int argc, char** argv) {
         const pid_t child = ::fork();
         if (child < 0) return 1;
         if (child == 0) SaveUntilKilled();
-        if (i % 2 == 0) {
+        const bool aim = i % 2 == 0;
+        if (aim) {
+            ++aimed;
             if (!WaitForTemporaryFile(tmp)) std::fprintf(stderr, "kill %d: no temporary file in 2 s\n", i + 1);
         } else {
             std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 8000)(random)));
@@ -139,12 +143,16 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "kill %d: the saving copy ended by itself (status %d)\n", i + 1, status);
             return 1;
         }
-        if (Exists(tmp)) ++duringTemporary;
+        if (Exists(tmp)) {
+            ++duringTemporary;
+            if (aim) ++aimedLanded;
+        }
         std::string why;
         if (Whole(*reference, lastMoney, why)) ++whole;
         else std::fprintf(stderr, "kill %d left a broken save: %s\n", i + 1, why.c_str());
     }
     std::printf("kills %d during the temporary file %d whole %d (last money %d)\n", count, duringTemporary, whole,
                 lastMoney);
+    std::printf("aimed at the temporary file %d, of which %d landed while it was there\n", aimed, aimedLanded);
     return whole == count ? 0 : 1;
 }
