@@ -289,3 +289,33 @@ test("a write the browser's storage refuses keeps the stored save and tells the 
   assert.deepEqual(problems, []);
   await context.close();
 });
+
+test("a copy to the browser's storage that never answers counts as refused", async () => {
+  const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
+  await context.addInitScript(() => { window.smithyStorageSilenceMs = 1500; });
+  const page = await context.newPage();
+  const { problems, log } = watch(page);
+  await page.goto(server.url + "index.html?dev&scene=ShopScene");
+  await firstFrame(page);
+  await page.evaluate(() => window.smithyDev.run("data-write silence-check.txt kept"));
+  assert.ok(await waitFor(log, (l) => l === "info: web: data folder stored"), log.join("\n"));
+  // A transaction that writes is swallowed whole, as one the browser aborts at its commit.
+  await page.evaluate(() => {
+    const real = IDBDatabase.prototype.transaction;
+    IDBDatabase.prototype.transaction = function (stores, mode) {
+      if (mode !== "readwrite") return real.call(this, stores, mode);
+      const request = {};
+      return { objectStore: () => ({ put: () => request, delete: () => request }) };
+    };
+  });
+  log.length = 0;
+  await page.evaluate(() => window.smithyDev.run("data-write silence-check.txt lost"));
+  assert.ok(await waitFor(log, (l) => l === "info: web: data folder refused"), log.join("\n"));
+  assert.ok(await waitFor(log, (l) => /^warning: the storage refused to keep the game/.test(l)), log.join("\n"));
+  // The next write is copied again (and refused again) rather than waiting on the first forever.
+  log.length = 0;
+  await page.evaluate(() => window.smithyDev.run("data-write silence-check.txt lost again"));
+  assert.ok(await waitFor(log, (l) => l === "info: web: data folder refused"), log.join("\n"));
+  assert.deepEqual(problems, []);
+  await context.close();
+});

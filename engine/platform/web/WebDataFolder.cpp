@@ -43,12 +43,13 @@ EM_JS(void, smithy_data_sync, (), {
         answered = true;
         _smithy_data_synced(ok);
     };
-    // A copy the browser aborts when it commits (a quota met then) may never call back: after
-    // half a minute it counts as refused, so that later writes are copied again.
+    // A copy the browser aborts when it commits (a quota met then) never calls back: after half
+    // a minute (or what a test sets) it counts as refused, so that later writes are copied again
+    // and the player hears of it.
     var silence = setTimeout(function() {
         console.warn("browser storage did not answer: the data folder counts as not stored");
         answer(0);
-    }, 30000);
+    }, window.smithyStorageSilenceMs || 30000);
     FS.syncfs(false, function(err) {
         clearTimeout(silence);
         if (err) console.warn("browser storage refused the data folder: " + err);
