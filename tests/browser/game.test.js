@@ -251,34 +251,44 @@ test("storage the browser refuses leaves the game playing, with a warning", asyn
   await context.close();
 });
 
-test("a write the browser's storage refuses keeps the stored save and tells the player once", async () => {
+// A page on the shop whose data folder has NAME = "kept" in the browser's storage.
+async function shopWithAStoredFile(name, initScript) {
   const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
+  if (initScript) await context.addInitScript(initScript);
   const page = await context.newPage();
   const { problems, log } = watch(page);
   await page.goto(server.url + "index.html?dev&scene=ShopScene");
   await firstFrame(page);
-  await page.evaluate(() => window.smithyDev.run("data-write refusal-check.txt kept"));
+  await page.evaluate((n) => window.smithyDev.run(`data-write ${n} kept`), name);
   assert.ok(await waitFor(log, (l) => l === "info: web: data folder stored"), log.join("\n"));
+  return { context, page, problems, log };
+}
 
+// Writes NAME = TEXT and waits until the browser's storage refused to keep it.
+async function writeRefused(page, log, name, text) {
+  log.length = 0;
+  await page.evaluate(([n, t]) => window.smithyDev.run(`data-write ${n} ${t}`), [name, text]);
+  assert.ok(await waitFor(log, (l) => l === "info: web: data folder refused"), log.join("\n"));
+}
+
+const toldOfRefusal = (l) => /^warning: the storage refused to keep the game/.test(l);
+
+test("a write the browser's storage refuses keeps the stored save and tells the player once", async () => {
+  const { context, page, problems, log } = await shopWithAStoredFile("refusal-check.txt");
   // From now on the storage refuses every file, as a full one does.
   await page.evaluate(() => {
     IDBObjectStore.prototype.put = function () { throw new DOMException("full for this test", "QuotaExceededError"); };
   });
   const notice = "The game could not be stored: the storage is full or not allowed. Your last save is kept.";
-  const told = (l) => /^warning: the storage refused to keep the game/.test(l);
-  log.length = 0;
-  await page.evaluate(() => window.smithyDev.run("data-write refusal-check.txt lost"));
-  assert.ok(await waitFor(log, (l) => l === "info: web: data folder refused"), log.join("\n"));
-  assert.ok(await waitFor(log, told), log.join("\n"));
+  await writeRefused(page, log, "refusal-check.txt", "lost");
+  assert.ok(await waitFor(log, toldOfRefusal), log.join("\n"));
   await page.evaluate((t) => window.smithyDev.run(`showing ${t}`), notice);
   assert.ok(await waitFor(log, (l) => l === `info: dev: showing ${notice}`), log.join("\n"));
 
   // The next refusal says nothing more.
-  log.length = 0;
-  await page.evaluate(() => window.smithyDev.run("data-write refusal-check.txt lost again"));
-  assert.ok(await waitFor(log, (l) => l === "info: web: data folder refused"), log.join("\n"));
+  await writeRefused(page, log, "refusal-check.txt", "lost again");
   await new Promise((r) => setTimeout(r, 500));
-  assert.equal(log.filter(told).length, 0, log.join("\n"));
+  assert.equal(log.filter(toldOfRefusal).length, 0, log.join("\n"));
 
   // What the storage kept is the file from before the refusals, whole.
   await page.reload();
@@ -291,14 +301,9 @@ test("a write the browser's storage refuses keeps the stored save and tells the 
 });
 
 test("a copy to the browser's storage that never answers counts as refused", async () => {
-  const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
-  await context.addInitScript(() => { window.smithyStorageSilenceMs = 1500; });
-  const page = await context.newPage();
-  const { problems, log } = watch(page);
-  await page.goto(server.url + "index.html?dev&scene=ShopScene");
-  await firstFrame(page);
-  await page.evaluate(() => window.smithyDev.run("data-write silence-check.txt kept"));
-  assert.ok(await waitFor(log, (l) => l === "info: web: data folder stored"), log.join("\n"));
+  const { context, page, problems, log } = await shopWithAStoredFile("silence-check.txt", () => {
+    window.smithyStorageSilenceMs = 1500;
+  });
   // A transaction that writes is swallowed whole, as one the browser aborts at its commit.
   await page.evaluate(() => {
     const real = IDBDatabase.prototype.transaction;
@@ -308,14 +313,10 @@ test("a copy to the browser's storage that never answers counts as refused", asy
       return { objectStore: () => ({ put: () => request, delete: () => request }) };
     };
   });
-  log.length = 0;
-  await page.evaluate(() => window.smithyDev.run("data-write silence-check.txt lost"));
-  assert.ok(await waitFor(log, (l) => l === "info: web: data folder refused"), log.join("\n"));
-  assert.ok(await waitFor(log, (l) => /^warning: the storage refused to keep the game/.test(l)), log.join("\n"));
+  await writeRefused(page, log, "silence-check.txt", "lost");
+  assert.ok(await waitFor(log, toldOfRefusal), log.join("\n"));
   // The next write is copied again (and refused again) rather than waiting on the first forever.
-  log.length = 0;
-  await page.evaluate(() => window.smithyDev.run("data-write silence-check.txt lost again"));
-  assert.ok(await waitFor(log, (l) => l === "info: web: data folder refused"), log.join("\n"));
+  await writeRefused(page, log, "silence-check.txt", "lost again");
   assert.deepEqual(problems, []);
   await context.close();
 });
