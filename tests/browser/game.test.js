@@ -252,9 +252,8 @@ test("storage the browser refuses leaves the game playing, with a warning", asyn
 });
 
 // A page on the shop whose data folder has NAME = "kept" in the browser's storage.
-async function shopWithAStoredFile(name, initScript) {
+async function shopWithAStoredFile(name) {
   const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
-  if (initScript) await context.addInitScript(initScript);
   const page = await context.newPage();
   const { problems, log } = watch(page);
   await page.goto(server.url + "index.html?dev&scene=ShopScene");
@@ -301,11 +300,12 @@ test("a write the browser's storage refuses keeps the stored save and tells the 
 });
 
 test("a copy to the browser's storage that never answers counts as refused", async () => {
-  const { context, page, problems, log } = await shopWithAStoredFile("silence-check.txt", () => {
-    window.smithyStorageSilenceMs = 1500;
-  });
-  // A transaction that writes is swallowed whole, as one the browser aborts at its commit.
+  const { context, page, problems, log } = await shopWithAStoredFile("silence-check.txt");
+  // A transaction that writes is swallowed whole, as one the browser aborts at its commit; the
+  // page waits 1.5 s for an answer from now on (set only now: a loaded machine may take longer
+  // than that over a copy that does answer).
   await page.evaluate(() => {
+    window.smithyStorageSilenceMs = 1500;
     const real = IDBDatabase.prototype.transaction;
     IDBDatabase.prototype.transaction = function (stores, mode) {
       if (mode !== "readwrite") return real.call(this, stores, mode);
