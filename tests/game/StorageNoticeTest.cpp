@@ -77,6 +77,7 @@ TEST(StorageNotice, ARefusedSaveKeepsTheOldSaveAndSaysSoOnceInTheChosenLanguage)
         EXPECT_FALSE(std::filesystem::exists(SaveSystem::SavePath() + ".tmp"));
         EXPECT_TRUE(NoticeShown(game));
         EXPECT_EQ(NoticeText(game).rfind(c.startsWith, 0), 0u) << NoticeText(game);
+        EXPECT_TRUE(game.Find("Storage Notice Text")->GetComponent<TextLabel>()->layout().fits) << "fits its box";
         // It shows over the game for a while, paused or not, and goes.
         game.Advance(StorageNotice::instance->seconds + 0.5);
         EXPECT_FALSE(NoticeShown(game));
