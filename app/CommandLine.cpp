@@ -37,6 +37,9 @@ std::string UsageText() {
          [--dev]                          developer keys on in a window
          [--set CLASS.FIELD=VALUE]        after the first scene loads, set a setting of every CLASS
                                           (a test seam: headless or --dev; may be repeated)
+  smithy --headless --bot SEED --days N   the bot plays N whole days from the main menu, checking
+         [--bot-style careless|fair|good] the game after every frame (default style: a mix)
+         [--data-dir DIR]                 one line a day, then a summary; a broken rule exits 1
   smithy --play-sound NAME [--seconds T]  play clip:NAME (assets/audio/NAME.json) and exit when it ends;
                                           a loop repeats for T seconds; with --headless, silently
   smithy --render-sound NAME --out FILE   write clip:NAME to FILE (16-bit WAV; a loop twice over) and
@@ -108,6 +111,19 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             uint64_t s = 0;
             if (need(i, a, v) && !ParseNumber(v, s)) r.error = "--seed needs a whole number of 0 or more";
             else if (r.error.empty()) o.seed = s;
+        } else if (a == "--bot") {
+            uint64_t s = 0;
+            if (need(i, a, v) && !ParseNumber(v, s)) r.error = "--bot needs a seed, a whole number of 0 or more";
+            else if (r.error.empty()) o.botSeed = s;
+        } else if (a == "--days") {
+            long long n = 0;
+            if (need(i, a, v) && (!ParseNumber(v, n) || n < 1 || n > 1000000))
+                r.error = "--days needs a whole number from 1 to 1000000";
+            else if (r.error.empty()) o.botDays = n;
+        } else if (a == "--bot-style") {
+            if (need(i, a, v) && v != "careless" && v != "fair" && v != "good")
+                r.error = "--bot-style needs careless, fair or good";
+            else if (r.error.empty()) o.botStyle = v;
         } else if (a == "--bench-frames") {
             long long n = 0;
             if (need(i, a, v) && (!ParseNumber(v, n) || n < 1)) r.error = "--bench-frames needs a whole number above 0";
@@ -117,6 +133,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         }
     }
     if (r.error.empty() && !o.sets.empty() && !o.headless && !o.dev) r.error = "--set needs --headless or --dev";
+    if (r.error.empty() && o.botSeed && !o.headless) r.error = "--bot needs --headless";
+    if (r.error.empty() && o.botSeed && !o.inputFile.empty()) r.error = "--bot plays by itself: no --input";
+    if (r.error.empty() && !o.botSeed && (o.botDays || !o.botStyle.empty()))
+        r.error = (o.botDays ? std::string("--days") : std::string("--bot-style")) + " goes with --bot";
     if (r.error.empty() && !o.renderSound.empty() && o.out.empty()) r.error = "--render-sound needs --out FILE";
     if (r.error.empty() && o.renderSound.empty() && !o.out.empty()) r.error = "--out goes with --render-sound";
     return r;

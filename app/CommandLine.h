@@ -24,11 +24,15 @@ struct RunOptions {
     std::string renderSound;        // a clip to write to the file `out`, then exit
     std::string out;
     bool dev = false;
+    // --bot SEED: the bot plays --days N whole days (headless only) in the style asked for.
+    std::optional<uint64_t> botSeed;
+    std::optional<long long> botDays;
+    std::string botStyle;  // "careless", "fair", "good"; empty: a mix
     bool listScenes = false, help = false, version = false;
 
     // Virtual time at a fixed step: headless, or whenever a script or a duration is given.
     bool virtualTime() const {
-        return headless || !inputFile.empty() || seconds.has_value() || benchFrames.has_value();
+        return headless || !inputFile.empty() || seconds.has_value() || benchFrames.has_value() || botSeed.has_value();
     }
 };
 
@@ -43,6 +47,7 @@ std::string VersionText();
 
 namespace ExitCode {
 constexpr int Ok = 0;
+constexpr int BotFailed = 1;  // the bot found a broken rule
 constexpr int AssetError = 2;
 constexpr int Usage = 64;
 }  // namespace ExitCode

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <ostream>
 
+#include "app/BotRun.h"
 #include "app/DevCommands.h"
 #include "app/FieldOverrides.h"
 #include "app/InputScript.h"
@@ -70,6 +71,12 @@ bool GameRun::Start() {
         return false;
     }
 
+    if (o_.botSeed) {
+        bot_ = std::make_unique<BotRun>(*o_.botSeed, o_.botDays.value_or(8),
+                                        BotStyleNamed(o_.botStyle.empty() ? "mixed" : o_.botStyle).value_or(BotStyle::Mixed),
+                                        out_, err_);
+        if (!sink_) sink_ = bot_->LogSink();
+    }
     if (sink_) Log::SetSink(sink_);
     else if (auto platformSink = platform_.LogSink()) Log::SetSink(std::move(platformSink));
     else Log::SetSink([this](const LogEntry& e) { out_ << Log::LevelName(e.level) << ": " << e.text << "\n"; });
@@ -87,6 +94,7 @@ bool GameRun::Start() {
     boot.assetRoot = assets;
     boot.dataFolder = dataDir;
     boot.seed = o_.seed ? *o_.seed
+                : o_.botSeed ? *o_.botSeed
                         : (o_.virtualTime()
                                ? 0
                                : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -155,7 +163,7 @@ bool GameRun::Start() {
 
     if (o_.benchFrames) maxFrames_ = *o_.benchFrames;
     else if (o_.seconds) maxFrames_ = static_cast<long long>(std::llround(*o_.seconds * o_.fps));
-    else if (o_.headless) maxFrames_ = 10LL * o_.fps;
+    else if (o_.headless && !bot_) maxFrames_ = 10LL * o_.fps;
     // A headless benchmark still builds each frame's draw list, the CPU half of drawing, so it
     // measures all of the game's own work; only the GL calls are left out.
     if (o_.benchFrames && !platform_.draws()) {
@@ -181,7 +189,9 @@ bool GameRun::Step() {
         dt = std::clamp(now - last_, 0.0, 0.25);
         last_ = now;
     }
-    script_.EventsForFrame(static_cast<double>(frame_ + 1) * step, *engine_, events_);
+    const double frameTime = static_cast<double>(frame_ + 1) * step;
+    script_.EventsForFrame(frameTime, *engine_, events_);
+    if (bot_) bot_->BeforeFrame(*engine_, frameTime, events_);
     engine_->Frame(dt, events_);
     if (platform_.draws()) platform_.Present();
     else if (benchDrawer_) benchDrawer_->Build(*engine_, *benchList_);
@@ -202,6 +212,10 @@ bool GameRun::Step() {
                  << "\n";
         else frameMs_.push_back(ms);
     }
+    if (bot_ && !bot_->AfterFrame(*engine_, frameTime)) {
+        status_ = bot_->status();
+        return false;
+    }
     if (Application::quitRequested()) return false;
     return maxFrames_ < 0 || frame_ < maxFrames_;
 }
@@ -212,6 +226,8 @@ int GameRun::Finish() {
         return status_;
     }
     finished_ = true;
+    if (bot_ && status_ == ExitCode::Ok) status_ = bot_->Finish(frame_);
+    else if (bot_) bot_->Finish(frame_);
     if (o_.benchFrames && !frameMs_.empty()) {
         double sum = 0;
         for (double v : frameMs_) sum += v;

@@ -11,6 +11,7 @@
 #include "app/TempFolder.h"
 #include "engine/core/Log.h"
 
+class BotRun;
 class DrawList;
 class Engine;
 class Platform;
@@ -50,6 +51,7 @@ private:
     TempFolder ownedDataDir_;  // a headless run's fresh data folder, removed after the engine
     std::unique_ptr<Engine> engine_;
     ScriptPlayer script_;
+    std::unique_ptr<BotRun> bot_;
     std::vector<InputEvent> events_;
     std::vector<double> frameMs_;
     // A headless benchmark still builds each frame's draw list.
