@@ -79,9 +79,11 @@ struct Refusals {
     std::map<int, DataFolder::RefusalListener> all;
     std::string refusing;
 };
+// Never destroyed: a persistent component may remove its listener while statics are being
+// destroyed at exit (an engine kept in a static ends in an exit handler).
 Refusals& R() {
-    static Refusals r;
-    return r;
+    static Refusals* r = new Refusals;
+    return *r;
 }
 }  // namespace
 
