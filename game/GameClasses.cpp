@@ -39,6 +39,7 @@
 #include "game/presentation/CustomerGenerator.h"
 #include "game/presentation/DismissOnTap.h"
 #include "game/presentation/LocaleSelector.h"
+#include "game/presentation/PlayerSettings.h"
 #include "game/presentation/Popup.h"
 #include "game/presentation/ScreenShot.h"
 #include "game/presentation/SequenceAnimator.h"
@@ -140,5 +141,7 @@ void RegisterGameClasses() {
     classes.Register<SaveButton>("SaveButton");
     classes.Register<StorageNotice>("StorageNotice");
     classes.Register<Ads>("Ads");
+    // The player's comfort settings: larger text, reduced motion, vibration.
+    classes.Register<PlayerSettings>("PlayerSettings");
     classes.Register<Initialize>("Initialize");
 }

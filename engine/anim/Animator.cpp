@@ -183,7 +183,7 @@ void Animator::Advance(double seconds) {
     TryTransitions();  // at most one a frame, so a cycle of transitions cannot spin
     const AnimatorState& s = controller->states[static_cast<size_t>(state_)];
     const AnimationClip& clip = s.clip;
-    const double d = std::max(0.0, seconds * s.speed);
+    const double d = std::max(0.0, seconds * s.speed * speed);
     const int gen = generation_;
     // An event fires in the frame whose clip time reaches it; events at 0 when the state begins.
     bool fromStart = fresh_;
@@ -291,6 +291,7 @@ void Animator::ApplyCurve(size_t index, const AnimationCurve& curve, double time
 void Animator::Bind(ClassBinder<Animator>& b) {
     b.Field("controller", &Animator::controller);
     b.Field("unscaledTime", &Animator::unscaledTime);
+    b.Field("speed", &Animator::speed);
     b.State("state", &Animator::stateName_);
     b.State("parameters", &Animator::parameters_);
     b.Method("Play", &Animator::Play);

@@ -3,7 +3,7 @@
 // properties and events. Advanced by the AnimationSystem at the animation step of the frame, in
 // scaled time (or unscaled with "unscaledTime", for fades over a paused game).
 //
-// Scene fields: "controller" ("animator:Fade"), "unscaledTime".
+// Scene fields: "controller" ("animator:Fade"), "unscaledTime", "speed".
 // Bound operations: Play(state), SetTrigger(name), ResetTrigger(name), SetBool(["name", true]).
 // Unknown states and parameters log a warning and change nothing.
 #include <map>
@@ -32,6 +32,7 @@ class Animator : public Component {
 public:
     std::shared_ptr<const AnimatorController> controller;
     bool unscaledTime = false;
+    float speed = 1;  // times every state's own speed: a shorter fade plays its clip faster
 
     void Play(const std::string& state);
     void SetBool(const std::string& name, bool value);

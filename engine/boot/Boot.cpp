@@ -5,10 +5,12 @@
 #include "engine/boot/EngineClasses.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/ui/TextSize.h"
 
 Booted Boot(const BootOptions& options) {
     Log::Clear();  // a run's log starts with its engine
     Random::Seed(options.seed);
+    TextSize::SetLarger(false);  // the game sets it from the player's settings
     std::error_code ec;
     if (!options.dataFolder.empty()) std::filesystem::create_directories(options.dataFolder, ec);
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/TextSize.h"
 
 TextLabel::TextLabel() { raycastTarget = false; }
 
@@ -16,6 +17,7 @@ TextLabel::TextLabel(const TextLabel& other)
       fontSizeMax(other.fontSizeMax),
       maxVisibleCharacters(other.maxVisibleCharacters),
       bold(other.bold),
+      decorative(other.decorative),
       seenText_(other.text) {}
 
 namespace {
@@ -52,7 +54,16 @@ void TextLabel::FieldsChanged() {
 }
 
 const TextLayout& TextLabel::layout() const {
-    const TextStyle style{fontSize, alignment, wrap, autoSize, fontSizeMin, fontSizeMax, bold, color};
+    // Larger text changes the sizes, and so the key: the layout is made again when it is switched.
+    // A label grows by its step where its box has room, and no further than its box allows, so a
+    // layout that fits at the normal size fits with larger text too (never below the normal size).
+    TextStyle style{fontSize, alignment, wrap, autoSize, fontSizeMin, fontSizeMax, bold, color};
+    if (TextSize::larger()) {
+        style.fontSizeMin = autoSize ? fontSizeMin : fontSize;
+        style.fontSizeMax = TextSize::Shown(autoSize ? fontSizeMax : fontSize);
+        style.fontSize = TextSize::Shown(fontSize);
+        style.autoSize = true;
+    }
     Vec2 box{1e6f, 1e6f};
     if (auto* rt = RectTransform::Of(gameObject())) box = rt->size();
     if (key_.valid && key_.text == text && key_.box == box && SameStyle(key_.style, style)) return layout_;
@@ -85,6 +96,7 @@ void TextLabel::Bind(ClassBinder<TextLabel>& b) {
     b.Field("fontSizeMax", &TextLabel::fontSizeMax);
     b.Field("maxVisibleCharacters", &TextLabel::maxVisibleCharacters);
     b.Field("bold", &TextLabel::bold);
+    b.Field("decorative", &TextLabel::decorative);
     b.Method("SetText", &TextLabel::SetText);
     b.OnChange(&TextLabel::FieldsChanged);
 }

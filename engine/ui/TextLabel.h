@@ -28,6 +28,9 @@ public:
     float fontSizeMax = 72;
     int maxVisibleCharacters = -1;
     bool bold = false;
+    // Ornament, not something a player must read (a watermark, a flourish): exempt from the
+    // smallest readable size that every other label keeps.
+    bool decorative = false;
 
     // Raised whenever any label's text changes: SetText, or a scene, an animation or code setting
     // "text" through the binding table. (A plain write to `text` is drawn but raises nothing.)

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/ui/Font.h"
+#include "engine/ui/TextSize.h"
 
 std::u32string DecodeUtf8(const std::string& s) {
     std::u32string out;
@@ -144,7 +145,7 @@ std::vector<StyledChar> ParseRich(const std::u32string& text, const TextStyle& s
                         if (c < 128) n += static_cast<char>(c);
                     char* end = nullptr;
                     const double v = std::strtod(n.c_str(), &end);
-                    if (!n.empty() && end && *end == '\0' && v > 0 && v < 1000) sizes.push_back(static_cast<float>(v));
+                    if (!n.empty() && end && *end == '\0' && v > 0 && v < 1000) sizes.push_back(TextSize::Shown(static_cast<float>(v)));
                     else known = false;
                 } else if (tag == U"/size") {
                     if (sizes.size() > 1) sizes.pop_back();

@@ -6,10 +6,12 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Image.h"
+#include "game/presentation/PlayerSettings.h"
 
 void LevelChanger::OnFirstFrame() {
     // A cap, not a promise: with vsync on the display's rate wins.
     Time::SetTargetFrameRate(300);
+    FollowMotionSetting();
 }
 
 void LevelChanger::FadeToLevel(std::string levelName) {
@@ -27,6 +29,7 @@ void LevelChanger::FadeToLevel(std::string levelName) {
     ++fadeRequests;
     BlockPresses();
     if (animator) {
+        FollowMotionSetting();  // it may have changed in this scene's settings
         animator->SetTrigger("FadeOut");
     } else {
         // Without its animator the fade would never end and the player would be stuck here.
@@ -34,6 +37,10 @@ void LevelChanger::FadeToLevel(std::string levelName) {
                      " without a fade");
         OnFadeComplete();
     }
+}
+
+void LevelChanger::FollowMotionSetting() {
+    if (animator) animator->speed = PlayerSettings::reducedMotion() ? PlayerSettings::kFadeSpeedUp : 1.0f;
 }
 
 void LevelChanger::BlockPresses() {

@@ -34,6 +34,8 @@ public:
 
 private:
     void BlockPresses();
+    // Fades play faster for a player who asked for reduced motion.
+    void FollowMotionSetting();
     std::string levelToLoad;
     bool fading_ = false;
     std::string prevLevel;

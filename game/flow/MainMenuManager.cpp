@@ -16,6 +16,7 @@
 #include "game/flow/LevelChanger.h"
 #include "game/flow/SaveSystem.h"
 #include "game/presentation/AudioManager.h"
+#include "game/presentation/PlayerSettings.h"
 
 namespace {
 void Show(const Ref<Canvas>& c, bool on) {
@@ -35,6 +36,8 @@ bool GroupOn(const char* parameter) {
 // The music and effects switches outlive the run: 1 on, 0 off; no key: on.
 constexpr const char* kMusicKey = "MusicOn";
 constexpr const char* kEffectsKey = "EffectsOn";
+
+constexpr int kVibrationSampleMs = 40;
 
 void RememberSwitch(const char* key, bool on) {
     Services::Preferences().SetInt(key, on ? 1 : 0);
@@ -63,6 +66,9 @@ void MainMenuManager::Bind(ClassBinder<MainMenuManager>& b) {
     b.Field("effectsLabel", &MainMenuManager::effectsLabel);
     b.Field("analyticsLabel", &MainMenuManager::analyticsLabel);
     b.Field("languageLabel", &MainMenuManager::languageLabel);
+    b.Field("largerTextLabel", &MainMenuManager::largerTextLabel);
+    b.Field("reducedMotionLabel", &MainMenuManager::reducedMotionLabel);
+    b.Field("vibrationLabel", &MainMenuManager::vibrationLabel);
     b.Field("gameScene", &MainMenuManager::gameScene);
     b.Field("seasonSummaryScene", &MainMenuManager::seasonSummaryScene);
     b.State("isInitialized", &MainMenuManager::isInitialized);
@@ -84,6 +90,9 @@ void MainMenuManager::Bind(ClassBinder<MainMenuManager>& b) {
     b.Method("ToggleAnalytics", &MainMenuManager::ToggleAnalytics);
     b.Method("QuitGame", &MainMenuManager::QuitGame);
     b.Method("NextLanguage", &MainMenuManager::NextLanguage);
+    b.Method("ToggleLargerText", &MainMenuManager::ToggleLargerText);
+    b.Method("ToggleReducedMotion", &MainMenuManager::ToggleReducedMotion);
+    b.Method("ToggleVibration", &MainMenuManager::ToggleVibration);
 }
 
 void MainMenuManager::OnDestroy() { consentChanges_.Stop(); }
@@ -288,10 +297,34 @@ void MainMenuManager::NextLanguage() {
     RefreshSettings();
 }
 
+void MainMenuManager::ToggleLargerText() {
+    AudioManager::Click();
+    PlayerSettings::SetLargerText(!PlayerSettings::largerText());
+    RefreshSettings();
+}
+
+void MainMenuManager::ToggleReducedMotion() {
+    AudioManager::Click();
+    PlayerSettings::SetReducedMotion(!PlayerSettings::reducedMotion());
+    RefreshSettings();
+}
+
+void MainMenuManager::ToggleVibration() {
+    AudioManager::Click();
+    const bool on = !PlayerSettings::vibration();
+    PlayerSettings::SetVibration(on);
+    PlayerSettings::Vibrate(kVibrationSampleMs);  // the player feels what was switched on
+    RefreshSettings();
+}
+
 void MainMenuManager::RefreshSettings() {
     auto onOff = [](bool on) { return Text(on ? "settings.on" : "settings.off"); };
     if (musicLabel) musicLabel->SetText(Text("settings.music") + ": " + onOff(GroupOn("BGM")));
     if (effectsLabel) effectsLabel->SetText(Text("settings.effects") + ": " + onOff(GroupOn("SFX")));
+    if (largerTextLabel) largerTextLabel->SetText(Text("settings.largertext") + ": " + onOff(PlayerSettings::largerText()));
+    if (reducedMotionLabel)
+        reducedMotionLabel->SetText(Text("settings.reducedmotion") + ": " + onOff(PlayerSettings::reducedMotion()));
+    if (vibrationLabel) vibrationLabel->SetText(Text("settings.vibration") + ": " + onOff(PlayerSettings::vibration()));
     if (analyticsLabel) {
         const bool on = GameManager::Instance && GameManager::Instance->tracking;
         analyticsLabel->SetText(Text("settings.analytics") + ": " + onOff(on && !startupFailed_));

@@ -33,6 +33,9 @@ public:
     Ref<TextLabel> effectsLabel;      // "Sound effects: On" / "Off"
     Ref<TextLabel> analyticsLabel;    // "Analytics: On" / "Off"
     Ref<TextLabel> languageLabel;     // "Language: English"
+    Ref<TextLabel> largerTextLabel;     // "Larger text: On" / "Off"
+    Ref<TextLabel> reducedMotionLabel;  // "Reduced motion: On" / "Off"
+    Ref<TextLabel> vibrationLabel;      // "Vibration: On" / "Off"
     std::string gameScene = "ShopScene";
     std::string seasonSummaryScene = "SeasonSummary";  // where a finished season goes on
 
@@ -56,6 +59,9 @@ public:
     void ToggleEffects();
     void ToggleAnalytics();
     void NextLanguage();
+    void ToggleLargerText();
+    void ToggleReducedMotion();
+    void ToggleVibration();
     void QuitGame();
 
     bool initialized() const { return isInitialized; }

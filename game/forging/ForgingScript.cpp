@@ -19,6 +19,7 @@
 #include "game/inventory/InventorySystem.h"
 #include "game/practice/PracticeRun.h"
 #include "game/presentation/AudioManager.h"
+#include "game/presentation/PlayerSettings.h"
 
 namespace {
 // Without an audio player the forging game plays silently.
@@ -143,6 +144,7 @@ void ForgingScript::Strike(float x) {
             score += 20;
             SetLabel(timingText, Text("greatstrike"));
             Log::Info("GREAT TIMING!!");
+            PlayerSettings::Vibrate(greatVibrationMs);
             if (speedLevel < last) ++speedLevel;
             break;
         case Grade::Good:
@@ -242,6 +244,7 @@ void ForgingScript::Bind(ClassBinder<ForgingScript>& b) {
     b.Field("hammerAnimator", &ForgingScript::hammerAnimator);
     b.Field("greatLeft", &ForgingScript::greatLeft);
     b.Field("greatRight", &ForgingScript::greatRight);
+    b.Field("greatVibrationMs", &ForgingScript::greatVibrationMs);
     b.Field("goodLeft", &ForgingScript::goodLeft);
     b.Field("goodRight", &ForgingScript::goodRight);
     b.Field("badLeft", &ForgingScript::badLeft);

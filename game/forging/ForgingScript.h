@@ -25,6 +25,7 @@ public:
     Ref<SceneObject> cursorTransform;  // only its x changes
     Ref<Animator> hammerAnimator;
     Ref<SceneObject> greatLeft, greatRight;
+    int greatVibrationMs = 40;  // a short buzz for a great strike
     Ref<SceneObject> goodLeft, goodRight;
     Ref<SceneObject> badLeft, badRight;
     Ref<SceneObject> EndLeft, EndRight;  // the sweep turns just past these

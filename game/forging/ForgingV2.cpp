@@ -19,6 +19,7 @@
 #include "game/practice/PracticeRun.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/LocalText.h"
+#include "game/presentation/PlayerSettings.h"
 
 bool ForgingV2::inGreen = false;
 bool ForgingV2::inYellow = false;
@@ -105,6 +106,7 @@ void ForgingV2::Strike() {
     if (inGreen) {
         score += 300;
         ++perfect;
+        PlayerSettings::Vibrate(bestVibrationMs);
     } else if (inYellow) {
         score += 200;
         ++great;
@@ -139,6 +141,7 @@ void ForgingV2::ShowResults() {
 
 void ForgingV2::Bind(ClassBinder<ForgingV2>& b) {
     b.Field("scoreText", &ForgingV2::scoreText);
+    b.Field("bestVibrationMs", &ForgingV2::bestVibrationMs);
     b.Field("strikesText", &ForgingV2::strikesText);
     b.Field("resultsText", &ForgingV2::resultsText);
     b.Field("finalScoreText", &ForgingV2::finalScoreText);

@@ -30,6 +30,7 @@ public:
     int score = 0;
     int strikes = 0;
     int maxStrikes = 5;
+    int bestVibrationMs = 40;  // a short buzz for a strike in the green zone
 
     // Shared with the zones.
     static bool inGreen, inYellow, inOrange;

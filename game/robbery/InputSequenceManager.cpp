@@ -26,6 +26,7 @@
 #include "game/flow/LevelChanger.h"
 #include "game/inventory/InventorySystem.h"
 #include "game/presentation/AudioManager.h"
+#include "game/presentation/PlayerSettings.h"
 #include "game/shop/ShopManager.h"
 
 // [SECTION] set-up and the frame
@@ -181,7 +182,7 @@ void InputSequenceManager::EnemyAttack() {
     if (healthSlider) healthSlider->SetValue(static_cast<float>(lives));
 }
 
-void InputSequenceManager::Vibrate() const { Services::Haptics().Vibrate(vibrationMs); }
+void InputSequenceManager::Vibrate() const { PlayerSettings::Vibrate(vibrationMs); }
 
 // [SECTION] winning and losing
 
@@ -343,25 +344,28 @@ void InputSequenceManager::UpdateText() {
 
 Routine InputSequenceManager::EnemyDefeated() {
     if (!enemyImage) co_return;
-    for (float a = 1; a >= 0; a -= Time::deltaTime()) {
+    const float speed = PlayerSettings::reducedMotion() ? PlayerSettings::kFadeSpeedUp : 1.0f;
+    for (float a = 1; a >= 0; a -= Time::deltaTime() * speed) {
         SetImageAlpha(enemyImage.get(), a);
         co_await NextFrame{};
         if (!enemyImage) co_return;
     }
     if (currentEnemyIndex < static_cast<int32_t>(enemies.size())) {
         UpdateEnemySprite();
-        for (float a = 0; a <= 1; a += Time::deltaTime()) {
+        for (float a = 0; a <= 1; a += Time::deltaTime() * speed) {
             SetImageAlpha(enemyImage.get(), a);
             co_await NextFrame{};
             if (!enemyImage) co_return;
         }
+        SetImageAlpha(enemyImage.get(), 1);  // the steps need not land on 1 exactly
     } else {
         SetImageAlpha(enemyImage.get(), 0);
     }
 }
 
 Routine InputSequenceManager::TintScreenRed() {
-    if (!redTintImage) co_return;
+    // The lives bar still drops; a player who asked for less motion gets no flash.
+    if (!redTintImage || PlayerSettings::reducedMotion()) co_return;
     const Color start = redTintImage->color;
     const Color target{1, 0, 0, 0.5f};
     constexpr float kDuration = 0.5f;

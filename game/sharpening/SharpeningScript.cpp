@@ -20,6 +20,7 @@
 #include "engine/ui/TextLabel.h"
 #include "game/practice/PracticeRun.h"
 #include "game/presentation/AudioManager.h"
+#include "game/presentation/PlayerSettings.h"
 
 float SharpeningScript::score = 0;
 
@@ -184,11 +185,15 @@ void SharpeningScript::BarAndZone() {
         if (sparks) sparks->Stop();
     }
 
-    if (y > Y(zoneBoundTop)) {
+    const bool over = y > Y(zoneBoundTop);
+    if (over) {
         spinTime = 0;
         if (spinTimeText) spinTimeText->SetText("0");
-        if (Animator* own = gameObject().GetComponent<Animator>()) own->Play("Shake");
+        if (!overTop_) PlayerSettings::Vibrate(slipVibrationMs);  // once as the blade slips past
+        if (Animator* own = gameObject().GetComponent<Animator>(); own && !PlayerSettings::reducedMotion())
+            own->Play("Shake");
     }
+    overTop_ = over;
     if (!spinning && startTransform) cursor.SetPosition(startTransform->transform().position());
 }
 
@@ -227,6 +232,7 @@ void SharpeningScript::SetSprite(std::string blade) {
 void SharpeningScript::Bind(ClassBinder<SharpeningScript>& b) {
     b.Field("spacebar", &SharpeningScript::spacebar);
     b.Field("cursorTransform", &SharpeningScript::cursorTransform);
+    b.Field("slipVibrationMs", &SharpeningScript::slipVibrationMs);
     b.Field("startTransform", &SharpeningScript::startTransform);
     b.Field("zoneBoundTop", &SharpeningScript::zoneBoundTop);
     b.Field("zoneBoundBottom", &SharpeningScript::zoneBoundBottom);

@@ -38,6 +38,7 @@ public:
     std::vector<Ref<SceneObject>> randomTransforms;  // the prompts' slots
     Ref<SceneObject> arrowIndicatorTransform;
     float cursorSpeed = 3;
+    int slipVibrationMs = 60;  // pushed past the grinding zone
     float maxSharpeningTime = 5;
     std::vector<float> zoneMultipliers{20, 40};              // points a second: yellow, green
     std::vector<std::shared_ptr<const Sprite>> spriteArray;  // sword, dagger, axe
@@ -76,6 +77,7 @@ public:
     static void Bind(ClassBinder<SharpeningScript>& b);
 
 private:
+    bool overTop_ = false;  // the cursor was past the zone last frame
     void SetRandomKeys();
     void LayOutPrompts();
     void PlaceArrow(float above);

@@ -14,6 +14,7 @@
 #include "game/practice/PracticeRun.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/LocalText.h"
+#include "game/presentation/PlayerSettings.h"
 #include "game/sharpening/TouchAndDrag.h"
 
 void SharpeningV2::Bind(ClassBinder<SharpeningV2>& b) {
@@ -28,6 +29,7 @@ void SharpeningV2::Bind(ClassBinder<SharpeningV2>& b) {
     b.Field("pointsRate", &SharpeningV2::pointsRate);
     b.Field("goodReleaseBonus", &SharpeningV2::goodReleaseBonus);
     b.Field("greatReleaseBonus", &SharpeningV2::greatReleaseBonus);
+    b.Field("slipVibrationMs", &SharpeningV2::slipVibrationMs);
     b.Field("gameLength", &SharpeningV2::gameLength);
     b.State("score", &SharpeningV2::score);
     b.State("time", &SharpeningV2::time);
@@ -98,7 +100,10 @@ void SharpeningV2::SharpenItem() {
     p.x += pointerSpeed * dt;
     pointer.SetPosition(p);
     if (failThreshold && p.x > X(failThreshold))
-        if (TouchAndDrag* blade = Blade()) blade->ResetPosition();
+        if (TouchAndDrag* blade = Blade()) {
+            blade->ResetPosition();
+            PlayerSettings::Vibrate(slipVibrationMs);  // the blade slipped off the stone
+        }
 }
 
 void SharpeningV2::ReleaseSharpening() {

@@ -25,6 +25,7 @@ public:
     float pointsRate = 30;           // points per second while grinding
     float goodReleaseBonus = 90;
     float greatReleaseBonus = 150;
+    int slipVibrationMs = 60;  // the blade slipping off the stone
     float gameLength = 15;                // seconds of the countdown
     std::string shopScene = "ShopScene";  // where the results panel leads back to
 

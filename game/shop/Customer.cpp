@@ -16,6 +16,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/TextLabel.h"
 #include "game/inventory/InventorySystem.h"
+#include "game/presentation/PlayerSettings.h"
 #include "game/shop/CounterItem.h"
 #include "game/shop/ShopManager.h"
 #include "game/shop/ShopUI.h"
@@ -29,6 +30,7 @@ void Customer::Bind(ClassBinder<Customer>& b) {
     b.Method("SetTalking", &Customer::SetTalking);
     b.Method("SetCharacter", &Customer::SetCharacter);
     b.Field("speechCanvas", &Customer::speechCanvas);
+    b.Field("saleVibrationMs", &Customer::saleVibrationMs);
     b.Field("shopUI", &Customer::shopUI);
     b.Field("sendAwayButton", &Customer::sendAwayButton);
     b.Field("greetDelay", &Customer::greetDelay);
@@ -201,6 +203,7 @@ void Customer::MakeSale() {
     }
     ledger->UpdateMoney(offeredPrice);
     ledger->CountSale(offeredPrice, *presentedItem);
+    PlayerSettings::Vibrate(saleVibrationMs);
     if (SceneObject* counterObject = Engine::Current().FindWithTag("item")) {
         if (auto* counter = counterObject->GetComponent<CounterItem>()) {
             if (counter->GetItem() == presentedItem || !counter->GetItem()) counter->ClearItem();

@@ -54,6 +54,7 @@ public:
     int32_t idealPrice = 0;                      // the fair price
     int32_t maxPrice = 0;                        // the most it will pay
     int32_t offeredPrice = 0;                    // the last valid offer
+    int saleVibrationMs = 40;                    // a short buzz when the coins change hands
     bool awaitingOffer = false;                  // the price field is out and an offer will be judged
 
     void OnCreate() override;

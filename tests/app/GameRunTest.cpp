@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/Runner.h"
+#include "app/TempFolder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/JsonFile.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
@@ -75,7 +76,9 @@ TEST(GameRun, RunGameGivesTheSameStateAsSteppingByHand) {
     const auto dump = [](bool byHand) {
         HeadlessPlatform platform;
         std::ostringstream out, err;
-        const std::string file = MakeTemporaryFolder() + "/state.json";
+        const std::string folder = MakeTemporaryFolder();
+        const TempFolder removedAtEnd(folder);
+        const std::string file = folder + "/state.json";
         RunOptions o = Headless({"--scene", "ShopScene", "--seconds", "0.25", "--seed", "5", "--dump-state", file});
         int status = 0;
         if (byHand) {

@@ -7,6 +7,7 @@ const path = require("node:path");
 const fs = require("node:fs");
 const { serve } = require("./server");
 const { launch, PHONE, watch } = require("./browser");
+const { AxeBuilder } = require("@axe-core/playwright");
 
 const OUT = path.resolve(process.env.SMITHY_WEB_OUT || path.join(__dirname, "../../.build/web-out"));
 let server, browser;
@@ -69,6 +70,16 @@ test("the page plays as a phone in landscape, keeps its data and starts offline"
   await firstFrame(page);
   assert.equal(await page.locator("#cover").isVisible(), false, "the loading cover stays up after the first frame");
   assert.equal(await page.locator("#rotate").isVisible(), false, "the rotate hint shows in landscape");
+
+  // The page as assistive technology meets it: the canvas in a labelled main landmark with a
+  // fallback text, a manifest with an id, and nothing an automated accessibility check finds.
+  assert.equal(await page.locator("main canvas#canvas").count(), 1, "the canvas is not inside a main landmark");
+  assert.ok(await page.locator("main").getAttribute("aria-label"), "the main landmark has no label");
+  assert.ok((await page.locator("#canvas").textContent()).trim().length > 40, "the canvas has no fallback text");
+  const manifest = await page.evaluate(async () => (await fetch(document.querySelector('link[rel="manifest"]').href)).json());
+  assert.ok(manifest.id, "the web manifest has no id");
+  const axe = await new AxeBuilder({ page }).analyze();
+  assert.deepEqual(axe.violations.map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target.join(" ")).join(", ")})`), []);
 
   // The canvas fills the window at the device's pixel ratio.
   const size = await page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/TextSize.h"
 #include "game/shop/ShopUI.h"
 #include "tests/game/GameTestHelpers.h"
 #include "tests/game/SellingTestSupport.h"
@@ -285,17 +286,23 @@ TEST_F(AtTheCounter, EveryLineFitsTheBubble) {
     TextLabel* box = customer->speechBox.get();
     ASSERT_NE(box, nullptr);
     int lines = 0;
-    for (const char* name : {"Bramble", "Mags", "Whisper"}) {
-        customer->SetCharacter(ContentLibrary::Instance().Get<CharacterData>(name));
-        for (const auto& [state, said] : customer->responseDict)
-            for (const std::string& line : said) {
-                box->SetText(line);
-                EXPECT_TRUE(box->layout().fits) << name << ": " << line;
-                EXPECT_GE(box->shownFontSize(), box->fontSizeMin) << line;
-                ++lines;
-            }
+    // With larger text too, where a line may not shrink below 16 CSS px on a 915 x 412 phone.
+    for (const bool larger : {false, true}) {
+        TextSize::SetLarger(larger);
+        const float least = larger ? 48.82f : box->fontSizeMin;
+        for (const char* name : {"Bramble", "Mags", "Whisper"}) {
+            customer->SetCharacter(ContentLibrary::Instance().Get<CharacterData>(name));
+            for (const auto& [state, said] : customer->responseDict)
+                for (const std::string& line : said) {
+                    box->SetText(line);
+                    EXPECT_TRUE(box->layout().fits) << name << ": " << line;
+                    EXPECT_GE(box->shownFontSize(), least) << line;
+                    ++lines;
+                }
+        }
     }
-    EXPECT_GT(lines, 30);
+    TextSize::SetLarger(false);
+    EXPECT_GT(lines, 60);
 }
 
 }  // namespace

@@ -50,7 +50,11 @@ float LargestStep(const std::vector<float>& s, size_t from = 0, size_t to = SIZE
 [[noreturn]] void PlayScript(const fs::path& conf) {
     setenv("ALSOFT_CONF", conf.c_str(), 1);
     unsetenv("ALSOFT_DRIVERS");
-    Game game = Game::Headless({});
+    // The child ends with _exit, which runs no destructors: its data folder is the test's own.
+    GameOptions options;
+    options.dataDir = (conf.parent_path() / "data").string();
+    fs::create_directories(options.dataDir);
+    Game game = Game::Headless(options);
     AudioBackend::SetPreferred(AudioBackend::Kind::Device);
     if (!game.Load(kPrefab).empty()) _exit(10);
     AudioManager* am = AudioManager::instance.get();

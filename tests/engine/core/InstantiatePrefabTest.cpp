@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "tests/engine/harness/EngineHarness.h"
+#include "tests/engine/harness/ScratchFolders.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/JsonFile.h"
@@ -22,8 +23,8 @@ public:
 };
 
 std::filesystem::path Assets() {
-    auto root = std::filesystem::temp_directory_path() / ("hh-prefab-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(root);
+    static ScratchFolders made("hh-prefab");
+    const auto root = made.Fresh("assets");
     const auto prefabs = root / "scenes" / "prefabs";
     std::filesystem::create_directories(prefabs);
     EXPECT_EQ(WriteFileAtomically(prefabs / "Crate.json", R"({"format": 1, "objects": [

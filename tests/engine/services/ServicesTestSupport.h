@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "tests/engine/harness/EngineHarness.h"
+#include "tests/engine/harness/ScratchFolders.h"
 #include "engine/core/Log.h"
 #include "engine/core/JsonFile.h"
 
@@ -25,14 +26,10 @@ inline int Logged(std::string_view part, LogLevel level) {
     return n;
 }
 
-// A fresh folder under the system's temporary folder.
+// A fresh folder under the system's temporary folder; every one made is removed when the test program ends.
 inline std::filesystem::path ScratchFolder(const std::string& name) {
-    static int counter = 0;
-    auto dir = std::filesystem::temp_directory_path() /
-               ("hh-services-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + "-" + name);
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
+    static ScratchFolders made("hh-services");
+    return made.Fresh(name);
 }
 
 inline void WriteText(const std::filesystem::path& file, const std::string& text) {
