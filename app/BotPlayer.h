@@ -105,7 +105,6 @@ private:
     double sellSince_ = 0;
     int offersMade_ = 0;
     BotStyle offerStyle_ = BotStyle::Fair;
-    bool talkedToday_ = false;
 
     // The games.
     BotStyle gameStyle_ = BotStyle::Fair;

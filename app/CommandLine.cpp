@@ -7,6 +7,8 @@
 #include "app/ParseDouble.h"
 
 namespace {
+constexpr int kSmallestScreen = 64, kLargestScreen = 8192;
+
 bool ParseNumber(const std::string& s, double& out) { return ParseDouble(s, out); }
 
 template <class T>
@@ -31,6 +33,8 @@ std::string UsageText() {
          [--dump-state FILE]              at the end, write the state as JSON
          [--dump-ui FILE]                 at the end, write what is on screen as JSON
          [--screenshot FILE]              at the end, write the last drawn frame as a PNG
+         [--screen WxH]                   the screen's size in pixels (headless: default 1920x1080)
+                                          and the window's on a desktop (default 1280x720)
          [--bench-frames N]               run N frames at the fixed step and report frame times
          [--dump-draw-list FILE]          at the end, write the last frame's quads as text and the
                                           atlas pages as FILE.pageN.png (quad_reference --replay)
@@ -111,6 +115,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             uint64_t s = 0;
             if (need(i, a, v) && !ParseNumber(v, s)) r.error = "--seed needs a whole number of 0 or more";
             else if (r.error.empty()) o.seed = s;
+        } else if (a == "--screen") {
+            if (need(i, a, v)) {
+                const size_t x = v.find_first_of("xX");
+                int w = 0, h = 0;
+                if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) ||
+                    w < kSmallestScreen || h < kSmallestScreen || w > kLargestScreen || h > kLargestScreen)
+                    r.error = "--screen needs WIDTHxHEIGHT in pixels, each from 64 to 8192 (as 2520x1080)";
+                else o.screen = ScreenPixels{w, h};
+            }
         } else if (a == "--bot") {
             uint64_t s = 0;
             if (need(i, a, v) && !ParseNumber(v, s)) r.error = "--bot needs a seed, a whole number of 0 or more";

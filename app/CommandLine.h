@@ -5,6 +5,12 @@
 #include <string>
 #include <vector>
 
+// A screen's size in pixels, as --screen WxH gives it.
+struct ScreenPixels {
+    int w = 0, h = 0;
+    bool operator==(const ScreenPixels&) const = default;
+};
+
 struct RunOptions {
     bool headless = false;
     std::string scene;              // empty: the first scene of the scene list
@@ -17,6 +23,7 @@ struct RunOptions {
     std::string dumpState;
     std::string dumpUi;
     std::string screenshot;
+    std::optional<ScreenPixels> screen;  // the headless screen, the window's size on a desktop
     std::string dumpDrawList;  // the last frame's quads and atlas pages, for bench/reference
     std::optional<long long> benchFrames;
     std::string playSound;          // a clip to play through the sound device, then exit

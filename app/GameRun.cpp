@@ -136,7 +136,11 @@ bool GameRun::Start() {
     PlatformOptions popts;
     popts.vsync = !o_.benchFrames.has_value();
     popts.frameCap = !o_.benchFrames.has_value();
-    if (o_.benchFrames) {  // measured at the reference size, as bench/reference draws
+    if (o_.screen) {
+        popts.width = o_.screen->w;
+        popts.height = o_.screen->h;
+        popts.screenGiven = true;
+    } else if (o_.benchFrames) {  // measured at the reference size, as bench/reference draws
         popts.width = 1920;
         popts.height = 1080;
     }
@@ -183,6 +187,7 @@ bool GameRun::Step() {
     const double step = 1.0 / o_.fps;
     events_.clear();
     if (!platform_.Poll(events_)) return false;
+    Screen::SetSafeArea(platform_.SafeArea());
     double dt = step;
     if (!o_.virtualTime()) {
         const double now = platform_.Now();

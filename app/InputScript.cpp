@@ -146,6 +146,10 @@ ScriptParse ParseInputScript(const std::string& text, const std::string& fileNam
             if (!args(1)) return fail("tap-object needs one object name (in double quotes if it has spaces)");
             e.type = ScriptEvent::Type::TapObject;
             e.name = w[2];
+        } else if (ev == "type") {
+            if (!args(1)) return fail("type needs the text to type (in double quotes if it has spaces)");
+            e.type = ScriptEvent::Type::Type;
+            e.name = w[2];
         } else if (ev == "drag") {
             if (!args(2)) return fail("drag needs FROM_NAME TO_NAME");
             e.type = ScriptEvent::Type::Drag;

@@ -1,11 +1,13 @@
 #pragma once
 // Scripted input: one event a line, "SECONDS EVENT ARGS", in rising time order; '#' starts a
-// comment line. Coordinates are in the 1920 x 1080 reference layout, origin bottom left.
+// comment line. Coordinates are in the reference layout (1920 x 1080 on the default screen), origin
+// bottom left.
 //
 //   0.5 press Space
 //   1.0 tap 960 540
 //   1.2 tap-text Start
 //   2.0 drag "Counter Item" Customer
+//   3.0 type 24
 #include <string>
 #include <vector>
 
@@ -25,7 +27,8 @@ struct ScriptEvent {
         Tap,
         TapObject,
         TapText,
-        Drag
+        Drag,
+        Type  // typed text, as a keyboard's text input delivers it
     };
     double time = 0;
     Type type = Type::Press;

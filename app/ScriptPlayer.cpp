@@ -79,6 +79,12 @@ void ScriptPlayer::Fire(const ScriptEvent& e, Engine& engine) {
             break;
         }
         case ScriptEvent::Type::Tap: tapAt(p); break;
+        case ScriptEvent::Type::Type: {
+            InputEvent t = ev(T::Text);
+            t.text = e.name;
+            Queue(0, t);
+            break;
+        }
         case ScriptEvent::Type::TapObject: {
             auto at = LocateObject(engine, e.name);
             if (!at) {

@@ -41,6 +41,7 @@
 #include "game/presentation/LocaleSelector.h"
 #include "game/presentation/PlayerSettings.h"
 #include "game/presentation/Popup.h"
+#include "game/presentation/ZoneLegend.h"
 #include "game/presentation/ScreenShot.h"
 #include "game/presentation/SequenceAnimator.h"
 #include "game/presentation/setActive.h"
@@ -55,6 +56,7 @@
 #include "game/sharpening/TouchAndDrag.h"
 #include "game/shop/CounterItem.h"
 #include "game/shop/Customer.h"
+#include "game/shop/NotebookUI.h"
 #include "game/shop/MaterialsMenuToggle.h"
 #include "game/shop/ShopManager.h"
 #include "game/shop/ShopUI.h"
@@ -65,6 +67,8 @@
 #include "game/robbery/InputSequenceManager.h"
 #include "game/robbery/TutorialPopup.h"
 #include "game/shop/DayLabel.h"
+// The first day's hints
+#include "game/hints/FirstDayHints.h"
 
 void RegisterGameClasses() {
     auto& classes = ClassRegistry::Instance();
@@ -141,7 +145,13 @@ void RegisterGameClasses() {
     classes.Register<SaveButton>("SaveButton");
     classes.Register<StorageNotice>("StorageNotice");
     classes.Register<Ads>("Ads");
+    // The smith's notebook.
+    classes.Register<NotebookUI>("NotebookUI");
     // The player's comfort settings: larger text, reduced motion, vibration.
     classes.Register<PlayerSettings>("PlayerSettings");
     classes.Register<Initialize>("Initialize");
+    // The first day's hints
+    classes.Register<FirstDayHints>("FirstDayHints");
+    // The names over the zones of the bars, the first time a player meets each bar.
+    classes.Register<ZoneLegend>("ZoneLegend");
 }

@@ -59,6 +59,7 @@ void Announce() {
         ledger->changed.Emit(LedgerChange::Money);
         ledger->changed.Emit(LedgerChange::Reputation);
         ledger->changed.Emit(LedgerChange::Stock);
+        ledger->changed.Emit(LedgerChange::Notebook);
     }
     if (InventorySystem* store = InventorySystem::instance.get()) {
         store->changed.Emit(InventoryChange::ItemRemoved);
@@ -84,6 +85,8 @@ void Gather(GameManager& m) {
                     {"bestSale", ledger->bestSale},        {"raidsWon", ledger->raidsWon},
                     {"raidsLost", ledger->raidsLost}};
         m.bestSaleItem = ledger->bestSaleItem;
+        m.notebook = ledger->notebook;
+        m.introducedToday = ledger->introducedToday;
     }
     if (InventorySystem* store = InventorySystem::instance.get()) {
         m.inventorySaveData.clear();
@@ -119,6 +122,12 @@ void Restore(GameManager& m) {
         ledger->raidsWon = tally("raidsWon");
         ledger->raidsLost = tally("raidsLost");
         ledger->bestSaleItem = ledger->bestSale > 0 ? m.bestSaleItem : std::string();
+        ledger->notebook = m.notebook;
+        std::erase_if(ledger->notebook.pages, [](const Notebook::Page& page) {
+            if (CharacterNamed(page.character)) return false;
+            Skip("notebook", "unknown character '" + page.character + "'");
+            return true;
+        });
         ledger->HoveredItem = m.pickedKind.empty() ? nullptr : KindNamed(m.pickedKind);
         if (!m.pickedKind.empty() && !ledger->HoveredItem) Skip("pickedKind", "unknown item '" + m.pickedKind + "'");
 
@@ -132,6 +141,7 @@ void Restore(GameManager& m) {
             ledger->BasicQueue();
         } else {
             ledger->npcQueue = std::move(queue);
+            ledger->introducedToday = m.introducedToday;
             ledger->npcQueueIndex = std::clamp(m.queueIndex, 0, static_cast<int32_t>(ledger->npcQueue.size()) - 1);
             ledger->itemsSold.clear();
             for (const auto& s : m.givenItems) {

@@ -24,14 +24,14 @@ Vec3 Camera::ScreenToWorldPoint(Vec2 p) const {
     const Vec2 ref = Screen::ScreenToReference(p);
     const float unitsPerRef = 2 * orthographicSize / Screen::kReferenceHeight;
     const Vec3 c = transform().position();
-    return {c.x + (ref.x - Screen::kReferenceWidth / 2) * unitsPerRef,
+    return {c.x + (ref.x - Screen::ReferenceWidth() / 2) * unitsPerRef,
             c.y + (ref.y - Screen::kReferenceHeight / 2) * unitsPerRef, 0};
 }
 
 Vec2 Camera::WorldToScreenPoint(Vec3 w) const {
     const float unitsPerRef = 2 * orthographicSize / Screen::kReferenceHeight;
     const Vec3 c = transform().position();
-    const Vec2 ref{(w.x - c.x) / unitsPerRef + Screen::kReferenceWidth / 2,
+    const Vec2 ref{(w.x - c.x) / unitsPerRef + Screen::ReferenceWidth() / 2,
                    (w.y - c.y) / unitsPerRef + Screen::kReferenceHeight / 2};
     return Screen::ReferenceToScreen(ref);
 }

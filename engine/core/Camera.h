@@ -1,6 +1,7 @@
 #pragma once
-// The world camera: orthographic, looking at its object's position. It shows a 16:9 region
-// `2 * orthographicSize` world units tall, drawn into the same letterboxed area as the canvases.
+// The world camera: orthographic, looking at its object's position. It shows a region
+// `2 * orthographicSize` world units tall and as wide as the screen's layout (4:3 to 21:9), drawn
+// into the same area as the canvases.
 #include "engine/core/ClassBinder.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"

@@ -75,9 +75,11 @@ struct EngineClock {
     std::string dataFolder;
 };
 
-// The screen the engine draws on, in pixels; the reference layout until a platform says otherwise.
+// The screen the engine draws on, in pixels (the default layout's size until a platform says
+// otherwise), and the insets of its safe area.
 struct ScreenSize {
     int w = 1920, h = 1080;
+    Insets safe;
 };
 
 class Engine {

@@ -1,6 +1,7 @@
 #include "engine/core/Input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 
 #include "engine/core/Engine.h"
@@ -122,6 +123,16 @@ void InputState::Reset() { *this = InputState{}; }
 bool InputState::anyKey() const {
     return std::any_of(held_.begin(), held_.end(), [](bool b) { return b; }) || mouseHeld_[0] || mouseHeld_[1] ||
            mouseHeld_[2] || !touches_.empty();
+}
+
+void InputState::ConsumeKeyDown(Key k) {
+    const size_t i = Index(k);
+    if (i >= kKeys || !down_[i]) return;
+    down_[i] = false;
+    // Still "any key" if something else went down: another key, a mouse button or a finger.
+    anyKeyDown_ = std::any_of(down_.begin(), down_.end(), [](bool b) { return b; }) || mouseDown_[0] ||
+                  mouseDown_[1] || mouseDown_[2] ||
+                  std::any_of(touches_.begin(), touches_.end(), [](const Touch& t) { return t.phase == TouchPhase::Began; });
 }
 
 void InputState::BeginFrame(const std::vector<InputEvent>& events) {
@@ -276,18 +287,44 @@ void Screen::SetSize(int w, int h) {
     Size().w = std::max(1, w);
     Size().h = std::max(1, h);
 }
+float Screen::ReferenceWidth() {
+    const float shape = static_cast<float>(Size().w) / static_cast<float>(Size().h);
+    return std::clamp(kReferenceHeight * shape, kNarrowestWidth, kWidestWidth);
+}
+Rect Screen::ReferenceRect() { return {0, 0, ReferenceWidth(), kReferenceHeight}; }
+void Screen::SetSafeArea(Insets pixels) {
+    auto sane = [](float v) { return std::isfinite(v) ? std::max(0.0f, v) : 0.0f; };
+    Size().safe = {sane(pixels.left), sane(pixels.right), sane(pixels.top), sane(pixels.bottom)};
+}
+Insets Screen::SafeAreaPixels() { return Size().safe; }
+Insets Screen::SafeAreaInsets() {
+    const Insets px = Size().safe;
+    const float s = std::max(ReferenceScale(), 1e-6f);
+    // A bar already keeps the layout away from that edge of the screen.
+    const Vec2 bar = ReferenceToScreen({0, 0});
+    auto in = [&](float inset, float barSize) { return std::max(0.0f, inset - barSize) / s; };
+    Insets r{in(px.left, bar.x), in(px.right, bar.x), in(px.top, bar.y), in(px.bottom, bar.y)};
+    // Never more than a third of the layout from one side: a page reporting nonsense still plays.
+    const float maxX = ReferenceWidth() / 3, maxY = kReferenceHeight / 3;
+    r = {std::min(r.left, maxX), std::min(r.right, maxX), std::min(r.top, maxY), std::min(r.bottom, maxY)};
+    return r;
+}
+Rect Screen::SafeReferenceRect() {
+    const Insets i = SafeAreaInsets();
+    return {i.left, i.bottom, ReferenceWidth() - i.left - i.right, kReferenceHeight - i.top - i.bottom};
+}
 float Screen::ReferenceScale() {
-    return std::min(static_cast<float>(Size().w) / kReferenceWidth, static_cast<float>(Size().h) / kReferenceHeight);
+    return std::min(static_cast<float>(Size().w) / ReferenceWidth(), static_cast<float>(Size().h) / kReferenceHeight);
 }
 Vec2 Screen::ReferenceToScreen(Vec2 p) {
     const float s = ReferenceScale();
-    const Vec2 offset{(static_cast<float>(Size().w) - kReferenceWidth * s) / 2,
+    const Vec2 offset{(static_cast<float>(Size().w) - ReferenceWidth() * s) / 2,
                       (static_cast<float>(Size().h) - kReferenceHeight * s) / 2};
     return offset + p * s;
 }
 Vec2 Screen::ScreenToReference(Vec2 p) {
     const float s = ReferenceScale();
-    const Vec2 offset{(static_cast<float>(Size().w) - kReferenceWidth * s) / 2,
+    const Vec2 offset{(static_cast<float>(Size().w) - ReferenceWidth() * s) / 2,
                       (static_cast<float>(Size().h) - kReferenceHeight * s) / 2};
     return (p - offset) / s;
 }

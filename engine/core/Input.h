@@ -129,6 +129,9 @@ public:
     bool GetKeyUp(Key k) const { return up_[Index(k)]; }
     bool anyKeyDown() const { return anyKeyDown_; }
     bool anyKey() const;
+    // The UI took this frame's press of `k` (a Tab that moved the focus, an Enter that pressed a
+    // control): the game no longer sees it go down, nor counts it as "any key".
+    void ConsumeKeyDown(Key k);
 
     bool GetMouseButton(int b) const { return b >= 0 && b < 3 && mouseHeld_[b]; }
     bool GetMouseButtonDown(int b) const { return b >= 0 && b < 3 && mouseDown_[b]; }
@@ -179,13 +182,26 @@ public:
 };
 
 // The screen the game draws on, in pixels, and the landscape reference layout it is designed for.
+// The layout is always 1080 units tall; its width follows the screen's shape from 4:3 (1440) to
+// 21:9 (2520), so a phone or a tablet is filled edge to edge. Only a screen beyond those shapes
+// shows bars (beside or above and below the nearest of the two).
 class Screen {
 public:
-    static constexpr float kReferenceWidth = 1920, kReferenceHeight = 1080;
+    static constexpr float kReferenceHeight = 1080;
+    static constexpr float kNarrowestWidth = 1440, kWidestWidth = 2520, kDefaultWidth = 1920;
     static int width();
     static int height();
     static void SetSize(int w, int h);
-    // Letterboxed mapping between the reference layout and screen pixels.
+    // The layout's width for the current screen, and the whole layout as a rectangle.
+    static float ReferenceWidth();
+    static Rect ReferenceRect();
+    // The parts of the screen a notch or a rounded corner hides, in screen pixels (from the
+    // platform) and in layout units; controls and text keep out of them.
+    static void SetSafeArea(Insets pixels);
+    static Insets SafeAreaPixels();
+    static Insets SafeAreaInsets();
+    static Rect SafeReferenceRect();
+    // Mapping between the reference layout and screen pixels (bars only beyond 4:3 and 21:9).
     static float ReferenceScale();
     static Vec2 ReferenceToScreen(Vec2 p);
     static Vec2 ScreenToReference(Vec2 p);

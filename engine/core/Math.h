@@ -38,5 +38,11 @@ struct Rect {
     constexpr bool operator==(const Rect&) const = default;
 };
 
+// Distances in from each edge of a rectangle (a screen's notch and rounded corners).
+struct Insets {
+    float left = 0, right = 0, top = 0, bottom = 0;
+    constexpr bool operator==(const Insets&) const = default;
+};
+
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 inline float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }

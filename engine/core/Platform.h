@@ -12,7 +12,8 @@
 
 struct PlatformOptions {
     std::string title = "Hammer & Haggle";
-    int width = 1280, height = 720;
+    int width = 1280, height = 720;  // the window's size, or a headless screen's when given
+    bool screenGiven = false;        // the size was asked for (a headless run otherwise uses 1920 x 1080)
     bool vsync = true;
     bool frameCap = true;  // honour Time::targetFrameRate(); off for benchmarks
 };
@@ -33,6 +34,9 @@ public:
     // Writes the last presented frame to a PNG; "" when fine.
     virtual std::string SaveScreenshot(const std::string& /*file*/) { return "this platform draws nothing to capture"; }
     virtual void Close() {}
+    // The parts of the screen a notch or a rounded corner hides, in screen pixels (none on a
+    // desktop). Asked once a frame; the layout keeps controls and text out of them.
+    virtual Insets SafeArea() { return {}; }
     // The per-user data folder when none is given (desktop: the platform's per-user path).
     virtual std::string DefaultDataFolder() { return {}; }
 

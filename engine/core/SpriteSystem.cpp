@@ -49,7 +49,7 @@ void SpriteSystem::DumpWorld(nlohmann::json& out) {
         const Vec2 corner = Screen::ScreenToReference({screen->x, screen->y});
         const float k = Screen::ReferenceScale();
         const Rect ref{corner.x, corner.y, screen->w / k, screen->h / k};
-        if (ref.x > Screen::kReferenceWidth || ref.y > Screen::kReferenceHeight || ref.x + ref.w < 0 ||
+        if (ref.x > Screen::ReferenceWidth() || ref.y > Screen::kReferenceHeight || ref.x + ref.w < 0 ||
             ref.y + ref.h < 0)
             continue;
         std::string path = o.name;

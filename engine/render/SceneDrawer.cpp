@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a
 Rect SceneDrawer::Viewport() {
     const float s = Screen::ReferenceScale();
     const Vec2 o = Screen::ReferenceToScreen({0, 0});
-    return {o.x, o.y, Screen::kReferenceWidth * s, Screen::kReferenceHeight * s};
+    return {o.x, o.y, Screen::ReferenceWidth() * s, Screen::kReferenceHeight * s};
 }
 
 void SceneDrawer::PackSceneOnce(Engine& engine) {
@@ -66,8 +67,27 @@ void SceneDrawer::Build(Engine& engine, DrawList& out) {
     clearColor_ = cam ? cam->backgroundColor : Color{0.12f, 0.10f, 0.09f, 1};
     DrawWorld(engine, cam, out);
     DrawParticles(engine, cam, out);
-    if (auto* ui = engine.FindSystem<UiSystem>())
+    if (auto* ui = engine.FindSystem<UiSystem>()) {
         for (Canvas* c : ui->CanvasesInDrawOrder()) DrawCanvas(*c, out);
+        if (const std::optional<Rect> ring = ui->keyboardFocus().Ring()) DrawFocusRing(*ring, out);
+    }
+}
+
+void SceneDrawer::DrawFocusRing(const Rect& reference, DrawList& out) {
+    // Gold on a dark edge, a little outside the control, so it reads on light and dark alike.
+    const float s = Screen::ReferenceScale();
+    const Vec2 a = Screen::ReferenceToScreen({reference.x, reference.y});
+    const AtlasRegion& w = atlas_.white();
+    auto frame = [&](float gap, float width, Color c) {
+        const float g = gap * s, t = width * s;
+        const Rect r{a.x - g, a.y - g, reference.w * s + 2 * g, reference.h * s + 2 * g};
+        out.AddRect(w.page, {r.x, r.y, r.w, t}, w.u0, w.v0, w.u1, w.v1, c);
+        out.AddRect(w.page, {r.x, r.y + r.h - t, r.w, t}, w.u0, w.v0, w.u1, w.v1, c);
+        out.AddRect(w.page, {r.x, r.y + t, t, r.h - 2 * t}, w.u0, w.v0, w.u1, w.v1, c);
+        out.AddRect(w.page, {r.x + r.w - t, r.y + t, t, r.h - 2 * t}, w.u0, w.v0, w.u1, w.v1, c);
+    };
+    frame(14, 12, Color{0x3A / 255.0f, 0x24 / 255.0f, 0x18 / 255.0f, 1});
+    frame(11, 6, Color{0xF2 / 255.0f, 0xC1 / 255.0f, 0x4E / 255.0f, 1});
 }
 
 SceneDrawer::Part SceneDrawer::PartOf(const Component& c) {

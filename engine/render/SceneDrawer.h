@@ -39,6 +39,7 @@ private:
     void DrawWorld(Engine& engine, Camera* cam, DrawList& out);
     void DrawParticles(Engine& engine, Camera* cam, DrawList& out);
     void DrawCanvas(Canvas& canvas, DrawList& out);
+    void DrawFocusRing(const Rect& reference, DrawList& out);
     void DrawElement(SceneObject& o, const Rect& reference, DrawList& out);
     void DrawPicture(const Image& img, const AtlasRegion& reg, const Rect& screen, DrawList& out);
     void DrawLabel(const TextLabel& label, const Rect& reference, DrawList& out);

@@ -1,6 +1,6 @@
 #pragma once
-// A screen-space layer of UI over the 1920 x 1080 reference layout, scaled to fit the screen and
-// letterboxed. Its children draw in hierarchy order; canvases draw by sortingOrder (then by the
+// A screen-space layer of UI over the reference layout (1080 tall, as wide as the screen's shape
+// from 4:3 to 21:9), scaled to fill the screen. Its children draw in hierarchy order; canvases draw by sortingOrder (then by the
 // order they were enabled). Enabling a canvas shows it; disabling hides it.
 #include "engine/core/ClassBinder.h"
 #include "engine/core/Component.h"

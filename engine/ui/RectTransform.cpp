@@ -1,14 +1,46 @@
 #include "engine/ui/RectTransform.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 #include "engine/core/Input.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 
 namespace {
-constexpr Rect kReference{0, 0, Screen::kReferenceWidth, Screen::kReferenceHeight};
+Rect FullLayout() { return Screen::ReferenceRect(); }
 
+bool ShowsText(const SceneObject& o) {
+    for (const auto& c : o.components())
+        if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->kind() == Graphic::Kind::Text) return true;
+    return false;
+}
+
+// The rectangle an element's anchors measure: its parent's, with each edge that lies on an edge of
+// the screen pulled in past the notch or rounded corner there, on the sides the element is
+// anchored towards (a centred element stays centred). A picture stretched across an axis (a
+// backdrop, a dimming cover) still reaches the screen's edges on it; its own children are kept in
+// again by the same rule, since their parent then lies on the edge.
+Rect AnchorFrame(const RectTransform& rt, Rect P) {
+    const Insets in = Screen::SafeAreaInsets();
+    if (in == Insets{}) return P;
+    const Rect full = FullLayout();
+    constexpr float kNear = 0.5f;
+    const bool text = ShowsText(rt.gameObject());
+    const bool acrossX = !text && rt.anchorMin.x <= 0 && rt.anchorMax.x >= 1;
+    const bool acrossY = !text && rt.anchorMin.y <= 0 && rt.anchorMax.y >= 1;
+    float left = P.x, right = P.x + P.w, bottom = P.y, top = P.y + P.h;
+    if (!acrossX) {
+        if (rt.anchorMin.x < 0.5f && left <= full.x + kNear) left = std::max(left, full.x + in.left);
+        if (rt.anchorMax.x > 0.5f && right >= full.x + full.w - kNear) right = std::min(right, full.x + full.w - in.right);
+    }
+    if (!acrossY) {
+        if (rt.anchorMin.y < 0.5f && bottom <= full.y + kNear) bottom = std::max(bottom, full.y + in.bottom);
+        if (rt.anchorMax.y > 0.5f && top >= full.y + full.h - kNear) top = std::min(top, full.y + full.h - in.top);
+    }
+    return {left, bottom, std::max(0.0f, right - left), std::max(0.0f, top - bottom)};
+}
 const RectTransform* ParentRect(const RectTransform& rt) {
     for (Transform* p = rt.gameObject().transform().parent(); p; p = p->parent()) {
         if (auto* r = RectTransform::Of(p->gameObject())) return r;
@@ -35,12 +67,29 @@ Rect RectTransform::UnscaledRect(Rect parent) const {
     return {pivotPos.x - sz.x * pivot.x, pivotPos.y - sz.y * pivot.y, sz.x, sz.y};
 }
 
-Vec2 RectTransform::cumulativeScale() const {
+float RectTransform::FitFactor(Rect P, Vec2 sp) const {
+    if (!shrinkToFit || sp.x == 0) return 1;
+    const float available = P.w / std::abs(sp.x);
+    const float wide = std::abs(UnscaledRect({0, 0, available, P.h / (sp.y == 0 ? 1 : sp.y)}).w *
+                                gameObject().transform().localScale.x);
+    return wide > available && wide > 0 ? available / wide : 1;
+}
+
+Vec2 RectTransform::ScaleInTree() const {
     Vec2 s = OwnScale(*this);
+    if (!shrinkToFit) return s;
+    const RectTransform* parent = ParentRect(*this);
+    const Rect P = AnchorFrame(*this, parent ? parent->ReferenceRect() : FullLayout());
+    const float k = FitFactor(P, parent ? parent->cumulativeScale() : Vec2{1, 1});
+    return {s.x * k, s.y * k};
+}
+
+Vec2 RectTransform::cumulativeScale() const {
+    Vec2 s = ScaleInTree();
     if (IsCanvasRoot(*this)) return {1, 1};
     for (const RectTransform* p = ParentRect(*this); p; p = ParentRect(*p)) {
         if (IsCanvasRoot(*p)) break;
-        const Vec2 ps = OwnScale(*p);
+        const Vec2 ps = p->ScaleInTree();
         s = {s.x * ps.x, s.y * ps.y};
     }
     return s;
@@ -55,12 +104,17 @@ RectTransform* RectTransform::Of(const SceneObject& o) {
     return nullptr;
 }
 
-Rect RectTransform::RectWithin(Rect P, Vec2 sp, Vec2& scale) const {
+Rect RectTransform::RectWithin(Rect parentRect, Vec2 sp, Vec2& scale) const {
     if (IsCanvasRoot(*this)) {
         scale = {1, 1};
-        return kReference;
+        return FullLayout();
     }
-    const Vec2 own = OwnScale(*this);
+    const Rect P = AnchorFrame(*this, parentRect);
+    Vec2 own = OwnScale(*this);
+    if (shrinkToFit) {
+        const float k = FitFactor(P, sp);
+        own = {own.x * k, own.y * k};
+    }
     scale = {sp.x * own.x, sp.y * own.y};
     if (sp.x == 0 || sp.y == 0) return {P.x, P.y, 0, 0};
     const Rect local = UnscaledRect({0, 0, P.w / sp.x, P.h / sp.y});
@@ -83,13 +137,13 @@ Rect RectTransform::RectWithin(Rect P, Vec2 sp, Vec2& scale) const {
 Rect RectTransform::ReferenceRect() const {
     const RectTransform* parent = ParentRect(*this);
     Vec2 scale;
-    return RectWithin(parent ? parent->ReferenceRect() : kReference, parent ? parent->cumulativeScale() : Vec2{1, 1},
+    return RectWithin(parent ? parent->ReferenceRect() : FullLayout(), parent ? parent->cumulativeScale() : Vec2{1, 1},
                       scale);
 }
 
 Rect RectTransform::ParentReferenceRect() const {
     const RectTransform* parent = ParentRect(*this);
-    return parent ? parent->ReferenceRect() : kReference;
+    return parent ? parent->ReferenceRect() : FullLayout();
 }
 
 Rect RectTransform::ScreenRect() const {
@@ -102,9 +156,9 @@ Rect RectTransform::ScreenRect() const {
 bool RectTransform::ContainsScreenPoint(Vec2 p) const { return ScreenRect().Contains(p); }
 
 Vec2 RectTransform::size() const {
-    if (IsCanvasRoot(*this)) return {kReference.w, kReference.h};
+    if (IsCanvasRoot(*this)) return {Screen::ReferenceWidth(), Screen::kReferenceHeight};
     const RectTransform* parent = ParentRect(*this);
-    Rect P = parent ? parent->ReferenceRect() : kReference;
+    const Rect P = AnchorFrame(*this, parent ? parent->ReferenceRect() : FullLayout());
     Vec2 sp = parent ? parent->cumulativeScale() : Vec2{1, 1};
     if (sp.x == 0 || sp.y == 0) return {};
     const Rect local = UnscaledRect({0, 0, P.w / sp.x, P.h / sp.y});
@@ -136,4 +190,5 @@ void RectTransform::Bind(ClassBinder<RectTransform>& b) {
     b.Field("pivot", &RectTransform::pivot);
     b.Field("anchoredPosition", &RectTransform::anchoredPosition);
     b.Field("sizeDelta", &RectTransform::sizeDelta);
+    b.Field("shrinkToFit", &RectTransform::shrinkToFit);
 }

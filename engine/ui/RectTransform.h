@@ -1,7 +1,9 @@
 #pragma once
 // Where a UI element sits: a rectangle relative to its parent's rectangle (or the canvas, which
-// is the 1920 x 1080 reference layout). Anchors are fractions of the parent; with both anchors
-// equal the element has a fixed size (sizeDelta) at that point, with them apart it stretches.
+// is the reference layout: 1080 tall, as wide as the screen's shape, see Screen). Anchors are
+// fractions of the parent; with both anchors equal the element has a fixed size (sizeDelta) at
+// that point, with them apart it stretches. An edge of the parent that lies on the screen's edge
+// is measured from inside the screen's safe area, except by a backdrop stretched across it.
 // Positions are in reference units, origin bottom left; the object's local scale scales the
 // rectangle about its pivot, children included. The object's local position (x, y) adds to
 // anchoredPosition, in the same units; its rotation is not used for UI.
@@ -18,6 +20,9 @@ public:
     Vec2 pivot{0.5f, 0.5f};
     Vec2 anchoredPosition;     // pivot's offset from the anchor point (reference units)
     Vec2 sizeDelta{100, 100};  // size beyond the anchors' span
+    // Scaled down evenly, children included, as far as needed to fit the parent's width: a row of
+    // cards made for 16:9 still fits a 4:3 tablet, and keeps its full size on wider screens.
+    bool shrinkToFit = false;
 
     // The rectangle in the reference layout, scale included.
     Rect ReferenceRect() const;
@@ -47,4 +52,8 @@ public:
 
 private:
     Rect UnscaledRect(Rect parent) const;
+    // The shrink that fits the parent (1 when it fits, or when not asked for).
+    float FitFactor(Rect parent, Vec2 parentScale) const;
+    // The local scale with that shrink, found from the tree.
+    Vec2 ScaleInTree() const;
 };

@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/PointerDispatch.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
@@ -16,35 +17,10 @@ namespace {
 // Movement (reference units) before a press becomes a drag.
 constexpr float kDragThreshold = 10;
 
-bool Visible(const SceneObject& o) { return o.activeInHierarchy() && !o.destroyRequested(); }
-
-// The object itself or its nearest ancestor with a component that overrides the hook.
-SceneObject* Handler(SceneObject* o, uint32_t hook) {
-    for (; o; o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr) {
-        for (const auto& c : o->components())
-            if (c->hasHook(hook) && c->isActiveAndEnabled() && !c->destroyRequestedOrGone()) return o;
-        if (o->GetComponent<Canvas>()) return nullptr;
-    }
-    return nullptr;
-}
-
-template <class Fn>
-void Send(SceneObject* o, uint32_t hook, Fn fn) {
-    if (!o || !Visible(*o)) return;
-    // Components may be added or removed by the hook itself.
-    std::vector<Ref<Component>> targets;
-    for (const auto& c : o->components())
-        if (c->hasHook(hook)) targets.emplace_back(c.get());
-    for (auto& r : targets)
-        if (Component* c = r.get(); c && c->isActiveAndEnabled() && !c->destroyRequestedOrGone()) fn(*c);
-}
-
-bool TakesHits(const SceneObject& o) {
-    for (const auto& c : o.components())
-        if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->raycastTarget && g->isActiveAndEnabled())
-            return true;
-    return false;
-}
+using PointerDispatch::Handler;
+using PointerDispatch::Send;
+using PointerDispatch::TakesHits;
+using PointerDispatch::Visible;
 
 std::string PathOf(const SceneObject& o) {
     std::string p = o.name;
@@ -123,7 +99,7 @@ void Walk(SceneObject& o, Rect parent, Vec2 parentScale, const UiSystem::Element
 }  // namespace
 
 void UiSystem::ForEachElementWithRect(Canvas& canvas, const ElementVisitor& fn) {
-    Walk(canvas.gameObject(), {0, 0, Screen::kReferenceWidth, Screen::kReferenceHeight}, {1, 1}, fn);
+    Walk(canvas.gameObject(), Screen::ReferenceRect(), {1, 1}, fn);
 }
 
 SceneObject* UiSystem::HitTest(Vec2 screen) const { return HitTestExcluding(screen, nullptr); }
@@ -131,7 +107,7 @@ SceneObject* UiSystem::HitTest(Vec2 screen) const { return HitTestExcluding(scre
 SceneObject* UiSystem::HitTestExcluding(Vec2 screen, const SceneObject* excluded) const {
     // Nothing is drawn in the letterbox bars, so nothing there takes hits.
     const Vec2 ref = Screen::ScreenToReference(screen);
-    if (ref.x < 0 || ref.y < 0 || ref.x > Screen::kReferenceWidth || ref.y > Screen::kReferenceHeight) return nullptr;
+    if (ref.x < 0 || ref.y < 0 || ref.x > Screen::ReferenceWidth() || ref.y > Screen::kReferenceHeight) return nullptr;
     auto canvases = CanvasesInDrawOrder();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         SceneObject* top = nullptr;
@@ -157,10 +133,14 @@ bool UiSystem::IsScreenPointOverUi(Vec2 screen) {
     return ui && ui->HitTest(screen) != nullptr;
 }
 
-void UiSystem::RunStep() { RunPointers(); }
+void UiSystem::RunStep() {
+    focus_.Run(*this);
+    RunPointers();
+}
 
 void UiSystem::OnSceneUnloaded() {
     pointers_.clear();
+    focus_.Clear();
     std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
 }
 
@@ -193,6 +173,7 @@ void UiSystem::RunPointers() {
 }
 
 void UiSystem::PointerDown(int id, Vec2 p) {
+    focus_.PointerPressed(*this);
     PointerState s;
     s.pressPosition = s.last = p;
     SceneObject* hit = HitTest(p);
@@ -288,7 +269,7 @@ void UiSystem::DumpUi(nlohmann::json& out) {
             auto* rt = o.GetComponent<RectTransform>();
             if (!rt) return;
             const Rect r = rt->ReferenceRect();
-            if (r.x > Screen::kReferenceWidth || r.y > Screen::kReferenceHeight || r.x + r.w < 0 || r.y + r.h < 0)
+            if (r.x > Screen::ReferenceWidth() || r.y > Screen::kReferenceHeight || r.x + r.w < 0 || r.y + r.h < 0)
                 return;  // off screen
             bool interactable = false;
             if (auto* b = o.GetComponent<Button>()) interactable = b->interactable && b->isActiveAndEnabled();
@@ -301,6 +282,7 @@ void UiSystem::DumpUi(nlohmann::json& out) {
                                 {"rect", {r.x, r.y, r.w, r.h}},
                                 {"interactable", interactable},
                                 {"takesHits", TakesHits(o)}};
+            if (&o == focus_.focused()) e["focused"] = true;  // only then, so other dumps stay as they were
             out.push_back(std::move(e));
         });
     }

@@ -11,6 +11,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/KeyboardFocus.h"
 
 class Canvas;
 class RectTransform;
@@ -51,6 +52,8 @@ public:
     // takes hits, in the current engine (false when there is no UI at all).
     static bool IsScreenPointOverUi(Vec2 screen);
     long long NextEnableOrder() { return ++enableCounter_; }
+    // Tab, the arrows and Enter through the controls, and the ring that shows where they are.
+    const KeyboardFocus& keyboardFocus() const { return focus_; }
 
 private:
     struct PointerState {
@@ -67,4 +70,5 @@ private:
     std::vector<Ref<Canvas>> canvases_;
     std::map<int, PointerState> pointers_;
     long long enableCounter_ = 0;
+    KeyboardFocus focus_;
 };

@@ -38,6 +38,8 @@ void GameManager::Bind(ClassBinder<GameManager>& b) {
     b.State("scene", &GameManager::scene);
     b.State("season", &GameManager::season);
     b.State("bestSaleItem", &GameManager::bestSaleItem);
+    b.State("notebook", &GameManager::notebook);
+    b.State("introducedToday", &GameManager::introducedToday);
     b.Method("SaveGame", &GameManager::SaveGame);
     b.Method("LoadGame", &GameManager::LoadGameCall);
     b.Method("FromSave", &GameManager::FromSave);
@@ -167,6 +169,9 @@ bool GameManager::LoadGame() {
     scene = data->scene.value_or("");
     season = data->season;
     bestSaleItem = data->bestSaleItem.value_or("");
+    // An older file has no notebook: the smith starts an empty one.
+    notebook = data->notebook.value_or(Notebook{});
+    introducedToday = data->introducedToday;
     // An answer given on this device stays; one only in the file is taken over.
     if (data->consent && *data->consent && !consent) SetConsent(data->tracking.value_or(false));
     changed.Emit(GameChange::Loaded);

@@ -15,6 +15,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Signal.h"
 #include "game/flow/SaveData.h"
+#include "game/notebook/Notebook.h"
 
 // What a change of the manager was.
 enum class GameChange { Saved, SaveFailed, Loaded, Consent };
@@ -59,6 +60,9 @@ public:
     // "itemsSold", "moneyEarned", "bestSale", "raidsWon", "raidsLost"; and the best sale's kind.
     std::map<std::string, int32_t> season;
     std::string bestSaleItem;
+    // The smith's notebook, and who was already introduced on the day saved.
+    Notebook notebook;
+    std::vector<std::string> introducedToday;
 
     // A game saved in one of these scenes goes on there, as it was when the scene began (a
     // confirmed craft at the forge or the grindstone, the evening paper): a save in the middle

@@ -12,6 +12,7 @@
 #include "engine/services/Services.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/TextLabel.h"
+#include "game/HintProgress.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelChanger.h"
 #include "game/flow/SaveSystem.h"
@@ -228,6 +229,7 @@ void MainMenuManager::ConfirmNewGame() {
     AudioManager::Click();
     Show(newGamePopup, false);
     if (GameManager::Instance) GameManager::Instance->StartNewGame();
+    HintProgress::Restart();
     FadeToGame(gameScene);
 }
 

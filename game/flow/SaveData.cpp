@@ -21,6 +21,8 @@ SaveData::SaveData(const GameManager& m)
     if (m.consent) consent = true;
     if (m.tracking) tracking = true;
     if (!m.bestSaleItem.empty()) bestSaleItem = m.bestSaleItem;
+    if (!m.notebook.pages.empty()) notebook = m.notebook;
+    introducedToday = m.introducedToday;
 }
 
 std::string FieldCodec<itemSaveData>::Read(const json& j, itemSaveData& v, const FieldContext& ctx) {

@@ -10,6 +10,7 @@
 
 #include "engine/core/FieldCodec.h"
 #include "game/inventory/CraftedItem.h"
+#include "game/notebook/Notebook.h"
 
 class GameManager;
 
@@ -33,6 +34,8 @@ public:
     std::optional<bool> tracking;                       // the answer allowed collection
     std::map<std::string, int32_t> season;              // the season's tally so far
     std::optional<std::string> bestSaleItem;            // the kind of the season's best sale
+    std::optional<Notebook> notebook;                   // the smith's notebook, a page per customer met
+    std::vector<std::string> introducedToday;           // characters already introduced that day
 
     SaveData() = default;
     explicit SaveData(const GameManager& manager);

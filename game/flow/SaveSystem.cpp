@@ -195,6 +195,8 @@ std::string SaveSystem::ToJson(const SaveData& d) {
     if (d.tracking) o["tracking"] = *d.tracking;
     if (!d.season.empty()) o["season"] = d.season;
     if (d.bestSaleItem) o["bestSaleItem"] = *d.bestSaleItem;
+    if (d.notebook) o["notebook"] = ojson::parse(d.notebook->ToJson().dump());
+    if (!d.introducedToday.empty()) o["introducedToday"] = d.introducedToday;
     return o.dump();
 }
 
@@ -221,6 +223,9 @@ std::string SaveSystem::FromJson(const std::string& text, const std::string& fil
     d.tracking = r.Bool("tracking");
     d.season = r.Counts("season");
     d.bestSaleItem = r.Text("bestSaleItem");
+    if (doc.contains("notebook"))
+        d.notebook = Notebook::FromJson(doc["notebook"], [&](const std::string& why) { r.Warn("notebook", why); });
+    d.introducedToday = r.Texts("introducedToday");
     out = std::move(d);
     return {};
 }

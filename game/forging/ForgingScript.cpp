@@ -15,6 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiSystem.h"
+#include "game/FirstDaySteps.h"
 #include "game/forging/ForgeExit.h"
 #include "game/inventory/InventorySystem.h"
 #include "game/practice/PracticeRun.h"
@@ -142,6 +143,7 @@ void ForgingScript::Strike(float x) {
         case Grade::Great:
             ++greatTiming;
             score += 20;
+            FirstDaySteps::Tell(FirstDayStep::StrikeOnGreen);
             SetLabel(timingText, Text("greatstrike"));
             Log::Info("GREAT TIMING!!");
             PlayerSettings::Vibrate(greatVibrationMs);

@@ -15,6 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiSystem.h"
+#include "game/FirstDaySteps.h"
 #include "game/inventory/InventorySystem.h"
 #include "game/practice/PracticeRun.h"
 #include "game/presentation/AudioManager.h"
@@ -92,6 +93,8 @@ bool ForgingV2::StrikeTapped() {
     // Paused, the tap is the pause menu's; on a control (the pause button) it is the control's.
     if (Time::timeScale() <= 0) return false;
     const InputState& in = Input::State();
+    // The keyboard strikes with Space or Enter (a key the UI's focus used never reaches here).
+    if (in.GetKeyDown(Key::Space) || in.GetKeyDown(Key::Return)) return true;
     if (in.touchCount() == 0) return false;
     const Touch& first = in.GetTouch(0);
     return first.phase == TouchPhase::Began && !UiSystem::IsScreenPointOverUi(first.position);
@@ -107,6 +110,7 @@ void ForgingV2::Strike() {
         score += 300;
         ++perfect;
         PlayerSettings::Vibrate(bestVibrationMs);
+        FirstDaySteps::Tell(FirstDayStep::StrikeOnGreen);
     } else if (inYellow) {
         score += 200;
         ++great;

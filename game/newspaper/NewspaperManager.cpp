@@ -57,7 +57,7 @@ void NewspaperManager::ShowQuietDay() {
 }
 
 void NewspaperManager::BuildPage() {
-    const ShopManager& ledger = *ShopManager::instance;
+    ShopManager& ledger = *ShopManager::instance;
     for (size_t i = 0; i < ledger.npcQueue.size(); ++i) {
         // One record per customer served; a shorter record ends the page where it ends.
         if (i >= ledger.itemsSold.size()) break;
@@ -76,6 +76,8 @@ void NewspaperManager::BuildPage() {
             continue;
         }
         AddSection(picture ? *picture : nullptr, *headline, *story);
+        // What the paper said goes into the smith's notebook, beside the day's visit.
+        ledger.Note([&](Notebook& book) { book.Told(character->name, ledger.day, static_cast<int32_t>(outcome)); });
     }
 }
 
@@ -131,6 +133,9 @@ void NewspaperManager::OnFrame() {
     }
     const float wheel = Input::mouseScrollDelta().y;
     if (wheel != 0) Scroll(-wheel * wheelStep);  // the wheel turned away brings the top back
+    // The arrow keys read on as the wheel does (unless the UI's focus moved with them).
+    if (Input::GetKeyDown(Key::DownArrow)) Scroll(wheelStep);
+    if (Input::GetKeyDown(Key::UpArrow)) Scroll(-wheelStep);
 }
 
 void NewspaperManager::Scroll(float by) {

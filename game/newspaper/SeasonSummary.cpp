@@ -7,6 +7,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelChanger.h"
 #include "game/presentation/LocalText.h"
+#include "game/shop/NotebookText.h"
 #include "game/shop/ShopManager.h"
 
 namespace {
@@ -37,6 +38,12 @@ void SeasonSummary::OnFirstFrame() {
                                                   : LocalText("season.none"));
     Show(raidsWonText, std::to_string(ledger->raidsWon));
     Show(raidsLostText, std::to_string(ledger->raidsLost));
+    std::string lines;
+    for (const Notebook::Page& page : ledger->notebook.pages) {
+        if (!lines.empty()) lines += '\n';
+        lines += NotebookText::SeasonLine(page);
+    }
+    Show(notebookText, lines.empty() ? LocalText("notebook.nodays") : lines);
 }
 
 void SeasonSummary::NewSeason() {
@@ -65,6 +72,7 @@ void SeasonSummary::Bind(ClassBinder<SeasonSummary>& b) {
     b.Field("bestSaleText", &SeasonSummary::bestSaleText);
     b.Field("raidsWonText", &SeasonSummary::raidsWonText);
     b.Field("raidsLostText", &SeasonSummary::raidsLostText);
+    b.Field("notebookText", &SeasonSummary::notebookText);
     b.Field("shopScene", &SeasonSummary::shopScene);
     b.Field("menuScene", &SeasonSummary::menuScene);
     b.Method("NewSeason", &SeasonSummary::NewSeason);

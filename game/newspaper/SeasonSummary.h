@@ -11,6 +11,7 @@ class TextLabel;
 class SeasonSummary : public Component {
 public:
     Ref<TextLabel> daysText, madeText, soldText, earnedText, bestSaleText, raidsWonText, raidsLostText;
+    Ref<TextLabel> notebookText;  // a line per customer of the notebook: what it bought most, the best price
     std::string shopScene = "ShopScene";
     std::string menuScene = "MainMenu";
 

@@ -17,3 +17,12 @@ std::string LocalText(const std::string& key, std::initializer_list<std::string>
     if (!texts.initialized()) texts.Initialize();
     return FillIn(texts.Get(key), args);
 }
+
+std::string LanguageCode() {
+    LocalizationService& texts = Services::Localization();
+    if (!texts.initialized()) texts.Initialize();
+    const auto& languages = texts.languages();
+    const int i = texts.selectedIndex();
+    if (i < 0 || static_cast<size_t>(i) >= languages.size()) return "en";
+    return languages[static_cast<size_t>(i)].code;
+}

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/core/FieldContext.h"
@@ -104,6 +105,7 @@ void InputSequenceManager::LeaveEndScreen() {
     bool began = in.GetMouseButtonDown(0) && !UiSystem::IsScreenPointOverUi(in.mousePosition());
     for (const Touch& t : in.touches())
         began = began || (t.phase == TouchPhase::Began && !UiSystem::IsScreenPointOverUi(t.position));
+    began = began || in.GetKeyDown(Key::Space) || in.GetKeyDown(Key::Return);
     if (began && Time::frameCount() > endShownFrame_) endPressArmed_ = true;
     if (!endPressArmed_) return;
     leaving_ = true;
@@ -116,6 +118,18 @@ void InputSequenceManager::LeaveEndScreen() {
 // [SECTION] gestures
 
 void InputSequenceManager::ReadGesture() {
+    // On a keyboard the arrows are the swipes and Space or Enter the tap (a key the UI's focus
+    // used never reaches here).
+    if (TakesGestures() && !overlaySeen_) {
+        const std::pair<Key, InputType> keys[] = {{Key::Space, InputType::Tap},          {Key::Return, InputType::Tap},
+                                                  {Key::UpArrow, InputType::SwipeUp},    {Key::DownArrow, InputType::SwipeDown},
+                                                  {Key::LeftArrow, InputType::SwipeLeft}, {Key::RightArrow, InputType::SwipeRight}};
+        for (const auto& [key, gesture] : keys)
+            if (Input::GetKeyDown(key)) {
+                CheckInput(gesture);
+                break;
+            }
+    }
     if (Input::touchCount() < 1) return;
     const Touch t = Input::GetTouch(0);
     if (t.phase == TouchPhase::Began) {

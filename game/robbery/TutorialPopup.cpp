@@ -15,6 +15,8 @@ void TutorialPopup::OnFrame() {
     if (in.touchCount() > 0 && in.GetTouch(0).phase == TouchPhase::Began &&
         !UiSystem::IsScreenPointOverUi(in.GetTouch(0).position))
         pressed = true;
+    // The keyboard's tap.
+    if (in.GetKeyDown(Key::Space) || in.GetKeyDown(Key::Return)) pressed = true;
     if (pressed) HideTutorial();
 }
 

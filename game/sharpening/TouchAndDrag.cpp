@@ -1,10 +1,13 @@
 #include "game/sharpening/TouchAndDrag.h"
 
 #include "engine/core/Camera.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
+#include "game/sharpening/GrindstoneHandler.h"
 
 void TouchAndDrag::Bind(ClassBinder<TouchAndDrag>& b) {
     b.State("startPos", &TouchAndDrag::startPos);
@@ -51,7 +54,30 @@ bool TouchAndDrag::IsUnder(Vec2 screen) const {
     return false;
 }
 
+void TouchAndDrag::ReadKeys() {
+    // Paused, the keys are the pause menu's; a key the UI's focus used never reaches here.
+    if (Time::timeScale() <= 0) return;
+    if (!Input::GetKeyDown(Key::Space) && !Input::GetKeyDown(Key::Return)) return;
+    if (onStoneByKey_) {
+        ResetPosition();
+        return;
+    }
+    if (dragging) return;  // a finger has it
+    const GrindstoneHandler* stone = Engine::Current().FindObjectOfType<GrindstoneHandler>();
+    if (!stone) return;
+    // Where a finger would hold it: the blade's own collider over the middle of the stone's contact.
+    Vec2 at = stone->transform().position().xy();
+    if (const Collider2D* contact = stone->gameObject().GetComponent<Collider2D>()) at = contact->WorldShape().center;
+    const Vec3 here = transform().position();
+    if (const Collider2D* own = gameObject().GetComponent<Collider2D>()) at = at - (own->WorldShape().center - here.xy());
+    transform().SetPosition(Vec3{at.x, at.y, here.z});
+    dragging = true;
+    onStoneByKey_ = true;
+}
+
 void TouchAndDrag::OnFrame() {
+    ReadKeys();
+    if (onStoneByKey_) return;
     Vec2 screen;
     const Phase phase = ReadPointer(screen, lastMouse_);
     if (phase == Phase::None) return;
@@ -66,5 +92,6 @@ void TouchAndDrag::OnFrame() {
 
 void TouchAndDrag::ResetPosition() {
     dragging = false;
+    onStoneByKey_ = false;
     transform().SetPosition(startPos);
 }

@@ -4,6 +4,7 @@
 #include "engine/ui/DragCarry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/FirstDaySteps.h"
 
 Image* CounterItem::image() {
     // SetItem may come before the first frame (a screen placing an item at once).
@@ -22,6 +23,7 @@ void CounterItem::SetItem(std::shared_ptr<CraftedItem> newItem) {
         img->sprite = item && item->data ? item->data->icon : nullptr;
         img->SetEnabled(item != nullptr);
     }
+    if (item) FirstDaySteps::Tell(FirstDayStep::PlaceOnCounter);
 }
 
 void CounterItem::ClearItem() {

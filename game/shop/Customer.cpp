@@ -15,7 +15,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/TextLabel.h"
+#include "game/FirstDaySteps.h"
 #include "game/inventory/InventorySystem.h"
+#include "game/presentation/LocalText.h"
 #include "game/presentation/PlayerSettings.h"
 #include "game/shop/CounterItem.h"
 #include "game/shop/ShopManager.h"
@@ -118,11 +120,26 @@ void Customer::SetCharacter(std::shared_ptr<const CharacterData> data) {
     if (nameBox) nameBox->SetText(NPC->name);
     if (Image* picture = gameObject().GetComponent<Image>()) picture->sprite = NPC->characterSprite;
     SetupResponses();
+    // Met: the notebook has a page for it from now on, filled in as it reacts.
+    if (ShopManager* ledger = ShopManager::instance.get())
+        if (!ledger->notebook.Met(NPC->name)) ledger->Note([&](Notebook& book) { book.Meet(NPC->name); });
+}
+
+std::vector<std::string> Customer::GreetingLines() const {
+    const ShopManager* ledger = ShopManager::instance.get();
+    if (!NPC || !ledger) return NPC ? NPC->introText : std::vector<std::string>{};
+    const std::string language = LanguageCode();
+    if (ledger->IntroducedToday(NPC->name))
+        if (std::string back = NPC->WelcomeBack(language); !back.empty()) return {back};
+    if (const Notebook::Visit* last = ledger->notebook.LastVisitBefore(NPC->name, ledger->day))
+        if (std::string line = NPC->ReturnLine(static_cast<int>(last->outcome), ledger->day, language); !line.empty())
+            return {line};
+    return NPC->introText;
 }
 
 void Customer::SetupResponses() {
     std::map<SpeechState, std::vector<std::string>> table;
-    table[SpeechState::Intro] = NPC->introText;
+    table[SpeechState::Intro] = GreetingLines();
     if (const auto& c = NPC->customerData) {
         table[SpeechState::Happy] = c->happyText;
         table[SpeechState::Accept] = c->acceptText;
@@ -175,10 +192,14 @@ void Customer::TurnOffSpeechBox() {
     const bool buysNothing = !NPC || !NPC->customerData;
     switch (state) {
         case SpeechState::Intro:
-            if (buysNothing) Leave(nullptr);
-            else introduced_ = true;
+            if (buysNothing) {
+                Leave(nullptr, VisitOutcome::Nothing);
+            } else {
+                introduced_ = true;
+                if (ShopManager* ledger = ShopManager::instance.get()) ledger->MarkIntroduced(NPC->name);
+            }
             return;
-        case SpeechState::Reject: Leave(nullptr); return;
+        case SpeechState::Reject: Leave(nullptr, VisitOutcome::Nothing); return;
         case SpeechState::Happy:
         case SpeechState::Accept:
         case SpeechState::Disappoint:
@@ -198,11 +219,14 @@ void Customer::MakeSale() {
     if (!store) Log::Error("Customer: no inventory store to take the sold item from");
     if (!store || !store->TakeOut(presentedItem)) {
         Log::Warning("Customer: the item handed over is no longer in the inventory; no sale");
-        Leave(nullptr);
+        Leave(nullptr, VisitOutcome::Nothing);
         return;
     }
     ledger->UpdateMoney(offeredPrice);
     ledger->CountSale(offeredPrice, *presentedItem);
+    const bool loved = presentedItem->data && Loves(*presentedItem->data);
+    if (NPC && presentedItem->data)
+        ledger->Note([&](Notebook& book) { book.Paid(NPC->name, presentedItem->data->ID, offeredPrice); });
     PlayerSettings::Vibrate(saleVibrationMs);
     if (SceneObject* counterObject = Engine::Current().FindWithTag("item")) {
         if (auto* counter = counterObject->GetComponent<CounterItem>()) {
@@ -211,12 +235,29 @@ void Customer::MakeSale() {
             picture->SetEnabled(false);
         }
     }
-    Leave(presentedItem);
+    Leave(presentedItem, loved ? VisitOutcome::BoughtLoved : VisitOutcome::BoughtOther);
     ledger->RobberyCheck();
 }
 
-void Customer::Leave(std::shared_ptr<CraftedItem> sold) {
+bool Customer::Loves(const ItemData& kind) const {
+    if (!NPC || !NPC->customerData) return false;
+    const auto& loved = NPC->customerData->preferredItems;
+    return std::any_of(loved.begin(), loved.end(), [&](const auto& k) { return k && k->ID == kind.ID; });
+}
+
+void Customer::NoteReaction(const std::string& kind, Notebook::Reaction reaction) {
     ShopManager* ledger = ShopManager::instance.get();
+    if (!ledger || !NPC) return;
+    ledger->Note([&](Notebook& book) { book.Reacted(NPC->name, kind, reaction); });
+}
+
+void Customer::Leave(std::shared_ptr<CraftedItem> sold, VisitOutcome outcome) {
+    ShopManager* ledger = ShopManager::instance.get();
+    if (ledger && NPC) {
+        const std::string kind = sold && sold->data ? sold->data->ID : std::string();
+        const int32_t price = sold ? offeredPrice : 0;
+        ledger->Note([&](Notebook& book) { book.Visited(NPC->name, ledger->day, outcome, kind, price); });
+    }
     ShowPriceField(false);
     presentedItem.reset();
     state = SpeechState::Intro;
@@ -230,7 +271,7 @@ void Customer::Leave(std::shared_ptr<CraftedItem> sold) {
 
 void Customer::SendAway() {
     if (!WaitingForItem()) return;
-    Leave(nullptr);
+    Leave(nullptr, VisitOutcome::SentAway);
 }
 
 bool Customer::WaitingForItem() const {
@@ -268,6 +309,7 @@ void Customer::OnDrop(PointerEvent& e) {
     ShowPriceField(false);
     ReceiveItem(presentedItem);
     CalculatePriceThreshold(*presentedItem);
+    FirstDaySteps::Tell(FirstDayStep::HandOver);
 }
 
 void Customer::ReceiveItem(std::shared_ptr<CraftedItem> item) {
@@ -276,12 +318,14 @@ void Customer::ReceiveItem(std::shared_ptr<CraftedItem> item) {
     const auto sameKind = [&](const std::shared_ptr<const ItemData>& k) { return k && k->ID == item->data->ID; };
     if (std::any_of(tastes.rejectedItems.begin(), tastes.rejectedItems.end(), sameKind)) {
         state = SpeechState::Reject;
+        NoteReaction(item->data->ID, Notebook::Reaction::Refused);
         ChangeReputation(-10);
         TurnOnSpeechBox();
         return;
     }
     const bool loved = std::any_of(tastes.preferredItems.begin(), tastes.preferredItems.end(), sameKind);
     state = loved ? SpeechState::Happy : SpeechState::Accept;
+    NoteReaction(item->data->ID, loved ? Notebook::Reaction::Loved : Notebook::Reaction::Took);
     TurnOnSpeechBox();
 }
 
@@ -323,6 +367,8 @@ void Customer::OfferPrice(std::string input) {
     offeredPrice = offer;
     if (offer > maxPrice) {
         state = SpeechState::TooExpensive;
+        if (ShopManager* ledger = ShopManager::instance.get(); ledger && NPC && presentedItem->data)
+            ledger->Note([&](Notebook& book) { book.FoundTooDear(NPC->name, presentedItem->data->ID, offer); });
     } else if (offer > idealPrice) {
         state = SpeechState::HighPrice;
         ChangeReputation(-5);
@@ -335,6 +381,7 @@ void Customer::OfferPrice(std::string input) {
     }
     ShowPriceField(false);
     TurnOnSpeechBox();
+    FirstDaySteps::Tell(FirstDayStep::NamePrice);
 }
 
 void Customer::ChangeReputation(double by) {

@@ -15,6 +15,7 @@
 #include "engine/core/SceneObject.h"
 #include "game/content/CharacterData.h"
 #include "game/inventory/CraftedItem.h"
+#include "game/notebook/Notebook.h"
 #include "game/shop/PriceThresholds.h"
 
 class Canvas;
@@ -63,6 +64,10 @@ public:
     void OnDrop(PointerEvent& e) override;
 
     void SetCharacter(std::shared_ptr<const CharacterData> data);
+    // What the character says on arrival: the introduction on the first day; from the second
+    // day a line that follows from its last visit; one short line when it was already
+    // introduced today (the smith is back from the forge).
+    std::vector<std::string> GreetingLines() const;
     // The lines of a state for the current character; none when it has no such lines.
     const std::vector<std::string>& LinesOf(SpeechState s) const;
     // Shows the next line of the current state in the speech box; false once they are used up.
@@ -98,7 +103,9 @@ private:
     void TurnOnSpeechBox();
     void TurnOffSpeechBox();
     void MakeSale();
-    void Leave(std::shared_ptr<CraftedItem> sold);
+    void Leave(std::shared_ptr<CraftedItem> sold, VisitOutcome outcome);
+    bool Loves(const ItemData& kind) const;
+    void NoteReaction(const std::string& kind, Notebook::Reaction reaction);
     void ShowPriceField(bool show);
     void ChangeReputation(double by);
     void ScheduleGreeting();

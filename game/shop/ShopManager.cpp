@@ -46,6 +46,8 @@ void ShopManager::Bind(ClassBinder<ShopManager>& b) {
     b.State("bestSaleItem", &ShopManager::bestSaleItem);
     b.State("raidsWon", &ShopManager::raidsWon);
     b.State("raidsLost", &ShopManager::raidsLost);
+    b.State("notebook", &ShopManager::notebook);
+    b.State("introducedToday", &ShopManager::introducedToday);
     b.Method("NewSeason", &ShopManager::NewSeason);
     b.Method("UpdateMoney", &ShopManager::UpdateMoney);
     b.Method("incrementMaterials", &ShopManager::incrementMaterials);
@@ -216,6 +218,7 @@ void ShopManager::BasicQueue() {
     npcQueue = std::move(queue);
     itemsSold = {};
     npcQueueIndex = 0;
+    introducedToday.clear();
 }
 
 std::shared_ptr<const CharacterData> ShopManager::GetCurrentCharacter() const {
@@ -286,6 +289,7 @@ void ShopManager::NewSeason() {
     seasonOver = false;
     itemsMade = itemsSoldCount = moneyEarned = bestSale = raidsWon = raidsLost = 0;
     bestSaleItem.clear();
+    notebook.Clear();
     ResetQueue();
     ResetRecords();
     BasicQueue();
@@ -293,4 +297,20 @@ void ShopManager::NewSeason() {
     changed.Emit(LedgerChange::Money);
     changed.Emit(LedgerChange::Reputation);
     changed.Emit(LedgerChange::Stock);
+    changed.Emit(LedgerChange::Notebook);
+}
+
+// --- The notebook ---------------------------------------------------------------------------------
+
+void ShopManager::Note(const std::function<void(Notebook&)>& change) {
+    change(notebook);
+    changed.Emit(LedgerChange::Notebook);
+}
+
+void ShopManager::MarkIntroduced(const std::string& character) {
+    if (!IntroducedToday(character)) introducedToday.push_back(character);
+}
+
+bool ShopManager::IntroducedToday(const std::string& character) const {
+    return std::find(introducedToday.begin(), introducedToday.end(), character) != introducedToday.end();
 }

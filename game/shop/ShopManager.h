@@ -4,6 +4,7 @@
 // picked for crafting, the day's customer queue and the record of what each customer bought.
 // Memory only: a new run starts it afresh. Screens that show it listen to `changed`.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -16,11 +17,12 @@
 #include "game/content/CharacterData.h"
 #include "game/content/ItemData.h"
 #include "game/inventory/CraftedItem.h"
+#include "game/notebook/Notebook.h"
 
 class TextLabel;
 
 // What a change of the ledger touched.
-enum class LedgerChange { Money, Reputation, Stock };
+enum class LedgerChange { Money, Reputation, Stock, Notebook };
 
 class ShopManager : public Component {
 public:
@@ -64,6 +66,14 @@ public:
     void CountCraft();
     void CountSale(int32_t price, const CraftedItem& item);
     void CountRaid(bool won);
+
+    // --- The smith's notebook (persistent, saved; cleared by a new season) -------------------
+    Notebook notebook;
+    std::vector<std::string> introducedToday;  // characters whose introduction was heard today
+    // Each change of the notebook goes through these, so its readers hear of it.
+    void Note(const std::function<void(Notebook&)>& change);
+    void MarkIntroduced(const std::string& character);
+    bool IntroducedToday(const std::string& character) const;
     // The day's end: the next day, or the end of the season after `lastDay`.
     void AdvanceDay(int32_t lastDay);
     // A fresh ledger for a new season; the inventory store (items and gems) is not the ledger's.

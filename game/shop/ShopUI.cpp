@@ -8,9 +8,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
+#include "game/FirstDaySteps.h"
 #include "game/flow/LevelChanger.h"
 #include "game/inventory/InventorySystem.h"
 #include "game/presentation/LocalText.h"
+#include "game/presentation/LocalizedLabel.h"
 #include "game/shop/Customer.h"
 #include "game/shop/ForgeChooser.h"
 #include "game/shop/ShopManager.h"
@@ -72,6 +74,7 @@ void ShopUI::Listen(ShopManager& ledger) {
                 self->RefreshStockLabels();
                 self->RefreshConfirmButton();
                 return;
+            case LedgerChange::Notebook: return;
         }
     });
 }
@@ -102,11 +105,17 @@ void ShopUI::SelectItem(std::shared_ptr<const ItemData> item) {
     if (!ledger) return;
     ledger->HoveredItem = item;
     if (InventorySystem::instance) InventorySystem::instance->SelectItem(item);
-    if (ItemMaterialsCost) ItemMaterialsCost->SetText(RequirementText(*item));
+    if (ItemMaterialsCost) {
+        // From here on the label tells the kind's needs, not the scene's invitation to pick one.
+        if (auto* invitation = ItemMaterialsCost->gameObject().GetComponent<LocalizedLabel>())
+            invitation->SetEnabled(false);
+        ItemMaterialsCost->SetText(RequirementText(*item));
+    }
     if (confirmationText) confirmationText->SetText(LocalText("shop.craft", {KindName(*item)}));
     if (noticeText) noticeText->SetText("");
     if (confirmationPanel) confirmationPanel->SetActive(true);
     RefreshConfirmButton();
+    FirstDaySteps::Tell(FirstDayStep::PickKind);
 }
 
 void ShopUI::incrementMaterials(std::string materialName) {
@@ -163,6 +172,7 @@ void ShopUI::makeItem() {
     craftConfirmed = true;
     RefreshConfirmButton();
     if (confirmationPanel) confirmationPanel->SetActive(false);
+    FirstDaySteps::Tell(FirstDayStep::ConfirmCraft);
 
     // Where the scene offers a choice of forge games, the player picks one first.
     if (ForgeChooser* chooser = Engine::Current().FindObjectOfType<ForgeChooser>()) return chooser->Open();

@@ -163,3 +163,47 @@ TEST(CommandLineRun, ScriptDrivesTheGameAndTheDumpShowsPersistentState) {
     EXPECT_EQ(d["persistent"]["Probe"]["frames"], 20);
 }
 }  // namespace
+
+namespace {
+TEST(CommandLineParse, ScreenTakesWidthByHeightInPixels) {
+    auto ok = ParseCommandLine({"--headless", "--screen", "2520x1080"});
+    ASSERT_EQ(ok.error, "");
+    ASSERT_TRUE(ok.options.screen.has_value());
+    EXPECT_EQ(*ok.options.screen, (ScreenPixels{2520, 1080}));
+    EXPECT_FALSE(ParseCommandLine({"--headless"}).options.screen.has_value());
+    for (const char* bad : {"2520", "2520x", "x1080", "2520x1080x3", "-1440x1080", "1440 x 1080", "10x10", "9000x1080",
+                            "1e3x1080", "2520*1080"}) {
+        auto r = ParseCommandLine({"--screen", bad});
+        EXPECT_NE(r.error.find("--screen needs WIDTHxHEIGHT"), std::string::npos) << bad << " -> " << r.error;
+    }
+    EXPECT_NE(Smithy("--help").out.find("--screen WxH"), std::string::npos);
+}
+
+// The headless screen takes the asked size: the layout is that wide and the world camera shows
+// that much more of the scene; without it, 1920 x 1080 as before.
+TEST(CommandLineProgram, ScreenSizesTheHeadlessLayout) {
+    TempAssets tmp;
+    const auto ui = [&](const std::string& screen) {
+        const auto file = tmp.root() / ("ui" + screen + ".json");
+        const auto r = Smithy("--headless --scene ForgingScene --seconds 0.5 --data-dir '" + tmp.str() + "' " +
+                              (screen.empty() ? "" : "--screen " + screen) + " --dump-ui '" + file.string() + "'");
+        EXPECT_EQ(r.status, 0) << r.err;
+        nlohmann::json j;
+        EXPECT_EQ(ReadJsonFile(file, j), "");
+        return j;
+    };
+    const auto rightOf = [](const nlohmann::json& dump, const std::string& path) {
+        for (const auto& e : dump)
+            if (e["path"] == path) return e["rect"][0].get<double>() + e["rect"][2].get<double>();
+        return -1.0;
+    };
+    // The pause button keeps to the right edge; the bar's ends stay where the world puts them.
+    const std::pair<std::string, double> widths[] = {{"", 1920}, {"1440x1080", 1440}, {"2520x1080", 2520}, {"915x412", 1080.0 * 915 / 412}};
+    for (const auto& [screen, width] : widths) {
+        const auto dump = ui(screen);
+        EXPECT_NEAR(rightOf(dump, "Pause Menu/Pause Button"), width - 30, 1.0) << screen;
+        EXPECT_NEAR(rightOf(dump, "Bar"), width / 2 + 6.35 * 108, 1.0) << screen;
+    }
+    EXPECT_EQ(Smithy("--headless --screen 12x1080").status, 64);
+}
+}  // namespace

@@ -23,6 +23,11 @@ after(async () => {
   if (server) await server.close();
 });
 
+// The layout's width for a screen: 1080 tall, as wide as its shape from 4:3 to 21:9.
+function layoutWidthOf(w, h) {
+  return Math.min(2520, Math.max(1440, (1080 * w) / h));
+}
+
 async function firstFrame(page) {
   await page.waitForFunction(() => window.smithyFirstFrameMs > 0, null, { timeout: 30000 });
 }
@@ -37,8 +42,9 @@ async function waitFor(log, match, timeout = 10000) {
   }
 }
 
-// The canvas as the screen shows it, decoded by the browser: how many distinct colours.
-async function canvasColours(page) {
+// The canvas as the screen shows it, decoded by the browser: how many distinct colours, and the
+// colour at the middle of each edge (left, right, top, bottom).
+async function canvasLook(page) {
   const png = await page.locator("#canvas").screenshot();
   return page.evaluate(async (b64) => {
     const img = new Image();
@@ -52,7 +58,10 @@ async function canvasColours(page) {
     const d = g.getImageData(0, 0, c.width, c.height).data;
     const seen = new Set();
     for (let i = 0; i < d.length; i += 4 * 7) seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
-    return { count: seen.size, first: [d[0], d[1], d[2]] };
+    const at = (x, y) => Array.from(d.slice(4 * (y * c.width + x), 4 * (y * c.width + x) + 3));
+    const w = c.width, h = c.height;
+    const edges = [at(1, h >> 1), at(w - 2, h >> 1), at(w >> 1, 1), at(w >> 1, h - 2)];
+    return { count: seen.size, first: [d[0], d[1], d[2]], edges };
   }, png.toString("base64"));
 }
 
@@ -85,13 +94,14 @@ test("the page plays as a phone in landscape, keeps its data and starts offline"
   const size = await page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
   assert.deepEqual(size, [915 * 2, 412 * 2]);
 
-  // A finger lands where it touched in the 1920 x 1080 layout, letterboxed into the screen,
-  // whose origin is at the bottom left.
+  // A finger lands where it touched in the layout (1080 tall, as wide as the screen's shape
+  // between 4:3 and 21:9), whose origin is at the bottom left.
   const touches = [[457, 206], [700, 60]];
   for (const [x, y] of touches) await page.touchscreen.tap(x, y);
-  const scale = Math.min(size[0] / 1920, size[1] / 1080);
+  const layoutWidth = layoutWidthOf(size[0], size[1]);
+  const scale = Math.min(size[0] / layoutWidth, size[1] / 1080);
   for (const [x, y] of touches) {
-    const want = [(x * 2 - (size[0] - 1920 * scale) / 2) / scale, (size[1] - y * 2 - (size[1] - 1080 * scale) / 2) / scale];
+    const want = [(x * 2 - (size[0] - layoutWidth * scale) / 2) / scale, (size[1] - y * 2 - (size[1] - 1080 * scale) / 2) / scale];
     const line = await waitFor(log, (l) => {
       const m = /^info: web: touch 0 down at (-?\d+) (-?\d+)$/.exec(l);
       return m && Math.abs(m[1] - want[0]) <= 1 && Math.abs(m[2] - want[1]) <= 1;
@@ -178,7 +188,7 @@ test("the page plays as a phone in landscape, keeps its data and starts offline"
   assert.ok(await waitFor(log, (l) => l === "info: web: data folder stored"), "the preferences were never stored");
 
   // The gallery draws panels, pictures and text: far more than a cleared screen's one colour.
-  const colours = await canvasColours(page);
+  const colours = await canvasLook(page);
   assert.ok(colours.count >= 16, `the canvas looks blank: ${JSON.stringify(colours)}`);
 
   // The service worker has every file before the network goes away.
@@ -330,4 +340,42 @@ test("a copy to the browser's storage that never answers counts as refused", asy
   await writeRefused(page, log, "silence-check.txt", "lost again");
   assert.deepEqual(problems, []);
   await context.close();
+});
+
+// A long phone and a tablet, both with touch: the canvas covers the whole viewport, the picture
+// reaches every edge (no black bars), and a turn of the device (a new viewport) is followed.
+test("the canvas fills the viewport of a long phone and of a tablet, with no bars", async () => {
+  const shapes = [
+    { width: 915, height: 412, deviceScaleFactor: 2 },
+    { width: 1024, height: 768, deviceScaleFactor: 1 },
+  ];
+  const fills = async (page, w, h, ratio) => {
+    await page.waitForFunction(([w, h, r]) => {
+      const c = document.getElementById("canvas");
+      return c.width === Math.round(w * r) && c.height === Math.round(h * r);
+    }, [w, h, ratio], { timeout: 10000 });
+    const box = await page.locator("#canvas").boundingBox();
+    assert.deepEqual([box.x, box.y, box.width, box.height], [0, 0, w, h], `the canvas does not cover ${w} x ${h}`);
+    // Each edge's middle shows the scene, not the black the bars are cleared to.
+    const { edges } = await canvasLook(page);
+    for (const [i, rgb] of edges.entries())
+      assert.ok(rgb.some((v) => v > 8), `${w} x ${h}: edge ${["left", "right", "top", "bottom"][i]} is black ${rgb}`);
+  };
+  for (const shape of shapes) {
+    const context = await browser.newContext({ viewport: { width: shape.width, height: shape.height }, deviceScaleFactor: shape.deviceScaleFactor, isMobile: true, hasTouch: true });
+    const page = await context.newPage();
+    const { problems } = watch(page);
+    await page.goto(server.url + "index.html?scene=ForgingScene");
+    await firstFrame(page);
+    await fills(page, shape.width, shape.height, shape.deviceScaleFactor);
+    // Turned: the other shape in the same page.
+    const other = shapes.find((s) => s !== shape);
+    await page.setViewportSize({ width: other.width, height: other.height });
+    await fills(page, other.width, other.height, shape.deviceScaleFactor);
+    const viewport = await page.evaluate(() => document.querySelector('meta[name="viewport"]').content);
+    assert.ok(viewport.includes("viewport-fit=cover"), viewport);
+    assert.ok(!/maximum-scale|user-scalable/.test(viewport), `the page still stops zooming: ${viewport}`);
+    assert.deepEqual(problems, []);
+    await context.close();
+  }
 });

@@ -94,6 +94,11 @@ TEST(ContentRecords, GoodFixtureRecordsLoadWithEveryField) {
     ASSERT_EQ(brom->customerData->preferredItems.size(), 1u);
     EXPECT_EQ(brom->customerData->preferredItems[0], rapier) << "records are shared by reference";
     EXPECT_EQ(brom->introText.size(), 2u);
+    EXPECT_EQ(brom->returnLoved.at("de").size(), 2u);
+    EXPECT_EQ(brom->ReturnLine(0, 2, "de"), "Das Rapier hat mir die Haut gerettet.");
+    EXPECT_EQ(brom->ReturnLine(3, 9, "en"), "Off again?") << "past the list, its last line";
+    EXPECT_EQ(brom->ReturnLine(2, 2, "fr"), "Nothing yesterday.") << "a language it lacks falls back to English";
+    EXPECT_EQ(brom->WelcomeBack("de"), "Schon zurück?");
     auto tom = lib.Get<CustomerProfile>("Old");
     ASSERT_TRUE(tom);
     EXPECT_FLOAT_EQ(tom->stinginess, 0.5f);
@@ -124,6 +129,10 @@ TEST(ContentRecords, ErrorsNameTheFileAndTheField) {
         {"gem", "NoName", "name", "a gem kind needs a name"},
         {"character", "NoName", "name", "a character needs a name"},
         {"character", "MissingCustomer", "customerData", "no customer named 'Nobody'"},
+        {"character", "NoReturnLines", "returnSentAway", "needs the lines in \"en\""},
+        {"character", "ShortGerman", "returnLoved", "\"de\" has 1 lines, \"en\" 2"},
+        {"character", "LinesNotAList", "returnLoved", "expected a list"},
+        {"character", "NoWelcome", "welcomeBack", "needs the line in \"en\""},
         {"customer", "NeedsSecondStory", "storyGraphics", "needs 2 newspaper outcomes, found 1"},
         {"customer", "EmptyPreferred", "preferredItems", "item 0 is empty"},
         {"customer", "NoHeadlines", "headlines", "needs 1 newspaper outcome, found 0"},

@@ -145,6 +145,75 @@ TEST_F(Sharpening, PointsFlowOnlyWhileTheBladeTouchesTheRunningGame) {
     EXPECT_GT(PointerX(), X(sharp->pointerStartTransform));
 }
 
+// Wherever a player would say the blade is "on the stone" it grinds: laid across the middle, near
+// the rim on either side, at the glowing working spot; off the stone it does not. The sparks fly
+// from the rim on the blade's side.
+TEST_F(Sharpening, ABladeAnywhereOnTheStoneGrinds) {
+    SceneObject* stone = game.Find("Grindstone");
+    ASSERT_NE(stone, nullptr);
+    const Vec3 centre = stone->transform().position();
+    struct Case {
+        const char* where;
+        Vec3 offset;  // from the stone's centre, in world units
+        bool grinds;
+        Vec2 sparksToward;  // direction from the centre to the sparks
+    };
+    const Case cases[] = {
+        {"the middle", {0, 0, 0}, true, {0, 1}},
+        {"the working spot on the rim", {0, 2.2f, 0}, true, {0, 1}},
+        {"below the middle", {0, -1.5f, 0}, true, {0, -1}},
+        {"just left of the rim", {-3.3f, 0, 0}, true, {-1, 0}},
+        {"well clear of the stone", {-5.0f, 0, 0}, false, {0, 0}},
+    };
+    sharp->StartGame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        game.TouchDown(0, BladeRef());
+        game.Frame();
+        game.TouchMove(0, RefPoint(centre + c.offset));
+        game.Frame();
+        game.Frame();
+        const float before = sharp->score;
+        game.Advance(0.5);
+        EXPECT_EQ(sharp->sharpening, c.grinds);
+        EXPECT_EQ(Sparks()->isPlaying(), c.grinds);
+        if (c.grinds) {
+            EXPECT_NEAR(sharp->score - before, sharp->pointsRate * 0.5f, sharp->pointsRate / 30);
+            const Vec3 at = Sparks()->transform().position();
+            EXPECT_NEAR(at.x, centre.x + c.sparksToward.x * 2.3f, 0.05f);
+            EXPECT_NEAR(at.y, centre.y + c.sparksToward.y * 2.3f, 0.05f);
+        } else {
+            EXPECT_EQ(sharp->score, before);
+        }
+        Lift();
+        EXPECT_FALSE(sharp->sharpening);
+        PlacePointer(X(sharp->pointerStartTransform));
+    }
+}
+
+// The rim's working spot glows in both grindstone games, where the blade meets the stone.
+TEST(GrindstoneWorkingSpot, BothGrindstonesMarkTheRimWhereTheBladeBites) {
+    Game game = Game::Headless({.seed = 3});
+    ASSERT_EQ(game.Load("ShopScene"), "");
+    game.Frame();
+    for (const char* scene : {"SharpeningV2", "WheelSharpening"}) {
+        SCOPED_TRACE(scene);
+        ASSERT_EQ(game.Load(scene), "");
+        game.Frames(3);
+        SceneObject* spot = game.Find("Working Spot");
+        SceneObject* stone = game.Find("Grindstone");
+        SceneObject* sparks = game.Find("Sparks");
+        ASSERT_TRUE(spot && stone && sparks);
+        EXPECT_TRUE(spot->activeInHierarchy());
+        const Vec3 c = stone->transform().position(), s = spot->transform().position(),
+                   k = sparks->transform().position();
+        // On the rim (2.3 from the centre, give or take the glow's own thickness), and where the
+        // sparks fly before any blade has moved them.
+        EXPECT_NEAR(std::hypot(s.x - c.x, s.y - c.y), 2.3f, 0.25f);
+        EXPECT_NEAR(std::hypot(s.x - k.x, s.y - k.y), 0.0f, 0.25f);
+    }
+}
+
 TEST_F(Sharpening, AGreatReleaseByTouch) {
     sharp->StartGame();
     GrabOntoStone();

@@ -2,8 +2,9 @@
 
 #include "engine/platform/headless/PosixFolders.h"
 
-std::string HeadlessPlatform::Open(const PlatformOptions&) {
-    Screen::SetSize(static_cast<int>(Screen::kReferenceWidth), static_cast<int>(Screen::kReferenceHeight));
+std::string HeadlessPlatform::Open(const PlatformOptions& o) {
+    if (o.screenGiven) Screen::SetSize(o.width, o.height);
+    else Screen::SetSize(static_cast<int>(Screen::kDefaultWidth), static_cast<int>(Screen::kReferenceHeight));
     return {};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// No window, no sound card: a fixed 1920 x 1080 screen and a clock that only moves when told.
+// No window, no sound card: a fixed screen (1920 x 1080 unless the options give one) and a clock
+// that only moves when told.
 #include "engine/core/Platform.h"
 
 class HeadlessPlatform : public Platform {

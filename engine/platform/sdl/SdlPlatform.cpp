@@ -23,10 +23,12 @@ std::string SdlPlatform::Open(const PlatformOptions& o) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return std::string("cannot start SDL video: ") + SDL_GetError();
 
-    // 1280 x 720, or the largest 16:9 size that fits the screen's usable area.
+    // 1280 x 720, or the largest size of that shape that fits the screen's usable area; a size
+    // asked for on the command line exactly (screenshots at a given shape). The window may be
+    // resized to any shape afterwards: the layout follows it.
     int w = o.width, h = o.height;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    if (!o.screenGiven && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
         const float fit = std::min({1.0f, static_cast<float>(usable.w) / static_cast<float>(w),
                                     static_cast<float>(usable.h - 40) / static_cast<float>(h)});
         if (fit > 0.1f && fit < 1.0f) {

@@ -40,6 +40,17 @@ EM_JS(int, smithy_ramp_source_gain, (unsigned source, float gain, double seconds
 
 // Whether the player has touched the page (pre.js notes it): the moment to make the audio context.
 // clang-format off
+// The page's safe area (a notch, rounded corners, a home bar) in CSS pixels, measured on a hidden
+// element padded by env(safe-area-inset-*); zeros where the browser has none.
+EM_JS(double, smithy_safe_inset, (int side), {
+    var probe = document.getElementById("safe-area");
+    if (!probe) return 0;
+    var style = getComputedStyle(probe);
+    var names = ["paddingLeft", "paddingRight", "paddingTop", "paddingBottom"];
+    var v = parseFloat(style[names[side]]);
+    return isFinite(v) && v > 0 ? v : 0;
+});
+
 EM_JS(int, smithy_audio_touched, (), { return Module.smithyAudio && Module.smithyAudio.touched ? 1 : 0; });
 // clang-format on
 
@@ -223,6 +234,9 @@ void WebPlatform::FitCanvas() {
     const int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
     pixelRatio_ = static_cast<float>(w / cssW);
     if (w == width_ && h == height_) return;
+    // A notch moves with a turn of the phone, which always resizes the canvas.
+    auto inset = [&](int side) { return static_cast<float>(smithy_safe_inset(side)) * pixelRatio_; };
+    safeArea_ = {inset(0), inset(1), inset(2), inset(3)};
     width_ = w;
     height_ = h;
     emscripten_set_canvas_element_size(kCanvas, w, h);

@@ -30,6 +30,7 @@ public:
     void Stopped(int status) override;
     void ListenForCommands(std::function<void(const std::string&)> run) override;
     bool running() const override { return running_; }
+    Insets SafeArea() override { return safeArea_; }
     // The page's side: one animation frame, and a developer command written to the buffer.
     bool Frame();
     void RunCommand();
@@ -58,6 +59,7 @@ private:
     float pausedScale_ = 1;
     int width_ = 0, height_ = 0;
     float pixelRatio_ = 1;
+    Insets safeArea_;  // the page's env(safe-area-inset-*), in canvas pixels
     std::vector<InputEvent> queue_;
     std::vector<long> fingers_;  // browser identifier per finger id; -1 for a free id
     std::array<bool, static_cast<size_t>(Key::Count)> held_{};

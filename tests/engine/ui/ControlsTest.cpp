@@ -128,13 +128,13 @@ TEST_F(ControlsTest, GalleryButtonsSliderAndFieldWorkByTouch) {
     bool sawButton = false;
     for (const auto& e : game().Ui()) {
         ASSERT_TRUE(e.contains("rect") && e["rect"].size() == 4);
-        if (e["path"] == "Canvas/Controls Panel/Press Button") {
+        if (e["path"] == "Canvas/Panels/Controls Panel/Press Button") {
             sawButton = true;
             EXPECT_EQ(e["text"], "Press me");
             EXPECT_EQ(e["interactable"], true);
             EXPECT_EQ(e["takesHits"], true);
         }
-        if (e["path"] == "Canvas/Controls Panel/Disabled Button") {
+        if (e["path"] == "Canvas/Panels/Controls Panel/Disabled Button") {
             EXPECT_EQ(e["interactable"], false);
         }
     }

@@ -72,18 +72,21 @@ TEST_F(ExtremeValuesTest, ScreenSizesDownToOnePixel) {
     MakeElement("Box", canvas, {0, 0}, {400, 400});
     for (auto [w, h] : {std::pair{1, 1}, {1, 4000}, {4000, 1}, {3, 2}, {7680, 4320}}) {
         Screen::SetSize(w, h);
-        game().Tap({960, 540});
+        const Vec2 centre{Screen::ReferenceWidth() / 2, 540};
+        game().Tap(centre);
         game().Frames(3);
         TextureAtlas atlas;
         SceneDrawer drawer(atlas);
         DrawList list;
         drawer.Build(engine(), list);
         ASSERT_EQ(list.quadCount(), 1u) << w << "x" << h;
-        // The box stays at the centre of the letterboxed area.
+        // The box stays at the centre of the screen, bars or none.
         const auto& v = list.vertices();
         EXPECT_NEAR((v[0].x + v[2].x) / 2, static_cast<float>(w) / 2, 0.01f) << w << "x" << h;
         EXPECT_NEAR((v[0].y + v[2].y) / 2, static_cast<float>(h) / 2, 0.01f) << w << "x" << h;
-        EXPECT_EQ(engine().System<UiSystem>().HitTest(Screen::ReferenceToScreen({960, 540}))->name, "Box");
+        const SceneObject* hit = engine().System<UiSystem>().HitTest(Screen::ReferenceToScreen(centre));
+        ASSERT_NE(hit, nullptr) << w << "x" << h;
+        EXPECT_EQ(hit->name, "Box");
     }
 }
 }  // namespace
