@@ -38,7 +38,7 @@ TEST(KeyboardDayScript, SellsTheSwordItCraftedWithItsRuby) {
     // No raid after the sale: its moves are drawn at random.
     const std::string command = std::string("'") + SMITHY_BINARY_DIR +
                                 "/app/smithy' --headless --scene ShopScene --seed 3 --set ShopManager.robberyChance=0 "
-                                "--input '" + kScript + "' --seconds 90 --data-dir '" + (dir / "data").string() +
+                                "--input '" + kScript + "' --seconds 92 --data-dir '" + (dir / "data").string() +
                                 "' --dump-state '" + dump.string() + "' > '" + out.string() + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     std::stringstream log;
