@@ -24,7 +24,10 @@ struct ProgramRun {
 struct SaveScriptTest : ::testing::Test {
     fs::path dir = fs::temp_directory_path() / ("smithy-save-script-" + std::to_string(::getpid()) + "-" +
                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    void SetUp() override { fs::create_directories(dir / "data"); }
+    void SetUp() override {
+        fs::remove_all(dir);  // a folder left by an earlier run under the same process id
+        fs::create_directories(dir / "data");
+    }
     void TearDown() override { fs::remove_all(dir); }
 
     ProgramRun Smithy(const std::string& args, const std::string& name) {
