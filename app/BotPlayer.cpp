@@ -35,7 +35,6 @@ std::optional<float> WorldX(Engine& engine, const std::string& name) {
 }
 
 float Left(const BotScreen::Element& e) { return e.rect.x; }
-float Right(const BotScreen::Element& e) { return e.rect.x + e.rect.w; }
 float CentreX(const BotScreen::Element& e) { return e.rect.x + e.rect.w / 2; }
 
 // What one craft of `kind` still costs in materials the stock lacks.
@@ -73,8 +72,10 @@ void BotPlayer::EventsForFrame(Engine& engine, double now, std::vector<InputEven
         scene_ = engine.sceneName();
         sceneFrames_ = 0;
         holding_ = false;
-        strikeAt_ = -1;
+        started_ = false;
         coolUntil_ = 0;
+        aimed_ = false;
+        lastMarkerX_ = -1;
         pagesTurned_ = false;
         // A new scene settles for a moment before anyone reaches for it.
         next_ = std::max(next_, now + Uniform(0.4, 0.8));
@@ -127,6 +128,15 @@ void BotPlayer::TypeText(const std::string& text) {
     t.type = InputEvent::Type::Text;
     t.text = text;
     Queue(0, t);
+}
+
+bool BotPlayer::Press(const BotScreen::Element* control, const char* doing, const char* tally, double lo, double hi) {
+    if (!control) return false;
+    doing_ = doing;
+    if (tally) Count(tally);
+    Tap(*control);
+    Wait(lo, hi);
+    return true;
 }
 
 void BotPlayer::Wait(double lo, double hi) { next_ = std::max(next_, 0.0) + Uniform(lo, hi); }
@@ -233,12 +243,7 @@ void BotPlayer::MainMenu(const BotScreen& screen) {
         Wait(0.5, 1.0);
         return;
     }
-    if (const auto* confirm = screen.ControlNamed("Confirm New Game Button")) {
-        doing_ = "confirming a new game";
-        Tap(*confirm);
-        Wait(0.6, 1.0);
-        return;
-    }
+    if (Press(screen.ControlNamed("Confirm New Game Button"), "confirming a new game", nullptr, 0.6, 1.0)) return;
     if (continueNext_) {
         if (const auto* b = screen.Control("Continue")) {
             doing_ = "continuing the saved game";
@@ -271,14 +276,8 @@ void BotPlayer::Paper(const BotScreen& screen) {
         Wait(0.3, 0.8);
         return;
     }
-    for (const char* text : {"End the day", "See the season"}) {
-        if (const auto* b = screen.Control(text)) {
-            doing_ = std::string("tapping ") + text;
-            Tap(*b);
-            Wait(1.0, 1.5);
-            return;
-        }
-    }
+    for (const char* text : {"End the day", "See the season"})
+        if (Press(screen.Control(text), text, nullptr, 1.0, 1.5)) return;
     // The button sits at the end of the page: scroll down to it.
     doing_ = "scrolling the paper to its end";
     Drag(BotScreen::Aim(Vec2{960, 200}), BotScreen::Aim(Vec2{960, 800}), 10);
@@ -296,13 +295,7 @@ void BotPlayer::Summary(const BotScreen& screen) {
         Wait(1.0, 1.5);
         return;
     }
-    if (fresh) {
-        doing_ = "starting a new season";
-        Count("new seasons");
-        Tap(*fresh);
-        Wait(1.0, 1.5);
-        return;
-    }
+    if (Press(fresh, "starting a new season", "new seasons", 1.0, 1.5)) return;
     doing_ = "reading the season's summary";
     Wait(0.3, 0.5);
 }
@@ -317,12 +310,7 @@ void BotPlayer::Shop(Engine& engine, const BotScreen& screen) {
         Wait(0.3, 0.5);
         return;
     }
-    if (const auto* b = screen.ControlNamed("Welcome Button")) {
-        doing_ = "closing the welcome note";
-        Tap(*b);
-        Wait(0.3, 0.6);
-        return;
-    }
+    if (Press(screen.ControlNamed("Welcome Button"), "closing the welcome note", nullptr, 0.3, 0.6)) return;
     if (const auto* b = screen.ControlNamed("Close"); b && screen.Shows("Artwork")) {
         doing_ = "closing the advert";
         Count("adverts watched");
@@ -356,12 +344,7 @@ void BotPlayer::Shop(Engine& engine, const BotScreen& screen) {
         return;
     }
     if (screen.Shows("Speech Box")) {
-        if (const auto* customer = screen.Named("Customer")) {
-            doing_ = "listening to the customer";
-            Tap(*customer);
-            Wait(0.25, 0.6);
-            return;
-        }
+        if (Press(screen.Named("Customer"), "listening to the customer", nullptr, 0.25, 0.6)) return;
     }
 
     const int here = ledger->npcQueueIndex;
@@ -443,23 +426,9 @@ void BotPlayer::Shop(Engine& engine, const BotScreen& screen) {
         default: break;
     }
     // Sending the customer away: panels closed first.
-    if (const auto* b = screen.ControlNamed("Close Inventory")) {
-        Tap(*b);
-        Wait(0.2, 0.4);
-        return;
-    }
-    if (const auto* b = screen.ControlNamed("Close Button")) {
-        Tap(*b);
-        Wait(0.2, 0.4);
-        return;
-    }
-    if (sendAway) {
-        doing_ = "sending the customer away";
-        Count("customers sent away");
-        Tap(*sendAway);
-        Wait(0.4, 0.8);
-        return;
-    }
+    if (Press(screen.ControlNamed("Close Inventory"), "closing a panel", nullptr, 0.2, 0.4)) return;
+    if (Press(screen.ControlNamed("Close Button"), "closing a panel", nullptr, 0.2, 0.4)) return;
+    if (Press(sendAway, "sending the customer away", "customers sent away", 0.4, 0.8)) return;
     doing_ = "waiting at the counter";
     Wait(0.3, 0.5);
 }
@@ -630,13 +599,17 @@ void BotPlayer::Offer(Engine& engine, const BotScreen& screen) {
         else if (offersMade_ == 0 && Chance(0.15)) offer = t.maxPrice + Between(1, 10);  // too high
         else {
             switch (offerStyle_) {
-                case BotStyle::Careless: offer = Between(0, std::max(5, t.maxPrice * 2)); break;
+                case BotStyle::Careless:
+                    // A guess somewhere about the item's worth, not worked out.
+                    offer = Between(t.idealPrice * 6 / 10, std::max(1, t.idealPrice * 13 / 10));
+                    break;
                 case BotStyle::Good: offer = t.idealPrice; break;
                 default:
-                    offer = t.idealPrice > t.goodPrice ? Between(t.goodPrice + 1, t.idealPrice) : t.idealPrice;
-                    // Now and then a haggler asks a little over the ideal, or lets it go cheap.
-                    if (Chance(0.1)) offer = t.maxPrice > t.idealPrice ? Between(t.idealPrice + 1, t.maxPrice) : offer;
-                    else if (Chance(0.1)) offer = Between(0, std::max(0, t.goodPrice));
+                    // About the ideal: a little under it (a fair price the customer likes) or a
+                    // little over (dearer, and the shop's name suffers a little).
+                    if (Chance(0.5) || t.maxPrice <= t.idealPrice)
+                        offer = t.idealPrice > t.goodPrice ? Between(t.goodPrice + 1, t.idealPrice) : t.idealPrice;
+                    else offer = Between(t.idealPrice + 1, t.maxPrice);
                     break;
             }
         }
@@ -676,39 +649,24 @@ void BotPlayer::Offer(Engine& engine, const BotScreen& screen) {
 // [SECTION] the games
 
 void BotPlayer::BarForge(const BotScreen& screen, double now) {
-    if (const auto* next = screen.ControlNamed("Next Button")) {
-        doing_ = "leaving the forge";
-        Count("bar forges");
-        Tap(*next);
-        Wait(0.8, 1.2);
-        return;
-    }
+    if (Press(screen.ControlNamed("Next Button"), "leaving the forge", "bar forges", 0.8, 1.2)) return;
     const auto* hits = screen.Named("Hits Text");
     const auto* cursor = screen.Named("Cursor");
     if (!hits || !cursor || hits->text.rfind("5/", 0) == 0 || screen.Shows("Finish Banner")) {
         doing_ = "waiting at the forge";
         return;
     }
-    if (sceneFrames_ == 1 || strikeAt_ < 0) {
+    if (sceneFrames_ == 1 || !started_) {
+        started_ = true;
         gameStyle_ = Pick();
-        strikeAt_ = now + Uniform(0.2, 1.5);
         if (Chance(0.05)) {
             MaybePause(screen, false);
             return;
         }
     }
     if (now < coolUntil_) return;
-    const float x = CentreX(*cursor);
-    bool strike = false;
-    switch (gameStyle_) {
-        case BotStyle::Careless: strike = now >= strikeAt_; break;
-        case BotStyle::Fair:
-            if (const auto* good = screen.Named("Good Zone")) strike = x >= Left(*good) && x <= Right(*good);
-            break;
-        default:
-            if (const auto* great = screen.Named("Great Zone")) strike = x >= Left(*great) && x <= Right(*great);
-            break;
-    }
+    const char* band = gameStyle_ == BotStyle::Careless ? "Bad Zone" : gameStyle_ == BotStyle::Fair ? "Good Zone" : "Great Zone";
+    const bool strike = MarkerCrosses(screen, *cursor, band);
     if (!strike) return;
     doing_ = "striking the anvil";
     Count(gameStyle_ == BotStyle::Careless ? "careless strikes" : gameStyle_ == BotStyle::Fair ? "fair strikes" : "good strikes");
@@ -716,23 +674,32 @@ void BotPlayer::BarForge(const BotScreen& screen, double now) {
     if (anvil && Chance(0.5)) Tap(*anvil);
     else PressKey(Key::Space);
     coolUntil_ = now + 0.55;
-    strikeAt_ = now + 0.55 + Uniform(0.1, 1.5);
+    aimed_ = false;
     gameStyle_ = Pick();
 }
 
-void BotPlayer::ZoneForge(const BotScreen& screen, double now) {
-    if (const auto* next = screen.ControlNamed("Next Button")) {
-        doing_ = "leaving the zone forge";
-        Tap(*next);
-        Wait(0.8, 1.2);
-        return;
+bool BotPlayer::MarkerCrosses(const BotScreen& screen, const BotScreen::Element& marker, const char* band) {
+    const float x = CentreX(marker);
+    const float before = lastMarkerX_;
+    lastMarkerX_ = x;
+    const auto* zone = screen.Named(band);
+    if (!zone) return false;
+    if (!aimed_) {
+        aimAt_ = Left(*zone) + zone->rect.w * static_cast<float>(Uniform(0.02, 0.98));
+        aimed_ = true;
+        return false;
     }
+    if (before < 0) return false;
+    return (before <= aimAt_ && aimAt_ <= x) || (x <= aimAt_ && aimAt_ <= before);
+}
+
+void BotPlayer::ZoneForge(const BotScreen& screen, double now) {
+    if (Press(screen.ControlNamed("Next Button"), "leaving the zone forge", nullptr, 0.8, 1.2)) return;
     if (const auto* start = screen.Control("Start")) {
         doing_ = "starting the zone forge";
         Count("zone forges");
         Tap(*start);
         gameStyle_ = Pick();
-        strikeAt_ = now + Uniform(0.3, 1.5);
         Wait(0.3, 0.5);
         return;
     }
@@ -750,23 +717,14 @@ void BotPlayer::ZoneForge(const BotScreen& screen, double now) {
         coolUntil_ = now + 0.2;
         return;
     }
-    const float x = CentreX(*pointer);
-    bool strike = false;
-    switch (gameStyle_) {
-        case BotStyle::Careless: strike = now >= strikeAt_; break;
-        case BotStyle::Fair:
-            if (const auto* yellow = screen.Named("Yellow Zone")) strike = x >= Left(*yellow) && x <= Right(*yellow);
-            break;
-        default:
-            if (const auto* green = screen.Named("Green Zone")) strike = x >= Left(*green) && x <= Right(*green);
-            break;
-    }
+    const char* band = gameStyle_ == BotStyle::Careless ? "Orange Zone" : gameStyle_ == BotStyle::Fair ? "Yellow Zone" : "Green Zone";
+    const bool strike = MarkerCrosses(screen, *pointer, band);
     if (!strike) return;
     doing_ = "striking in the zone forge";
     Count(gameStyle_ == BotStyle::Careless ? "careless zone strikes" : gameStyle_ == BotStyle::Fair ? "fair zone strikes" : "good zone strikes");
     Tap(*anvil);
     coolUntil_ = now + 0.3;
-    strikeAt_ = now + 0.3 + Uniform(0.1, 1.5);
+    aimed_ = false;
     gameStyle_ = Pick();
 }
 

@@ -5,12 +5,16 @@
 // shows to go by. Each choice is drawn from one seeded generator, so a seed replays a game.
 //
 // How the styles play:
-//   careless  strikes at a random moment of the sweep; holds the blade on the stone for a random
-//             1 to 4 s (often into the red); offers a price at random; loses most raids.
-//   fair      strikes while the marker is on the yellow (good) band; lifts the blade in the gold
-//             band with slow returns; offers between the customer's fair and ideal price.
-//   good      waits for green (great) strikes; lifts the blade in the green band with quick
-//             returns; offers the ideal price; repeats the goblins' moves.
+//   careless  strikes with a glance: at a random point of the whole coloured part of the bar (the
+//             red band of the timing bar, the orange of the colour zones); holds the blade on the
+//             stone for a random 1 to 4 s (often into the red); guesses a price somewhere from 0.6 to
+//             1.3 times the ideal; loses
+//             most raids.
+//   fair      strikes at a random point of the yellow (good) band, green included; lifts the
+//             blade in the gold band with slow returns; asks about the ideal price, a little over
+//             or under it; makes a wrong move in a raid now and then.
+//   good      strikes at a random point of the green (great) band; lifts the blade in the green
+//             band with quick returns; asks the ideal price; repeats the goblins' moves.
 //   mixed     (the default) draws one of the three for each choice.
 #include <cstdint>
 #include <deque>
@@ -54,6 +58,9 @@ private:
     void Drag(Vec2 from, Vec2 to, int steps);
     void TypeText(const std::string& text);
     void Wait(double lo, double hi);  // the next look comes after a human pause
+    // Taps `control` if it is there, saying so and counting it under `tally` (may be null), then
+    // pauses; false when there is no such control.
+    bool Press(const BotScreen::Element* control, const char* doing, const char* tally, double lo, double hi);
 
     // [SECTION] choices
     BotStyle Pick();
@@ -70,6 +77,8 @@ private:
     bool Sell(Engine& engine, const BotScreen& screen);
     bool Craft(Engine& engine, const BotScreen& screen);
     void Offer(Engine& engine, const BotScreen& screen);
+    // Whether the marker crossed the aimed point since the last frame; aims anew when none is set.
+    bool MarkerCrosses(const BotScreen& screen, const BotScreen::Element& marker, const char* band);
     void BarForge(const BotScreen& screen, double now);
     void ZoneForge(const BotScreen& screen, double now);
     void Grindstone(Engine& engine, const BotScreen& screen, double now);
@@ -108,7 +117,10 @@ private:
 
     // The games.
     BotStyle gameStyle_ = BotStyle::Fair;
-    double strikeAt_ = -1;   // careless: the moment of the next strike
+    bool started_ = false;   // the game of this scene has had its first look
+    float aimAt_ = 0;        // where on the bar (reference x) the next strike is aimed
+    bool aimed_ = false;
+    float lastMarkerX_ = -1;  // the marker's x the frame before, to see it cross the aim
     double coolUntil_ = 0;   // a strike was just made: the next one waits
     bool holding_ = false;   // a finger holds the blade on the stone
     double holdUntil_ = 0;   // careless: when to lift

@@ -7,6 +7,8 @@
 
 #include "app/BotScreen.h"
 #include "engine/core/Engine.h"
+#include "engine/core/ContentLibrary.h"
+#include "game/content/ItemData.h"
 #include "game/flow/SaveSystem.h"
 #include "game/shop/ShopManager.h"
 
@@ -18,6 +20,31 @@ constexpr double kLongestDay = 900;
 
 BotRun::BotRun(uint64_t seed, long long days, BotStyle style, std::ostream& out, std::ostream& err)
     : player_(seed, style), daysWanted_(days), out_(out), err_(err) {}
+
+bool BotRun::RecordSalesTo(const std::string& file) {
+    sales_ = std::make_unique<std::ofstream>(file, std::ios::trunc);
+    if (!*sales_) return false;
+    *sales_ << "day,kind,score,gem,price,materials\n";
+    return true;
+}
+
+void BotRun::NoteSale(const GameFacts& before, const GameFacts& now) {
+    const ShopManager* ledger = ShopManager::instance.get();
+    if (!ledger) return;
+    const int32_t earned = ledger->moneyEarned;
+    const int32_t price = earned - earnedBefore_;
+    earnedBefore_ = earned;
+    if (!sales_ || now.scene != before.scene || now.sales.size() != before.sales.size() + 1 || !now.sales.back()) return;
+    const ItemFact& sold = *now.sales.back();
+    // What the materials of one such item cost at the shop's prices.
+    int32_t materials = 0;
+    if (const auto kind = ContentLibrary::Instance().Get<ItemData>(sold.kind))
+        for (size_t i = 0; i < kind->materials.size(); ++i)
+            materials += (i < kind->materialAmount.size() ? kind->materialAmount[i] : 0) *
+                         ledger->PriceOf(kind->materials[i]).value_or(0);
+    *sales_ << days_ + 1 << "," << sold.kind << "," << sold.score << "," << sold.gem << "," << price << ","
+            << materials << "\n";
+}
 
 Log::Sink BotRun::LogSink() {
     return [this](const LogEntry& e) {
@@ -52,6 +79,9 @@ bool BotRun::AfterFrame(Engine& engine, double now) {
         Fail(why, engine, facts);
         return false;
     }
+    if (lastFacts_ && facts.sales.size() != lastFacts_->sales.size()) NoteSale(*lastFacts_, facts);
+    else if (const ShopManager* ledger = ShopManager::instance.get()) earnedBefore_ = ledger->moneyEarned;
+    lastFacts_ = facts;
     if (saveWritten_) {
         saveWritten_ = false;
         ++saveChecks_;

@@ -4,7 +4,9 @@
 // stops the run with a message saying what broke, where and what the bot was doing.
 #include <cstdint>
 #include <deque>
+#include <fstream>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +21,9 @@ class Engine;
 class BotRun {
 public:
     BotRun(uint64_t seed, long long days, BotStyle style, std::ostream& out, std::ostream& err);
+    // Writes a line per sale to `file` (day,kind,score,gem,price,materials): what bench/economy reads.
+    // False when the file cannot be written.
+    bool RecordSalesTo(const std::string& file);
 
     // Where the game's log goes during a bot run: kept for a failure's report, not printed.
     Log::Sink LogSink();
@@ -37,6 +42,7 @@ private:
     static DayStart StartOf(const GameFacts& f);
     void Fail(const std::string& why, Engine& engine, const GameFacts& facts);
     void EndOfDay(const GameFacts& facts);
+    void NoteSale(const GameFacts& before, const GameFacts& now);
 
     BotPlayer player_;
     InvariantChecker checker_;
@@ -44,6 +50,9 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     std::deque<std::string> recentLog_;
+    std::unique_ptr<std::ofstream> sales_;
+    std::optional<GameFacts> lastFacts_;
+    int32_t earnedBefore_ = 0;
     bool saveWritten_ = false;
     std::optional<DayStart> dayStart_;
     double dayBegan_ = 0;

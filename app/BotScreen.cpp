@@ -22,36 +22,22 @@ BotScreen BotScreen::Of(Engine& engine) {
     return s;
 }
 
-const BotScreen::Element* BotScreen::Text(const std::string& text) const {
-    if (const Element* c = Control(text)) return c;
+const BotScreen::Element* BotScreen::Topmost(const std::function<bool(const Element&)>& wanted) const {
     for (auto it = elements_.rbegin(); it != elements_.rend(); ++it)
-        if (it->text == text) return &*it;
+        if (wanted(*it)) return &*it;
     return nullptr;
 }
 
 const BotScreen::Element* BotScreen::Control(const std::string& text) const {
-    for (auto it = elements_.rbegin(); it != elements_.rend(); ++it)
-        if (it->interactable && it->text == text) return &*it;
-    return nullptr;
+    return Topmost([&](const Element& e) { return e.interactable && e.text == text; });
 }
 
 const BotScreen::Element* BotScreen::Named(const std::string& name) const {
-    for (auto it = elements_.rbegin(); it != elements_.rend(); ++it)
-        if (it->name == name) return &*it;
-    return nullptr;
+    return Topmost([&](const Element& e) { return e.name == name; });
 }
 
 const BotScreen::Element* BotScreen::ControlNamed(const std::string& name) const {
-    for (auto it = elements_.rbegin(); it != elements_.rend(); ++it)
-        if (it->interactable && it->name == name) return &*it;
-    return nullptr;
-}
-
-std::vector<const BotScreen::Element*> BotScreen::NamedLike(const std::string& prefix) const {
-    std::vector<const Element*> out;
-    for (const Element& e : elements_)
-        if (e.name.rfind(prefix, 0) == 0) out.push_back(&e);
-    return out;
+    return Topmost([&](const Element& e) { return e.interactable && e.name == name; });
 }
 
 Vec2 BotScreen::Aim(const Element& e) { return Aim(e.rect.Center()); }

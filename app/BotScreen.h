@@ -2,6 +2,7 @@
 // What the bot sees: one frame's screen as the screen dump lists it (world pictures, then the UI
 // elements of every canvas, topmost last), with the questions a player's eyes answer: is there a
 // control showing this text, where is the picture of that name.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,8 +22,6 @@ public:
 
     static BotScreen Of(Engine& engine);
 
-    // The topmost element showing exactly `text` (a control first: one that takes presses now).
-    const Element* Text(const std::string& text) const;
     // The topmost control showing `text` that takes presses now.
     const Element* Control(const std::string& text) const;
     // The topmost element named `name`.
@@ -30,8 +29,6 @@ public:
     // The topmost control named `name` that takes presses now.
     const Element* ControlNamed(const std::string& name) const;
     bool Shows(const std::string& name) const { return Named(name) != nullptr; }
-    // Elements whose name begins with `prefix`, in screen order.
-    std::vector<const Element*> NamedLike(const std::string& prefix) const;
 
     const std::vector<Element>& elements() const { return elements_; }
     // The screen pixel a finger aims at for an element (its centre).
@@ -39,5 +36,6 @@ public:
     static Vec2 Aim(Vec2 reference);
 
 private:
+    const Element* Topmost(const std::function<bool(const Element&)>& wanted) const;
     std::vector<Element> elements_;
 };

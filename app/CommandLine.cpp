@@ -44,6 +44,7 @@ std::string UsageText() {
   smithy --headless --bot SEED --days N   the bot plays N whole days from the main menu, checking
          [--bot-style careless|fair|good] the game after every frame (default style: a mix)
          [--data-dir DIR]                 one line a day, then a summary; a broken rule exits 1
+         [--bot-sales FILE]               one line per sale to FILE: day,kind,score,gem,price,materials
   smithy --play-sound NAME [--seconds T]  play clip:NAME (assets/audio/NAME.json) and exit when it ends;
                                           a loop repeats for T seconds; with --headless, silently
   smithy --render-sound NAME --out FILE   write clip:NAME to FILE (16-bit WAV; a loop twice over) and
@@ -137,6 +138,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (need(i, a, v) && v != "careless" && v != "fair" && v != "good")
                 r.error = "--bot-style needs careless, fair or good";
             else if (r.error.empty()) o.botStyle = v;
+        } else if (a == "--bot-sales") {
+            if (need(i, a, v)) o.botSales = v;
         } else if (a == "--bench-frames") {
             long long n = 0;
             if (need(i, a, v) && (!ParseNumber(v, n) || n < 1)) r.error = "--bench-frames needs a whole number above 0";
@@ -148,8 +151,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (r.error.empty() && !o.sets.empty() && !o.headless && !o.dev) r.error = "--set needs --headless or --dev";
     if (r.error.empty() && o.botSeed && !o.headless) r.error = "--bot needs --headless";
     if (r.error.empty() && o.botSeed && !o.inputFile.empty()) r.error = "--bot plays by itself: no --input";
-    if (r.error.empty() && !o.botSeed && (o.botDays || !o.botStyle.empty()))
-        r.error = (o.botDays ? std::string("--days") : std::string("--bot-style")) + " goes with --bot";
+    if (r.error.empty() && !o.botSeed && (o.botDays || !o.botStyle.empty() || !o.botSales.empty()))
+        r.error = (o.botDays ? std::string("--days") : !o.botStyle.empty() ? std::string("--bot-style") : std::string("--bot-sales")) + " goes with --bot";
     if (r.error.empty() && !o.renderSound.empty() && o.out.empty()) r.error = "--render-sound needs --out FILE";
     if (r.error.empty() && o.renderSound.empty() && !o.out.empty()) r.error = "--out goes with --render-sound";
     return r;

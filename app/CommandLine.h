@@ -35,6 +35,7 @@ struct RunOptions {
     std::optional<uint64_t> botSeed;
     std::optional<long long> botDays;
     std::string botStyle;  // "careless", "fair", "good"; empty: a mix
+    std::string botSales;  // a file for one line per sale the bot makes (CSV)
     bool listScenes = false, help = false, version = false;
 
     // Virtual time at a fixed step: headless, or whenever a script or a duration is given.

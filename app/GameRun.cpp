@@ -76,6 +76,8 @@ bool GameRun::Start() {
                                         BotStyleNamed(o_.botStyle.empty() ? "mixed" : o_.botStyle).value_or(BotStyle::Mixed),
                                         out_, err_);
         if (!sink_) sink_ = bot_->LogSink();
+        if (!o_.botSales.empty() && !bot_->RecordSalesTo(o_.botSales))
+            return Fail("cannot write " + o_.botSales, ExitCode::Usage);
     }
     if (sink_) Log::SetSink(sink_);
     else if (auto platformSink = platform_.LogSink()) Log::SetSink(std::move(platformSink));

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "app/GameRun.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
@@ -13,9 +14,16 @@
 std::string DefaultAssetRoot(Platform& platform) {
     const std::string self = platform.ExecutableFolder();
     if (!self.empty()) {
-        std::error_code ec;
-        const auto beside = std::filesystem::path(self) / "assets";
-        if (std::filesystem::exists(beside / "scenes" / "scenes.json", ec)) return beside.string();
+        // A folder beside the program (a copied build), then where an install puts them (from
+        // the program's folder, so an installed tree may be moved), then the build's own.
+        std::vector<std::filesystem::path> places = {std::filesystem::path(self) / "assets"};
+#ifdef SMITHY_INSTALLED_ASSETS
+        places.push_back((std::filesystem::path(self) / SMITHY_INSTALLED_ASSETS).lexically_normal());
+#endif
+        for (const auto& place : places) {
+            std::error_code ec;
+            if (std::filesystem::exists(place / "scenes" / "scenes.json", ec)) return place.string();
+        }
     }
     return SMITHY_ASSET_DIR;
 }

@@ -15,6 +15,7 @@
 #include "game/flow/MainMenuManager.h"
 #include "game/flow/SaveButton.h"
 #include "game/flow/SaveMenu.h"
+#include "game/flow/StorageNotice.h"
 #include "game/forging/ForgingBlank.h"
 #include "game/forging/ForgingScript.h"
 #include "game/inventory/CraftedItem.h"
@@ -142,6 +143,7 @@ void RegisterGameClasses() {
     classes.Register<GameManager>("GameManager");
     classes.Register<MainMenuManager>("MainMenuManager");
     classes.Register<SaveButton>("SaveButton");
+    classes.Register<StorageNotice>("StorageNotice");
     classes.Register<Ads>("Ads");
     // The smith's notebook.
     classes.Register<NotebookUI>("NotebookUI");

@@ -60,7 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::WriteInput(file, data, size);
     auto& lib = ContentLibrary::Instance();
     for (const auto& k : kKinds) {
-        lib.Clear();
+        // Only the input is read again (as every kind: it may refer to itself as another kind);
+        // the shipped records it refers to stay loaded, as they would in a game.
+        for (const auto& any : kKinds) lib.Forget(any.kind, "FuzzInput");
         std::string error;
         const auto record = lib.Find(k.kind, "FuzzInput", error);
         if (!record) {

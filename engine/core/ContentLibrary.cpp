@@ -122,6 +122,15 @@ std::vector<std::string> ContentLibrary::LoadEverything() {
     return errors;
 }
 
+void ContentLibrary::Forget(const std::string& kind, const std::string& name) {
+    auto kit = kinds_.find(kind);
+    if (kit == kinds_.end()) return;
+    auto it = kit->second.loaded.find(name);
+    if (it == kit->second.loaded.end()) return;
+    names_.erase(it->second.get());
+    kit->second.loaded.erase(it);
+}
+
 void ContentLibrary::Clear() {
     for (auto& [kind, k] : kinds_) k.loaded.clear();
     names_.clear();

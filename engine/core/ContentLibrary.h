@@ -45,6 +45,8 @@ public:
     // Loads every record of every kind; returns the errors, one line each.
     std::vector<std::string> LoadEverything();
     void Clear();  // forgets loaded records (kinds stay)
+    // Forgets one loaded record, so that its next use reads its file again (the others stay).
+    void Forget(const std::string& kind, const std::string& name);
 
 private:
     struct Kind {

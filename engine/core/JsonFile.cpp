@@ -1,5 +1,6 @@
 #include "engine/core/JsonFile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -93,28 +94,31 @@ std::string WriteFileAtomically(const std::filesystem::path& file, const std::st
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     const std::filesystem::path tmp = file.string() + ".tmp";
+    // The old file stays whatever fails; a file of the data folder tells its storage's listeners.
+    const auto fail = [&](const std::string& why, bool removeTmp) {
+        if (removeTmp) std::filesystem::remove(tmp, ec);
+        if (DataFolder::Holds(file.string())) DataFolder::Refused(why);
+        return file.string() + ": " + why;
+    };
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) return file.string() + ": cannot be written";
+    if (fd < 0) return fail("cannot be written", false);
     size_t done = 0;
     while (done < contents.size()) {
         const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             ::close(fd);
-            std::filesystem::remove(tmp, ec);
-            return file.string() + ": write failed";
+            return fail("write failed", true);
         }
         done += static_cast<size_t>(n);
     }
     if (::fsync(fd) != 0) {
         ::close(fd);
-        std::filesystem::remove(tmp, ec);
-        return file.string() + ": could not be flushed to disk";
+        return fail("could not be flushed to disk", true);
     }
     ::close(fd);
-    if (std::rename(tmp.c_str(), file.c_str()) != 0) {
-        std::filesystem::remove(tmp, ec);
-        return file.string() + ": could not replace the old file";
-    }
+    if (!DataFolder::refusal().empty() && DataFolder::Holds(file.string())) return fail(DataFolder::refusal(), true);
+    if (std::rename(tmp.c_str(), file.c_str()) != 0) return fail("could not replace the old file", true);
     // The rename lives in the folder: until the folder is on disk too, a power cut may bring
     // back the old name (or none).
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");

@@ -1,6 +1,7 @@
 #include "engine/core/Time.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 
 #include "engine/core/Engine.h"
@@ -70,4 +71,47 @@ void DataFolder::SetPath(std::string p) { C().dataFolder = std::move(p); }
 void DataFolder::SetWriteListener(WriteListener listener) { Listener() = std::move(listener); }
 void DataFolder::Written(const std::string& file) {
     if (Listener()) Listener()(file);
+}
+
+namespace {
+struct Refusals {
+    int next = 1;
+    std::map<int, DataFolder::RefusalListener> all;
+    std::string refusing;
+};
+// Never destroyed: a persistent component may remove its listener while statics are being
+// destroyed at exit (an engine kept in a static ends in an exit handler).
+Refusals& R() {
+    static Refusals* r = new Refusals;
+    return *r;
+}
+}  // namespace
+
+int DataFolder::AddRefusalListener(RefusalListener listener) {
+    const int id = R().next++;
+    R().all.emplace(id, std::move(listener));
+    return id;
+}
+
+void DataFolder::RemoveRefusalListener(int id) { R().all.erase(id); }
+
+void DataFolder::Refused(const std::string& why) {
+    // A copy: a listener may remove itself.
+    const auto listeners = R().all;
+    for (const auto& [id, fn] : listeners)
+        if (fn && R().all.count(id)) fn(why);
+}
+
+void DataFolder::SetRefusal(std::string why) { R().refusing = std::move(why); }
+const std::string& DataFolder::refusal() { return R().refusing; }
+
+bool DataFolder::Holds(const std::string& file) {
+    if (path().empty()) return false;
+    std::error_code ec;
+    const auto folder = std::filesystem::weakly_canonical(path(), ec);
+    if (ec) return false;
+    const auto full = std::filesystem::weakly_canonical(file, ec);
+    if (ec) return false;
+    const auto [end, _] = std::mismatch(folder.begin(), folder.end(), full.begin(), full.end());
+    return end == folder.end();
 }

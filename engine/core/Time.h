@@ -49,4 +49,19 @@ public:
     using WriteListener = std::function<void(const std::string& file)>;
     static void SetWriteListener(WriteListener listener);
     static void Written(const std::string& file);
+
+    // The storage that keeps the folder refused a write (full, or not allowed): a browser's
+    // storage says so after the write, and the copy it keeps is the one from before; a write
+    // that fails on the spot (a full disk) leaves the old file as it was. Listeners hear of every
+    // refusal with why; they are process-wide, like the write listener.
+    using RefusalListener = std::function<void(const std::string& why)>;
+    static int AddRefusalListener(RefusalListener listener);
+    static void RemoveRefusalListener(int id);
+    static void Refused(const std::string& why);
+    // Storage that refuses every write into the folder from now on ("" takes them again): the
+    // headless seam through which a test makes a save fail as a full storage would.
+    static void SetRefusal(std::string why);
+    static const std::string& refusal();
+    // Whether `file` lies in the current data folder.
+    static bool Holds(const std::string& file);
 };

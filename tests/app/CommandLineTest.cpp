@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include "app/Game.h"
+#include "tests/app/SmithyProgram.h"
 #include "tests/engine/core/CoreFixtures.h"
 #include "app/CommandLine.h"
 #include "app/Runner.h"
@@ -13,26 +14,9 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 
 namespace {
-struct Result {
-    int status;
-    std::string out, err;
-};
-
-std::string Slurp(const std::filesystem::path& p) {
-    std::string s;
-    ReadTextFile(p, s);
-    return s;
-}
-
+using Result = SmithyResult;
 // Runs the real program, as a player's script or a check would.
-Result Smithy(const std::string& args) {
-    TempAssets tmp;
-    const auto out = tmp.root() / "out.txt", err = tmp.root() / "err.txt";
-    const std::string cmd = std::string(SMITHY_BINARY_DIR) + "/app/smithy " + args + " > " + out.string() + " 2> " +
-                            err.string() + " < /dev/null";
-    const int raw = std::system(cmd.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
-}
+Result Smithy(const std::string& args) { return RunSmithy(args); }
 
 TEST(CommandLineParse, OptionsAndTheirErrors) {
     auto ok =

@@ -15,6 +15,7 @@ TEST(QuietStart, OnlyTheGamesOwnLinesReachTheTerminal) {
     if (!SMITHY_WINDOW_BUILD) GTEST_SKIP() << "this build has no window (SMITHY_WINDOW is off)";
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("smithy-quiet-start-" + std::to_string(::getpid()));
+    fs::remove_all(dir);  // a folder left by an earlier run under the same process id
     fs::create_directories(dir);
     const fs::path out = dir / "out.txt";
     // As a player starts it: the sound library's own log level and driver as the machine has them.

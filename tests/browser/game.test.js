@@ -272,6 +272,76 @@ test("storage the browser refuses leaves the game playing, with a warning", asyn
   await context.close();
 });
 
+// A page on the shop whose data folder has NAME = "kept" in the browser's storage.
+async function shopWithAStoredFile(name) {
+  const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
+  const page = await context.newPage();
+  const { problems, log } = watch(page);
+  await page.goto(server.url + "index.html?dev&scene=ShopScene");
+  await firstFrame(page);
+  await page.evaluate((n) => window.smithyDev.run(`data-write ${n} kept`), name);
+  assert.ok(await waitFor(log, (l) => l === "info: web: data folder stored"), log.join("\n"));
+  return { context, page, problems, log };
+}
+
+// Writes NAME = TEXT and waits until the browser's storage refused to keep it.
+async function writeRefused(page, log, name, text) {
+  log.length = 0;
+  await page.evaluate(([n, t]) => window.smithyDev.run(`data-write ${n} ${t}`), [name, text]);
+  assert.ok(await waitFor(log, (l) => l === "info: web: data folder refused"), log.join("\n"));
+}
+
+const toldOfRefusal = (l) => /^warning: the storage refused to keep the game/.test(l);
+
+test("a write the browser's storage refuses keeps the stored save and tells the player once", async () => {
+  const { context, page, problems, log } = await shopWithAStoredFile("refusal-check.txt");
+  // From now on the storage refuses every file, as a full one does.
+  await page.evaluate(() => {
+    IDBObjectStore.prototype.put = function () { throw new DOMException("full for this test", "QuotaExceededError"); };
+  });
+  const notice = "The game could not be stored: the storage is full or not allowed. Your last save is kept.";
+  await writeRefused(page, log, "refusal-check.txt", "lost");
+  assert.ok(await waitFor(log, toldOfRefusal), log.join("\n"));
+  await page.evaluate((t) => window.smithyDev.run(`showing ${t}`), notice);
+  assert.ok(await waitFor(log, (l) => l === `info: dev: showing ${notice}`), log.join("\n"));
+
+  // The next refusal says nothing more.
+  await writeRefused(page, log, "refusal-check.txt", "lost again");
+  await new Promise((r) => setTimeout(r, 500));
+  assert.equal(log.filter(toldOfRefusal).length, 0, log.join("\n"));
+
+  // What the storage kept is the file from before the refusals, whole.
+  await page.reload();
+  await firstFrame(page);
+  log.length = 0;
+  await page.evaluate(() => window.smithyDev.run("data-read refusal-check.txt"));
+  assert.ok(await waitFor(log, (l) => l === "info: dev: data refusal-check.txt = kept"), log.join("\n"));
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test("a copy to the browser's storage that never answers counts as refused", async () => {
+  const { context, page, problems, log } = await shopWithAStoredFile("silence-check.txt");
+  // A transaction that writes is swallowed whole, as one the browser aborts at its commit; the
+  // page waits 1.5 s for an answer from now on (set only now: a loaded machine may take longer
+  // than that over a copy that does answer).
+  await page.evaluate(() => {
+    window.smithyStorageSilenceMs = 1500;
+    const real = IDBDatabase.prototype.transaction;
+    IDBDatabase.prototype.transaction = function (stores, mode) {
+      if (mode !== "readwrite") return real.call(this, stores, mode);
+      const request = {};
+      return { objectStore: () => ({ put: () => request, delete: () => request }) };
+    };
+  });
+  await writeRefused(page, log, "silence-check.txt", "lost");
+  assert.ok(await waitFor(log, toldOfRefusal), log.join("\n"));
+  // The next write is copied again (and refused again) rather than waiting on the first forever.
+  await writeRefused(page, log, "silence-check.txt", "lost again");
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 // A long phone and a tablet, both with touch: the canvas covers the whole viewport, the picture
 // reaches every edge (no black bars), and a turn of the device (a new viewport) is followed.
 test("the canvas fills the viewport of a long phone and of a tablet, with no bars", async () => {

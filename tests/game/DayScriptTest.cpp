@@ -23,6 +23,7 @@ struct Played {
 
 Played Play(const std::string& script, const std::string& name, double seconds) {
     const fs::path dir = fs::temp_directory_path() / ("smithy-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir);  // a folder left by an earlier run under the same process id
     fs::create_directories(dir);
     const fs::path dump = dir / "s.json", ui = dir / "ui.json", out = dir / "out.txt";
     std::ostringstream cmd;

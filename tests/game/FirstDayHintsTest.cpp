@@ -45,7 +45,7 @@ struct DataFolder {
     TempFolder removeAfter;
     explicit DataFolder(const std::string& name)
         : dir(fs::temp_directory_path() / ("smithy-hints-" + name + "-" + std::to_string(::getpid()))),
-          removeAfter((fs::create_directories(dir), dir.string())) {}
+          removeAfter((fs::remove_all(dir), fs::create_directories(dir), dir.string())) {}
     nlohmann::json Preferences() const {
         std::ifstream in(dir / "preferences.json");
         return nlohmann::json::parse(in, nullptr, false);

@@ -33,6 +33,7 @@ TEST(KeyboardDayScript, HoldsOnlyKeysAndTypedText) {
 
 TEST(KeyboardDayScript, SellsTheSwordItCraftedWithItsRuby) {
     const fs::path dir = fs::temp_directory_path() / ("smithy-keyboard-day-" + std::to_string(::getpid()));
+    fs::remove_all(dir);  // a folder left by an earlier run under the same process id
     fs::create_directories(dir);
     const fs::path dump = dir / "s.json", out = dir / "out.txt";
     // No raid after the sale: its moves are drawn at random.

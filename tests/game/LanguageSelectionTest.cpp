@@ -91,6 +91,7 @@ TEST(LanguageSelection, TheStoredPositionIsAppliedAtStartAndAStrayOneMeansEnglis
 
 TEST(LanguageSelection, AChoiceIsBroughtBackAfterARestart) {
     const fs::path dir = fs::temp_directory_path() / ("smithy-locale-" + std::to_string(::getpid()));
+    fs::remove_all(dir);  // a folder left by an earlier run under the same process id
     fs::create_directories(dir);
     const TempFolder removeAfter(dir.string());
     {
@@ -151,6 +152,7 @@ TEST(LanguageSelection, TheButtonsNameEachLanguageInItselfAndSwitchTheTexts) {
 
 TEST(LanguageSelection, ADamagedPreferencesFileIsReportedAndKeptAsideAtStart) {
     const fs::path dir = fs::temp_directory_path() / ("smithy-badprefs-" + std::to_string(::getpid()));
+    fs::remove_all(dir);  // a folder left by an earlier run under the same process id
     fs::create_directories(dir);
     const TempFolder removeAfter(dir.string());
     std::ofstream(dir / "preferences.json") << "{\"SelectedLocaleID\": 0, \"PopupShown\": ";

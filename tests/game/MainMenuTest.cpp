@@ -341,6 +341,6 @@ TEST_F(MainMenuTest, AGameSavedAtTheForgeGoesOnThereAsTheForgeBegan) {
     EXPECT_EQ(InventorySystem::instance->itemScore, 0);
     EXPECT_EQ(InventorySystem::instance->itemType->ID, "Shield");
     EXPECT_EQ(ShopManager::instance->StockOf("Wood"), stockAtForge);
-    EXPECT_EQ(ShopManager::instance->money, 30 - 3 * 2 - 4 - 3);
+    EXPECT_EQ(ShopManager::instance->money, 30 - 3 * 1 - 4 - 3);  // three Wood at 1, Iron 4, Leather 3
     EXPECT_TRUE(InventorySystem::instance->inventory.empty());
 }

@@ -45,6 +45,7 @@ protected:
         const std::filesystem::path file = SaveSystem::SavePath();
         const std::filesystem::path data =
             std::filesystem::temp_directory_path() / (folderName + "-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(data);  // a folder left by an earlier run under the same process id
         std::filesystem::create_directories(data);
         std::filesystem::copy_file(file, data / file.filename(), std::filesystem::copy_options::overwrite_existing);
         game.reset();

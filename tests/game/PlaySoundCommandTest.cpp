@@ -17,6 +17,7 @@ struct Result {
 
 Result Smithy(const std::string& args) {
     const auto dir = std::filesystem::temp_directory_path() / ("smithy-play-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);  // a folder left by an earlier run under the same process id
     std::filesystem::create_directories(dir);
     const auto out = dir / "out.txt", err = dir / "err.txt";
     const std::string cmd = std::string(SMITHY_BINARY_DIR) + "/app/smithy " + args + " > " + out.string() + " 2> " +

@@ -33,6 +33,7 @@ Result Smithy(const std::string& args, const fs::path& dir) {
 
 TEST(RenderSoundCommand, WritesTheClipAsTheGameMakesIt) {
     const fs::path dir = fs::temp_directory_path() / ("smithy-render-" + std::to_string(::getpid()));
+    fs::remove_all(dir);  // a folder left by an earlier run under the same process id
     fs::create_directories(dir);
     struct Case {
         const char* name;

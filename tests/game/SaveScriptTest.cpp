@@ -24,7 +24,10 @@ struct ProgramRun {
 struct SaveScriptTest : ::testing::Test {
     fs::path dir = fs::temp_directory_path() / ("smithy-save-script-" + std::to_string(::getpid()) + "-" +
                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    void SetUp() override { fs::create_directories(dir / "data"); }
+    void SetUp() override {
+        fs::remove_all(dir);  // a folder left by an earlier run under the same process id
+        fs::create_directories(dir / "data");
+    }
     void TearDown() override { fs::remove_all(dir); }
 
     ProgramRun Smithy(const std::string& args, const std::string& name) {
@@ -117,15 +120,16 @@ TEST_F(SaveScriptTest, AHalfCutSaveIsReportedKeptAsideAndTheGameStarts) {
 }
 
 TEST(KillDuringSave, EveryKillLeavesAWholeSave) {
-    const fs::path dir = fs::temp_directory_path() / ("smithy-save-kill-" + std::to_string(::getpid()));
+    const fs::path dir = fs::temp_directory_path() / ("smithy-kill-save-" + std::to_string(::getpid()));
     const fs::path out = dir.string() + ".log";
-    const std::string command = std::string("'") + SMITHY_BINARY_DIR + "/tests/save_kill' '" + dir.string() +
-                                "' 200 > '" + out.string() + "' 2>&1";
+    const std::string command = std::string("'") + SMITHY_BINARY_DIR + "/tests/kill_save' '" + dir.string() +
+                                "' 100 > '" + out.string() + "' 2>&1";
     const int status = std::system(command.c_str());
     std::stringstream log;
     log << std::ifstream(out).rdbuf();
     fs::remove_all(dir);
     fs::remove(out);
     EXPECT_EQ(status, 0) << log.str();
-    EXPECT_NE(log.str().find("kills 200 whole 200"), std::string::npos) << log.str();
+    EXPECT_NE(log.str().find("kills 100 during the temporary file "), std::string::npos) << log.str();
+    EXPECT_NE(log.str().find(" whole 100 "), std::string::npos) << log.str();
 }

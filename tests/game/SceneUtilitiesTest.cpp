@@ -195,6 +195,7 @@ TEST_F(Utilities, AnimManagerOpensAndClosesTheSign) {
 TEST(FirstRunPopup, GreetsOnceAcrossTwoRunsWithTheSameDataFolder) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("smithy-popup-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);  // a folder left by an earlier run under the same process id
     std::filesystem::create_directories(dir);
     const TempFolder removeAfter(dir.string());
     for (int run = 0; run < 2; ++run) {

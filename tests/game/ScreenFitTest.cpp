@@ -1,8 +1,10 @@
 // Every scene, on a tablet (4:3), the reference screen (16:9) and a long phone (21:9): every
-// control a player presses or reads lies inside the screen, and no two of them overlap.
+// control a player presses or reads lies inside the screen, and no two of them overlap; also in
+// the panels a player opens (pause, settings, the shop's panels, results).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -18,6 +20,10 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiSystem.h"
+#include "game/inventory/InventorySystem.h"
+#include "game/robbery/InputSequenceManager.h"
+#include "game/sharpening/SharpeningV2.h"
+#include "game/shop/ForgeChooser.h"
 
 namespace {
 struct Element {
@@ -144,6 +150,98 @@ INSTANTIATE_TEST_SUITE_P(EveryScene, ScreenFit,
                                            "NewspaperScene", "SeasonSummary", "ZoneForgingScene", "WheelSharpening",
                                            "PracticeRoom", "UiGallery"),
                          [](const auto& info) { return std::string(info.param); });
+
+std::string ProblemsNow(Game& game) {
+    std::ostringstream problems;
+    for (const std::string& p : Problems(Elements(game.engine()), Screen::ReferenceWidth())) problems << "\n  " << p;
+    return problems.str();
+}
+
+// A panel as a player opens it, from the scene's opening state.
+struct Opened {
+    const char* name;
+    const char* scene;
+    std::function<void(Game&)> open;
+    const char* shown;  // an object on the screen once the panel is open
+};
+
+const Opened kPanels[] = {
+    {"StartMenu", "MainMenu", [](Game& g) { g.TapText("Allow"); }, "Settings Button"},
+    {"Settings", "MainMenu",
+     [](Game& g) {
+         g.TapText("Allow");  // a first start asks first
+         g.Advance(0.5);
+         g.TapObject("Settings Button");
+     },
+     "Settings Panel"},
+    {"Pause", "ShopScene", [](Game& g) { g.TapObject("Pause Button"); }, "Menu Box"},
+    {"Materials", "ShopScene", [](Game& g) { g.TapText("Materials"); }, "Materials Panel"},
+    {"Inventory", "ShopScene", [](Game& g) { g.TapText("Inventory"); }, "Inventory Panel"},
+    {"GemPanel", "ShopScene",
+     [](Game& g) {
+         InventorySystem::instance->GenerateRandomItem();
+         g.TapText("Inventory");
+         g.Advance(1);
+         g.TapObject("Item Slot 1");
+         g.Advance(0.5);
+         g.TapText("Set Gem");
+     },
+     "Ruby Row"},
+    {"CraftConfirmation", "ShopScene", [](Game& g) { g.TapText("Sword"); }, "Confirmation Panel"},
+    {"Notebook", "ShopScene", [](Game& g) { g.TapObject("Notebook Button"); }, "Notebook Profile"},
+    {"ForgeChoice", "ShopScene", [](Game& g) { g.FindComponent<ForgeChooser>()->Open(); }, "Chooser Box"},
+    {"PauseInTheForge", "ForgingScene", [](Game& g) { g.TapObject("Pause Button"); }, "Menu Box"},
+    {"ForgeResults", "ForgingScene", [](Game& g) { g.PressKey(Key::P); }, "Results Panel"},
+    {"ZoneForgeResults", "ZoneForgingScene",
+     [](Game& g) {
+         g.TapText("Start");
+         for (int i = 0; i < 5; ++i) {
+             g.Advance(0.3);
+             g.PressKey(Key::Space);
+         }
+     },
+     "Results Panel"},
+    {"GrindstoneResults", "SharpeningV2",
+     [](Game& g) {
+         auto* sharp = g.FindComponent<SharpeningV2>();
+         sharp->StartGame();
+         sharp->EndGame();
+     },
+     "Results Panel"},
+    {"RaidWon", "RobberyScene", [](Game& g) { g.FindComponent<InputSequenceManager>()->WinGame(); }, "Win Screen Panel"},
+    {"RaidLost", "RobberyScene", [](Game& g) { g.FindComponent<InputSequenceManager>()->LoseGame(); },
+     "Lose Screen Panel"},
+};
+
+void PrintTo(const Opened& c, std::ostream* os) { *os << c.name << " in " << c.scene; }
+
+class PanelFit : public ::testing::TestWithParam<Opened> {};
+
+// The panel is opened once, at the reference width, and the screen then takes each shape: the
+// layout follows the screen every frame, so one opening serves the three.
+TEST_P(PanelFit, EveryControlIsOnScreenAndNoneOverlap) {
+    const Opened& c = GetParam();
+    Game game = Game::Headless({.seed = 1});
+    Screen::SetSize(1920, 1080);
+    ASSERT_EQ(game.Load(c.scene), "");
+    game.Advance(3);
+    c.open(game);
+    game.Advance(2.5);  // its opening animation is over
+    const auto now = Elements(game.engine());
+    ASSERT_TRUE(std::any_of(now.begin(), now.end(),
+                            [&](const Element& e) { return e.path.ends_with(std::string("/") + c.shown); }))
+        << c.shown << " is not on the screen";
+    for (const Shape s : kShapes) {
+        Screen::SetSize(s.w, s.h);
+        game.Frames(2);
+        ASSERT_FLOAT_EQ(Screen::ReferenceWidth(), static_cast<float>(s.w));
+        EXPECT_EQ(ProblemsNow(game), "") << c.name << " at " << s.w << "x" << s.h;
+    }
+    Screen::SetSize(1920, 1080);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPanel, PanelFit, ::testing::ValuesIn(kPanels),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The checker itself, on rectangles made to the purpose.
 TEST(ScreenFitCheck, FindsCutOffAndOverlappingControlsButNotLabelsInTheirButtonsOrPopups) {

@@ -24,6 +24,7 @@ json ReadJson(const fs::path& p) {
 
 TEST(SellSwordScript, SellsTheSwordWithItsRubyToTheFirstCustomer) {
     const fs::path dir = fs::temp_directory_path() / ("smithy-sell-sword-" + std::to_string(::getpid()));
+    fs::remove_all(dir);  // a folder left by an earlier run under the same process id
     fs::create_directories(dir);
     const fs::path dump = dir / "s.json", out = dir / "out.txt";
     // No raid after the sale: this test is about the sale, whatever the seed draws.

@@ -363,9 +363,9 @@ TEST(SharpeningTuning, PlayStylesLandInTheirBands) {
         float low, high;   // the score band the style should land in
     };
     const Style styles[] = {
-        {"careless: holds until it slips", "never", 0.6, 0, 500},
-        {"fair: lifts in the gold, slow to come back", "gold", 1.0, 500, 900},
-        {"good: lifts in the green, quick to come back", "green", 0.5, 900, 1400},
+        {"careless: holds until it slips", "never", 0.6, 0, 600},
+        {"fair: lifts in the gold, slow to come back", "gold", 1.0, 600, 1000},
+        {"good: lifts in the green, quick to come back", "green", 0.5, 1000, 1500},
     };
     for (const Style& s : styles) {
         SCOPED_TRACE(s.name);

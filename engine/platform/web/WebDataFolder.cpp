@@ -37,9 +37,23 @@ EM_JS(void, smithy_data_mount, (const char* path), {
 
 // clang-format off
 EM_JS(void, smithy_data_sync, (), {
+    var answered = false;
+    var answer = function(ok) {
+        if (answered) return;
+        answered = true;
+        _smithy_data_synced(ok);
+    };
+    // A copy the browser aborts when it commits (a quota met then) never calls back: after half
+    // a minute (or what a test sets) it counts as refused, so that later writes are copied again
+    // and the player hears of it.
+    var silence = setTimeout(function() {
+        console.warn("browser storage did not answer: the data folder counts as not stored");
+        answer(0);
+    }, window.smithyStorageSilenceMs || 30000);
     FS.syncfs(false, function(err) {
+        clearTimeout(silence);
         if (err) console.warn("browser storage refused the data folder: " + err);
-        _smithy_data_synced(err ? 0 : 1);
+        answer(err ? 0 : 1);
     });
     // clang-format on
 });
@@ -100,10 +114,10 @@ void WebDataFolder::Synced(bool ok) {
     S().busy = false;
     // The browser test waits for this before it reloads the page.
     if (ok && !S().again && Application::developerMode()) Log::Info("web: data folder stored");
-    if (!ok)
-        WarnOnce(
-            "browser storage refused to keep the data folder (full or not allowed): the game goes on without saving "
-            "it");
+    // The copy kept in the browser's storage is the one from before; the game tells the player
+    // (once, in the player's language) and goes on with the files in memory.
+    if (!ok && Application::developerMode()) Log::Info("web: data folder refused");
+    if (!ok) DataFolder::Refused("browser storage refused to keep the data folder (full or not allowed)");
     if (S().again) {
         S().again = false;
         Sync();

@@ -18,6 +18,7 @@ namespace fs = std::filesystem;
 
 fs::path TempFolder() {
     fs::path dir = fs::temp_directory_path() / ("smithy-recipes-" + std::to_string(::getpid()));
+    fs::remove_all(dir);  // a folder left by an earlier run under the same process id
     fs::create_directories(dir);
     return dir;
 }
