@@ -8,6 +8,7 @@
 #include "engine/core/ClassBinder.h"
 #include "engine/core/Sprite.h"
 #include "game/content/CustomerData.h"
+#include "game/content/LocalLines.h"
 
 class CharacterData {
 public:
@@ -19,7 +20,7 @@ public:
     std::string name;                                  // shown in the name box
     std::shared_ptr<const Sprite> characterSprite;     // at the counter
     std::shared_ptr<const CustomerData> customerData;  // empty: introduction only, buys nothing, no story
-    std::vector<std::string> introText;                // lines of the introduction
+    LocalLines introText;                              // lines of the introduction
 
     // The greeting of a returning customer, by how its last visit ended: it bought a kind it
     // loves (the paper's first story), another kind (the second story), nothing, or it was sent

@@ -1,7 +1,7 @@
 #pragma once
 // A character's tastes, replies and newspaper outcomes: content, read-only at run time.
 // The newspaper lists are indexed by outcome: 0 when the character bought a kind it loves,
-// 1 when it bought anything else.
+// 1 when it bought anything else. Every text is in each language the record gives it.
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +9,7 @@
 #include "engine/core/ClassBinder.h"
 #include "engine/core/Sprite.h"
 #include "game/content/ItemData.h"
+#include "game/content/LocalLines.h"
 
 class CustomerData {
 public:
@@ -17,19 +18,19 @@ public:
     // Item responses
     std::vector<std::shared_ptr<const ItemData>> preferredItems;
     std::vector<std::shared_ptr<const ItemData>> rejectedItems;
-    std::vector<std::string> happyText;
-    std::vector<std::string> acceptText;
-    std::vector<std::string> disappointText;
-    std::vector<std::string> rejectText;
+    LocalLines happyText;
+    LocalLines acceptText;
+    LocalLines disappointText;
+    LocalLines rejectText;
     // Haggling responses
-    std::vector<std::string> tooExpensive;
-    std::vector<std::string> highPrice;
-    std::vector<std::string> midPrice;
-    std::vector<std::string> lowPrice;
+    LocalLines tooExpensive;
+    LocalLines highPrice;
+    LocalLines midPrice;
+    LocalLines lowPrice;
     // Newspaper outcomes
     std::vector<std::shared_ptr<const Sprite>> storyGraphics;
-    std::vector<std::string> headlines;
-    std::vector<std::string> storyText;
+    LocalLines headlines;
+    LocalLines storyText;
 
     static void Bind(ClassBinder<CustomerData>& b);
     std::string Validate() const;

@@ -58,6 +58,7 @@ void NewspaperManager::ShowQuietDay() {
 
 void NewspaperManager::BuildPage() {
     ShopManager& ledger = *ShopManager::instance;
+    const std::string language = LanguageCode();
     for (size_t i = 0; i < ledger.npcQueue.size(); ++i) {
         // One record per customer served; a shorter record ends the page where it ends.
         if (i >= ledger.itemsSold.size()) break;
@@ -69,8 +70,8 @@ void NewspaperManager::BuildPage() {
                                                      [&](const auto& k) { return k && k->ID == sold->data->ID; });
         const size_t outcome = loved ? 0 : 1;
         const auto* picture = Entry(tastes.storyGraphics, outcome);
-        const auto* headline = Entry(tastes.headlines, outcome);
-        const auto* story = Entry(tastes.storyText, outcome);
+        const auto* headline = Entry(tastes.headlines.In(language), outcome);
+        const auto* story = Entry(tastes.storyText.In(language), outcome);
         if (!headline || !story) {
             Log::Error("NewspaperManager: " + character->name + " has no newspaper outcome " + std::to_string(outcome));
             continue;

@@ -127,28 +127,29 @@ void Customer::SetCharacter(std::shared_ptr<const CharacterData> data) {
 
 std::vector<std::string> Customer::GreetingLines() const {
     const ShopManager* ledger = ShopManager::instance.get();
-    if (!NPC || !ledger) return NPC ? NPC->introText : std::vector<std::string>{};
     const std::string language = LanguageCode();
+    if (!NPC || !ledger) return NPC ? NPC->introText.In(language) : std::vector<std::string>{};
     if (ledger->IntroducedToday(NPC->name))
         if (std::string back = NPC->WelcomeBack(language); !back.empty()) return {back};
     if (const Notebook::Visit* last = ledger->notebook.LastVisitBefore(NPC->name, ledger->day))
         if (std::string line = NPC->ReturnLine(static_cast<int>(last->outcome), ledger->day, language); !line.empty())
             return {line};
-    return NPC->introText;
+    return NPC->introText.In(language);
 }
 
 void Customer::SetupResponses() {
     std::map<SpeechState, std::vector<std::string>> table;
     table[SpeechState::Intro] = GreetingLines();
     if (const auto& c = NPC->customerData) {
-        table[SpeechState::Happy] = c->happyText;
-        table[SpeechState::Accept] = c->acceptText;
-        table[SpeechState::Disappoint] = c->disappointText;
-        table[SpeechState::Reject] = c->rejectText;
-        table[SpeechState::TooExpensive] = c->tooExpensive;
-        table[SpeechState::HighPrice] = c->highPrice;
-        table[SpeechState::MidPrice] = c->midPrice;
-        table[SpeechState::LowPrice] = c->lowPrice;
+        const std::string language = LanguageCode();
+        table[SpeechState::Happy] = c->happyText.In(language);
+        table[SpeechState::Accept] = c->acceptText.In(language);
+        table[SpeechState::Disappoint] = c->disappointText.In(language);
+        table[SpeechState::Reject] = c->rejectText.In(language);
+        table[SpeechState::TooExpensive] = c->tooExpensive.In(language);
+        table[SpeechState::HighPrice] = c->highPrice.In(language);
+        table[SpeechState::MidPrice] = c->midPrice.In(language);
+        table[SpeechState::LowPrice] = c->lowPrice.In(language);
     }
     responseDict = std::move(table);
 }

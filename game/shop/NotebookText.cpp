@@ -52,8 +52,9 @@ std::vector<std::string> Paragraphs(const Notebook::Page* page, const CharacterD
         }
         std::string line = LocalText("notebook.day", {std::to_string(v.day), what});
         const auto* tastes = character.customerData.get();
-        if (v.story >= 0 && tastes && static_cast<size_t>(v.story) < tastes->headlines.size())
-            line += "\n<i>" + LocalText("notebook.paper", {tastes->headlines[static_cast<size_t>(v.story)]}) + "</i>";
+        const std::vector<std::string>* headlines = tastes ? &tastes->headlines.In(LanguageCode()) : nullptr;
+        if (v.story >= 0 && headlines && static_cast<size_t>(v.story) < headlines->size())
+            line += "\n<i>" + LocalText("notebook.paper", {(*headlines)[static_cast<size_t>(v.story)]}) + "</i>";
         out.push_back(line);
     }
     if (visits.empty()) out.push_back(LocalText("notebook.nodays"));
@@ -75,7 +76,7 @@ std::string LastWords(const Notebook::Page& page, const CharacterData& character
             !line.empty())
             return LocalText("notebook.said", {line});
     std::string intro;
-    for (const std::string& l : character.introText) {
+    for (const std::string& l : character.introText.In(LanguageCode())) {
         if (!intro.empty()) intro += ' ';
         intro += l;
     }

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/core/ContentLibrary.h"
+#include "engine/core/Log.h"
 #include "engine/core/Sprite.h"
 #include "game/GameClasses.h"
 #include "game/content/CharacterData.h"
@@ -28,6 +29,13 @@ struct FixtureLibrary {
     }
     ~FixtureLibrary() { ContentLibrary::Instance().Clear(); }
 };
+
+// How many lines of the log mention `text`.
+int Mentions(const std::string& text) {
+    int n = 0;
+    for (const LogEntry& e : Log::Entries()) n += e.text.find(text) != std::string::npos ? 1 : 0;
+    return n;
+}
 
 bool PictureExists(const std::shared_ptr<const Sprite>& s) {
     std::error_code ec;
@@ -107,6 +115,55 @@ TEST(ContentRecords, GoodFixtureRecordsLoadWithEveryField) {
     EXPECT_TRUE(lib.Get<GemData>("Opal"));
 }
 
+// A customer's lines and a character's introduction are read as a plain list (English, the older
+// form) or by language; a field without German shows the English in German and is warned about
+// once, with its file and field.
+TEST(ContentRecords, LinesReadInEitherFormAndAMissingGermanFallsBackToTheEnglish) {
+    FixtureLibrary fixture;
+    Log::Clear();
+    auto& lib = ContentLibrary::Instance();
+    auto greta = lib.Get<CharacterData>("Greta");
+    ASSERT_TRUE(greta);
+    ASSERT_TRUE(greta->customerData);
+    const CustomerData& tastes = *greta->customerData;
+    struct Case {
+        const char* what;
+        const std::vector<std::string>& english;
+        const std::vector<std::string>& german;
+        std::vector<std::string> wantGerman;
+    };
+    const Case cases[] = {
+        {"introText by language", greta->introText, greta->introText.In("de"), {"Hallo.", "Ich brauche eine Klinge."}},
+        {"happyText by language", tastes.happyText, tastes.happyText.In("de"), {"Prächtig!", "Wie viel?"}},
+        {"acceptText without German", tastes.acceptText, tastes.acceptText.In("de"), {"It will do."}},
+        {"rejectText a plain list", tastes.rejectText, tastes.rejectText.In("de"), {"Not that."}},
+        {"headlines by language", tastes.headlines, tastes.headlines.In("de"), {"Fechter siegt erneut"}},
+        {"storyText by language", tastes.storyText, tastes.storyText.In("en"), {"Brom's new rapier carried the day."}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(c.english.empty()) << c.what;
+        EXPECT_EQ(c.german, c.wantGerman) << c.what;
+    }
+    EXPECT_EQ(tastes.happyText, (std::vector<std::string>{"Splendid!", "How much?"}))
+        << "the English is the list itself";
+    EXPECT_EQ(tastes.rejectText.In("fr"), tastes.rejectText) << "any other language: the English";
+
+    const std::string file = kFixtures + "/content/customers/HalfGerman.json";
+    for (const char* field : {"acceptText", "rejectText"}) {
+        const std::string warned = file + ": object 'customer:HalfGerman', field '" + field +
+                                   "': no \"de\" lines; the English is shown instead";
+        EXPECT_EQ(Mentions(warned), 1) << field;
+        EXPECT_TRUE(Log::Contains(warned, LogLevel::Warning)) << field;
+    }
+    for (const char* field : {"happyText", "headlines", "storyText", "midPrice"})
+        EXPECT_EQ(Mentions(std::string("field '") + field + "'"), 0) << field << ": German given, or no lines at all";
+    EXPECT_EQ(Mentions("customer:LovesRapier"), 0) << "not loaded, not warned about";
+
+    // The record is read once: asking again warns no more.
+    EXPECT_TRUE(lib.Get<CustomerData>("HalfGerman"));
+    EXPECT_EQ(Mentions("field 'acceptText': no \"de\" lines"), 1);
+}
+
 TEST(ContentRecords, ErrorsNameTheFileAndTheField) {
     FixtureLibrary fixture;
     struct Case {
@@ -137,6 +194,10 @@ TEST(ContentRecords, ErrorsNameTheFileAndTheField) {
         {"customer", "EmptyPreferred", "preferredItems", "item 0 is empty"},
         {"customer", "NoHeadlines", "headlines", "needs 1 newspaper outcome, found 0"},
         {"customer", "UnknownKind", "preferredItems", "no item named 'Trebuchet'"},
+        {"customer", "ShortGermanStories", "headlines", "\"de\" has 1 lines, \"en\" 2"},
+        {"customer", "LinesWithoutEnglish", "happyText", "needs the lines in \"en\""},
+        {"customer", "LinesNotText", "midPrice", "expected a list, or the lines by language"},
+        {"customer", "EmptyGermanLine", "lowPrice", "\"de\" line 0 is empty"},
         {"profile", "Stingy", "stinginess", "expected a number"},
     };
     const std::map<std::string, std::string> folders = {{"item", "items"},

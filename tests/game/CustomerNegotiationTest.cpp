@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/services/Services.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/TextLayout.h"
 #include "engine/ui/TextSize.h"
 #include "game/shop/ShopUI.h"
 #include "tests/game/GameTestHelpers.h"
@@ -286,23 +289,31 @@ TEST_F(AtTheCounter, EveryLineFitsTheBubble) {
     TextLabel* box = customer->speechBox.get();
     ASSERT_NE(box, nullptr);
     int lines = 0;
-    // With larger text too, where a line may not shrink below 16 CSS px on a 915 x 412 phone.
-    for (const bool larger : {false, true}) {
-        TextSize::SetLarger(larger);
-        const float least = larger ? 48.82f : box->fontSizeMin;
-        for (const char* name : {"Bramble", "Mags", "Whisper"}) {
-            customer->SetCharacter(ContentLibrary::Instance().Get<CharacterData>(name));
-            for (const auto& [state, said] : customer->responseDict)
-                for (const std::string& line : said) {
-                    box->SetText(line);
-                    EXPECT_TRUE(box->layout().fits) << name << ": " << line;
-                    EXPECT_GE(box->shownFontSize(), least) << line;
-                    ++lines;
-                }
+    // In each language, with larger text too, where a line may not shrink below 16 CSS px on a
+    // 915 x 412 phone. Every letter is one the bubble's font has (no German low quote, for one).
+    for (const char* language : {"en", "de"}) {
+        ASSERT_TRUE(Services::Localization().Select(language));
+        for (const bool larger : {false, true}) {
+            TextSize::SetLarger(larger);
+            const float least = larger ? 48.82f : box->fontSizeMin;
+            for (const char* name : {"Bramble", "Mags", "Whisper"}) {
+                customer->SetCharacter(ContentLibrary::Instance().Get<CharacterData>(name));
+                for (const auto& [state, said] : customer->responseDict)
+                    for (const std::string& line : said) {
+                        box->SetText(line);
+                        EXPECT_TRUE(box->layout().fits) << language << ", " << name << ": " << line;
+                        EXPECT_GE(box->shownFontSize(), least) << line;
+                        for (char32_t cp : DecodeUtf8(line))
+                            EXPECT_TRUE(Font::Get(false).Has(cp))
+                                << name << ": U+" << std::hex << static_cast<int>(cp) << " in " << line;
+                        ++lines;
+                    }
+            }
         }
     }
+    Services::Localization().Select("en");
     TextSize::SetLarger(false);
-    EXPECT_GT(lines, 60);
+    EXPECT_GT(lines, 120);
 }
 
 }  // namespace

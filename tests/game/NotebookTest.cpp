@@ -433,6 +433,10 @@ TEST(NotebookPages, AFullPageFitsInEnglishAndGerman) {
                                                                         {NotebookText::KindName("Hammer"), "1234"})})),
                     std::string::npos)
                     << "day " << day;
+            // The paper's headline beside each day, as the paper printed it: in the game's language.
+            const LocalLines& headlines = Character("Bramble")->customerData->headlines;
+            EXPECT_NE(everything.find(headlines.In(german ? "de" : "en").at(1)), std::string::npos) << everything;
+            EXPECT_EQ(everything.find(headlines.In(german ? "en" : "de").at(1)), std::string::npos) << everything;
             EXPECT_EQ(Shown(game, "Notebook Button Label"), german ? "Notizbuch" : "Notebook");
 
             ASSERT_EQ(game.Load("SeasonSummary"), "");

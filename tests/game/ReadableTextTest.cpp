@@ -19,6 +19,7 @@
 #include "engine/services/Services.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/TextLabel.h"
+#include "engine/ui/TextLayout.h"
 #include "engine/ui/TextSize.h"
 #include "game/content/CustomerData.h"
 #include "game/presentation/LocaleSelector.h"
@@ -142,7 +143,7 @@ TEST(ReadableText, AtBothSizesEveryLabelFitsInBothLanguages) {
 }
 
 // The paper's sections take their texts when the page is laid out: every headline and story of
-// every customer fits both section templates at both sizes, and stays readable.
+// every customer, in each language, fits both section templates at both sizes, and stays readable.
 TEST(ReadableText, EveryHeadlineAndStoryFitsItsSectionAndStaysReadable) {
     for (const bool larger : {false, true}) {
         SCOPED_TRACE(larger ? "larger text" : "normal text");
@@ -162,16 +163,21 @@ TEST(ReadableText, EveryHeadlineAndStoryFitsItsSectionAndStaysReadable) {
                     SceneObject* o = game.Find(std::string("Section ") + side + " " + part);
                     ASSERT_NE(o, nullptr);
                     TextLabel* label = o->GetComponent<TextLabel>();
-                    for (const std::string& text : *texts) {
-                        label->SetText(text);
-                        EXPECT_TRUE(label->layout().fits) << who << ", " << side << " " << part << ": " << text;
-                        EXPECT_GE(label->shownFontSize(), least) << who << ": " << text;
-                        ++checked;
-                    }
+                    for (const char* language : {"en", "de"})
+                        for (const std::string& text : texts->In(language)) {
+                            label->SetText(text);
+                            EXPECT_TRUE(label->layout().fits)
+                                << who << ", " << side << " " << part << " (" << language << "): " << text;
+                            EXPECT_GE(label->shownFontSize(), least) << who << ": " << text;
+                            for (char32_t cp : DecodeUtf8(text))
+                                EXPECT_TRUE(Font::Get(label->bold).Has(cp))
+                                    << who << ": U+" << std::hex << static_cast<int>(cp) << " in " << text;
+                            ++checked;
+                        }
                 }
             }
         }
-        EXPECT_GT(checked, 20);
+        EXPECT_GT(checked, 40);
     }
 }
 

@@ -23,6 +23,11 @@ protected:
 
     void SetUp() override {
         game = std::make_unique<Game>(Game::Headless({.seed = 11}));
+        OpenTheShop();
+    }
+
+    // The shop scene loaded and its parts found.
+    void OpenTheShop() {
         ASSERT_EQ(game->Load("ShopScene"), "");
         game->Frame();
         customer = game->FindComponent<Customer>();
