@@ -19,14 +19,10 @@ protected:
         AtTheCounter::SetUp();
         ledger->npcQueueIndex = 2;
         ledger->itemsSold = {nullptr, nullptr};
-        ASSERT_EQ(game->Load("ShopScene"), "");
-        game->Frame();
-        customer = game->FindComponent<Customer>();
-        screen = game->FindComponent<InventoryUI>();
-        typewriter = game->FindComponent<TypewriterEffect>();
-        counter = game->FindComponent<CounterItem>();
+        OpenTheShop();
+        if (HasFatalFailure()) return;
         shop = game->FindComponent<ShopUI>();
-        ASSERT_TRUE(customer && screen && typewriter && counter && shop);
+        ASSERT_TRUE(shop);
         ASSERT_EQ(customer->NPC, ledger->npcQueue[2]);
     }
     // Up to the sale's last line, fully shown: one more tap ends the visit.
