@@ -1,6 +1,7 @@
 #include "engine/core/SceneLoader.h"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 
 #include "engine/core/ClassRegistry.h"
@@ -42,14 +43,39 @@ std::string ReadId(const json& j, long long& id) {
     return {};
 }
 
+// A scene file's document, parsed again only when its text is not the one parsed last time: the
+// persistent set, the pause menu and the hints come in with every scene, and a scene visited
+// again is read again (parsing is most of a load). The text is compared whole, so a file that
+// changed is always read afresh.
+std::string ReadSceneFile(const std::filesystem::path& file, std::shared_ptr<const json>& out) {
+    struct Parsed {
+        std::string text;
+        std::shared_ptr<const json> doc;
+    };
+    static std::unordered_map<std::string, Parsed> parsed;
+    std::string text;
+    if (auto err = ReadTextFile(file, text); !err.empty()) return err;
+    const std::string where = file.string();
+    if (auto it = parsed.find(where); it != parsed.end() && it->second.text == text) {
+        out = it->second.doc;
+        return {};
+    }
+    auto doc = std::make_shared<json>();
+    if (auto err = ParseJson(text, where, *doc); !err.empty()) return err;
+    out = doc;
+    parsed[where] = Parsed{std::move(text), std::move(doc)};
+    return {};
+}
+
 std::string Loader::LoadFile(const std::filesystem::path& file, std::vector<SceneObject*>& roots) {
     const std::string where = file.string();
     if (static_cast<int>(stack.size()) >= kMaxPrefabDepth)
         return where + ": prefabs nested deeper than " + std::to_string(kMaxPrefabDepth);
     if (std::find(stack.begin(), stack.end(), where) != stack.end()) return where + ": a prefab includes itself";
-    json doc;
-    auto err = ReadJsonFile(file, doc);
+    std::shared_ptr<const json> held;
+    auto err = ReadSceneFile(file, held);
     if (!err.empty()) return err;
+    const json& doc = *held;
     if (!doc.is_object()) return where + ": expected an object with \"format\" and \"objects\"";
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (it.key() != "format" && it.key() != "objects" && it.key() != "comment")

@@ -108,6 +108,37 @@ TEST_F(SceneLoading, AFailedLoadLeavesNoHalfScene) {
     g.Frame();  // and the engine goes on
 }
 
+TEST_F(SceneLoading, FilesChangedBetweenLoadsAreReadAfresh) {
+    // A scene and its prefab read again and again: each load builds what the files say then.
+    auto prefab = [](const std::string& name, int count) {
+        return R"({"format": 1, "objects": [{"id": 1, "name": ")" + name +
+               R"(", "components": [{"type": "Probe", "fields": {"count": )" + std::to_string(count) + "}}]}]}";
+    };
+    assets.Scene("Room", R"([{"id": 1, "name": "Floor"}, {"id": 2, "prefab": "prefabs/Chair", "parent": 1}])");
+    EngineHarness g = EngineHarness::Headless({.assets = assets.str()});
+    const struct {
+        std::string chair;
+        const char* name;
+        int count;
+    } rounds[] = {{prefab("Chair", 1), "Chair", 1}, {prefab("Chair", 1), "Chair", 1}, {prefab("Stool", 2), "Stool", 2},
+                  {prefab("Chair", 1), "Chair", 1}, {prefab("Chair", 3), "Chair", 3}};
+    for (const auto& r : rounds) {
+        assets.Write("scenes/prefabs/Chair.json", r.chair);
+        ASSERT_EQ(g.Load("Room"), "") << r.name;
+        SceneObject* o = g.Find(r.name);
+        ASSERT_NE(o, nullptr) << r.name;
+        EXPECT_EQ(o->GetComponent<Probe>()->count, r.count) << r.name;
+        EXPECT_EQ(o->transform().parent(), &g.Find("Floor")->transform());
+        EXPECT_EQ(g.engine().scene().objectCount(), 2u);
+    }
+    // Damaged after it was read well: the damage is reported as for a file never read before.
+    assets.Write("scenes/prefabs/Chair.json", R"({"format": 1, "objects": [{"id": 1, "na)");
+    const std::string again = g.Load("Room");
+    EngineHarness fresh = EngineHarness::Headless({.assets = assets.str()});
+    EXPECT_NE(again, "");
+    EXPECT_EQ(again, fresh.Load("Room"));
+}
+
 TEST(SceneListFile, NamesAndAliasesResolveToOneScene) {
     TempAssets a;
     a.Write("scenes/scenes.json",
