@@ -8,20 +8,34 @@
 void AnimationSystem::Add(Animator& a) {
     for (const auto& r : animators_)
         if (r.get() == &a) return;
+    KeepStepList();
     animators_.emplace_back(&a);
 }
 
 void AnimationSystem::Remove(Animator& a) {
+    KeepStepList();
     std::erase_if(animators_, [&](const Ref<Animator>& r) { return r.raw() == &a; });
+}
+
+void AnimationSystem::KeepStepList() {
+    if (!stepping_ || stepListKept_) return;
+    stepList_ = animators_;
+    stepListKept_ = true;
 }
 
 void AnimationSystem::RunStep() {
     std::erase_if(animators_, [](const Ref<Animator>& r) { return !r; });
-    // A copy: events may enable or disable animators.
-    const std::vector<Ref<Animator>> now = animators_;
-    for (const auto& r : now) {
-        Animator* a = r.get();
+    stepping_ = true;
+    stepListKept_ = false;
+    for (size_t i = 0;; ++i) {
+        // Until a change, the list itself is the list the step began with.
+        const std::vector<Ref<Animator>>& list = stepListKept_ ? stepList_ : animators_;
+        if (i >= list.size()) break;
+        Animator* a = list[i].get();
         if (!a || !a->isActiveAndEnabled()) continue;
         a->Advance(a->unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
     }
+    stepping_ = false;
+    stepListKept_ = false;
+    stepList_.clear();
 }

@@ -16,5 +16,11 @@ public:
     size_t count() const { return animators_.size(); }
 
 private:
+    // The step visits the animators there were when it began, in order. Events may enable or
+    // disable animators on the way: the first change during a step keeps a copy of that list to
+    // go on with (most steps change nothing, and need no copy).
+    void KeepStepList();
     std::vector<Ref<Animator>> animators_;
+    std::vector<Ref<Animator>> stepList_;
+    bool stepping_ = false, stepListKept_ = false;
 };

@@ -50,6 +50,7 @@ void Animator::WarnOnce(const std::string& text) {
 void Animator::EnsureParameters() {
     if (parametersReady_ || !controller) return;
     parametersReady_ = true;
+    noTransition_.known = false;
     for (const auto& p : controller->parameters)
         parameters_[p.name] = p.type == AnimatorParameter::Type::Bool && p.defaultValue;
 }
@@ -78,6 +79,7 @@ void Animator::SetBool(const std::string& name, bool value) {
     if (p->type != AnimatorParameter::Type::Bool)
         return Log::Warning(Describe() + ": '" + name + "' is a trigger, not a bool");
     parameters_[name] = value;
+    noTransition_.known = false;
 }
 
 bool Animator::GetBool(const std::string& name) const {
@@ -102,6 +104,7 @@ void Animator::SetTriggerTo(const std::string& name, bool on) {
     if (p->type != AnimatorParameter::Type::Trigger)
         return Log::Warning(Describe() + ": '" + name + "' is a bool, not a trigger");
     parameters_[name] = on;
+    noTransition_.known = false;
 }
 
 // --- hooks --------------------------------------------------------------------------------------
@@ -153,10 +156,15 @@ void Animator::Enter(int stateIndex) {
     completedOnce_ = false;
     fresh_ = true;
     ++generation_;
+    noTransition_.known = false;
     lastApplied_.assign(s.clip.curves.size(), json());
 }
 
 bool Animator::TryTransitions() {
+    const NoTransition now{true, controller.get(), state_, completedOnce_};
+    if (noTransition_.known && noTransition_.controller == now.controller && noTransition_.state == now.state &&
+        noTransition_.completedOnce == now.completedOnce)
+        return false;
     for (const auto& t : controller->transitions) {
         if (t.from != "any" && t.from != stateName_) continue;
         if (t.from == "any" && t.to == stateName_) continue;
@@ -174,6 +182,7 @@ bool Animator::TryTransitions() {
         Enter(controller->StateIndex(t.to));
         return true;
     }
+    noTransition_ = now;
     return false;
 }
 

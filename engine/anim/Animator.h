@@ -81,4 +81,13 @@ private:
     int generation_ = 0;  // changes whenever a state is entered
     std::vector<nlohmann::json> lastApplied_;
     std::vector<std::string> warned_;
+    // Set when no transition could be taken: none can be until a parameter, the state, the
+    // state's completion or the controller changes (most animators wait in one state for long).
+    struct NoTransition {
+        bool known = false;
+        const AnimatorController* controller = nullptr;
+        int state = -1;
+        bool completedOnce = false;
+    } noTransition_;
 };
+

@@ -115,6 +115,7 @@ TEST_P(AnimatorTransitions, FollowsTheControllerRules) {
         const std::string kind = s.action.substr(0, colon), arg = s.action.substr(colon + 1);
         if (kind == "bool") rig.animator->SetBool(arg.substr(0, arg.find('=')), arg.back() == '1');
         else if (kind == "trigger") rig.animator->SetTrigger(arg);
+        else if (kind == "reset") rig.animator->ResetTrigger(arg);
         else if (kind == "play") rig.animator->Play(arg);
         else if (kind == "frames") rig.game.Frames(std::stoi(arg));
         EXPECT_EQ(rig.animator->currentState(), s.state) << GetParam().name << " after " << s.action;
@@ -138,6 +139,22 @@ INSTANTIATE_TEST_SUITE_P(
         TransitionCase{"any-state transition leaves a looping state",
                        {{"bool:open=1", "Idle"}, {"frames:5", "Open"}, {"trigger:hit", "Open"}, {"frames:1", "Hit"}}},
         TransitionCase{"Play jumps straight to a state", {{"play:Open", "Open"}, {"frames:3", "Idle"}}},
+        // Long waits in one state, where no transition could be taken, then a change.
+        TransitionCase{"a bool set after a long wait", {{"frames:90", "Idle"}, {"bool:open=1", "Idle"}, {"frames:1", "Open"}}},
+        TransitionCase{"a trigger after a long wait in a loop",
+                       {{"bool:open=1", "Idle"}, {"frames:200", "Open"}, {"trigger:hit", "Open"}, {"frames:1", "Hit"}}},
+        TransitionCase{"set and cleared between frames changes nothing",
+                       {{"frames:10", "Idle"}, {"bool:open=1", "Idle"}, {"bool:open=0", "Idle"}, {"frames:5", "Idle"}}},
+        TransitionCase{"a trigger set and reset between frames",
+                       {{"frames:10", "Idle"}, {"trigger:hit", "Idle"}, {"reset:hit", "Idle"}, {"frames:5", "Idle"}}},
+        TransitionCase{"back in a state it waited in before",
+                       {{"frames:20", "Idle"},
+                        {"trigger:hit", "Idle"},
+                        {"frames:1", "Hit"},
+                        {"frames:13", "Idle"},
+                        {"frames:20", "Idle"},
+                        {"bool:open=1", "Idle"},
+                        {"frames:1", "Open"}}},
         TransitionCase{
             "unknown names change nothing",
             {{"bool:nope=1", "Idle"}, {"trigger:nothing", "Idle"}, {"play:Nowhere", "Idle"}, {"frames:2", "Idle"}}}),
@@ -170,6 +187,69 @@ TEST(Animator, BoundOperationsWorkFromData) {
     EXPECT_TRUE(rig.animator->GetBool("open"));
     InvokeOperation(*rig.object, "Animator", "Play", "Open");
     EXPECT_EQ(rig.animator->currentState(), "Open");
+}
+
+TEST(Animator, ANewControllerIsFollowedAtOnce) {
+    Rig rig(Controller(kStates));
+    rig.game.Frames(30);
+    ASSERT_EQ(rig.animator->currentState(), "Idle");
+    // The same states and parameter, but here Idle leaves for Open while "open" is off.
+    rig.animator->controller = Controller(R"({"parameters": [{"name": "open", "type": "bool"}],
+        "defaultState": "Idle", "states": [{"name": "Idle"}, {"name": "Open"}],
+        "transitions": [{"from": "Idle", "to": "Open", "conditions": [{"parameter": "open", "value": false}]}]})");
+    rig.game.Frame();
+    EXPECT_EQ(rig.animator->currentState(), "Open");
+}
+
+// An event that switches other animators off and on, in the middle of the animation step.
+class Switcher : public Component {
+public:
+    void Swap() {
+        Engine& e = Engine::Current();
+        e.FindByName("Third")->SetActive(false);
+        SceneObject* second = e.FindByName("Second");
+        second->SetActive(false);
+        second->SetActive(true);
+        e.FindByName("Fourth")->SetActive(true);
+    }
+    static void Bind(ClassBinder<Switcher>& b) { b.Method("Swap", &Switcher::Swap); }
+};
+
+// Each animator is advanced when it was on as the step began and still is when its turn comes;
+// one switched on during the step waits for the next.
+TEST(Animator, EventsSwitchingAnimatorsOnAndOffWithinAStep) {
+    EngineHarness game = NewGame();
+    ClassRegistry::Instance().Register<Switcher>("Switcher");
+    Engine& e = game.engine();
+    // 60 units a second, so a frame moves one unit.
+    const char* moving = R"({"states": [{"name": "S", "clip": {"loop": true, "length": 10, "curves": [
+        {"property": "position.x", "keys": [[0, 0], [10, 600]]}]}}]})";
+    auto make = [&](const std::string& name, const char* controller) {
+        SceneObject& o = e.CreateObject(name);
+        o.SetActive(false);
+        o.AddComponent<Switcher>();
+        o.AddComponent<Animator>().controller = Controller(controller);
+        return &o;
+    };
+    // First's event comes in its second frame (0.02 s), before the others' turn in that step.
+    SceneObject* first = make("First", R"({"states": [{"name": "S", "clip": {"length": 1, "events": [
+        {"time": 0.02, "call": "Switcher.Swap"}]}}]})");
+    SceneObject* second = make("Second", moving);
+    SceneObject* third = make("Third", moving);
+    SceneObject* fourth = make("Fourth", moving);
+    for (SceneObject* o : {first, second, third}) o->SetActive(true);
+    game.Frame();
+    for (SceneObject* o : {second, third}) EXPECT_NEAR(o->transform().localPosition.x, 1, 1e-3) << o->name;
+    game.Frame();  // the swap
+    // Second went off and on again (back to the state's start) and still had its turn.
+    EXPECT_NEAR(second->transform().localPosition.x, 1, 1e-3);
+    EXPECT_NEAR(third->transform().localPosition.x, 1, 1e-3);   // off before its turn
+    EXPECT_NEAR(fourth->transform().localPosition.x, 0, 1e-3);  // on during the step: from the next
+    game.Frame();
+    EXPECT_NEAR(second->transform().localPosition.x, 2, 1e-3);
+    EXPECT_NEAR(third->transform().localPosition.x, 1, 1e-3);
+    EXPECT_NEAR(fourth->transform().localPosition.x, 1, 1e-3);
+    EXPECT_EQ(e.System<AnimationSystem>().count(), 3u);  // First, Second again, Fourth
 }
 
 struct EventCase {
