@@ -153,6 +153,14 @@ SceneObject* FirstDayHints::Named(const std::string& name) const {
     return it->second.get();
 }
 
+SceneObject* FirstDayHints::NamedAt(const std::string& lasting) const {
+    for (const auto& [at, found] : foundAt_)
+        if (at == &lasting) return found.get();
+    SceneObject* o = Named(lasting);
+    foundAt_.emplace_back(&lasting, Ref<SceneObject>(o));
+    return o;
+}
+
 bool FirstDayHints::Belongs(FirstDayStep s) const {
     for (const HintTarget& t : HintTargets::Of(s))
         if (t.object.find("{missing}") == std::string::npos && Named(t.object)) return true;
@@ -260,16 +268,26 @@ std::string FirstDayHints::TargetName(const HintTarget& t) const {
     return "";
 }
 
-const HintTarget* FirstDayHints::Visible(std::string& name) const {
+const HintTarget* FirstDayHints::Visible(std::string& name, const SceneObject*& object) const {
     const Rect screen = layer ? RectTransform::Of(*layer)->ReferenceRect() : Rect{0, 0, 1920, 1080};
     for (const HintTarget& t : HintTargets::Of(static_cast<FirstDayStep>(step))) {
-        name = TargetName(t);
-        if (name.empty()) continue;
-        const SceneObject* o = Named(name);
+        const bool plain = t.object.find("{missing}") == std::string::npos;
+        const SceneObject* o = nullptr;
+        if (plain) {
+            o = NamedAt(t.object);
+        } else {
+            name = TargetName(t);
+            if (name.empty()) continue;
+            o = Named(name);
+        }
         if (!Shown(o)) continue;
         const auto r = ReferenceRectOf(*o);
         // A panel slid off screen (the materials menu when closed) is not there for a player.
-        if (r && screen.Contains(r->Center())) return &t;
+        if (r && screen.Contains(r->Center())) {
+            if (plain) name = t.object;
+            object = o;
+            return &t;
+        }
     }
     return nullptr;
 }
@@ -277,10 +295,10 @@ const HintTarget* FirstDayHints::Visible(std::string& name) const {
 void FirstDayHints::OnFrame() {
     if (over_ || step < 0 || !layer || !RectTransform::Of(*layer)) return;
     bool covered = false;
-    for (const std::string& panel : HintTargets::CoveringPanels()) covered = covered || Shown(Named(panel));
+    for (const std::string& panel : HintTargets::CoveringPanels()) covered = covered || Shown(NamedAt(panel));
     std::string name;
-    const HintTarget* t = covered || !Ready(static_cast<FirstDayStep>(step)) ? nullptr : Visible(name);
-    const SceneObject* o = t ? Named(name) : nullptr;
+    const SceneObject* o = nullptr;
+    const HintTarget* t = covered || !Ready(static_cast<FirstDayStep>(step)) ? nullptr : Visible(name, o);
     const auto around = o ? ReferenceRectOf(*o) : std::nullopt;
     if (!t || !around) return Hide();
     if (!layer->activeSelf()) layer->SetActive(true);

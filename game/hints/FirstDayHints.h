@@ -7,6 +7,8 @@
 // first day is over they never come back. Nothing of it takes a touch but the skip control: the
 // hints point, they never stand in the way.
 #include <map>
+#include <utility>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -63,7 +65,11 @@ private:
     void StopListening();
     std::string TargetName(const HintTarget& t) const;
     SceneObject* Named(const std::string& name) const;
-    const HintTarget* Visible(std::string& name) const;
+    // The same for a name that stays where it is (a target's, a covering panel's): after the
+    // first look, found by the name's address instead of by comparing names, every frame.
+    SceneObject* NamedAt(const std::string& lasting) const;
+    // The first target of the step a player can see, its object's name and the object.
+    const HintTarget* Visible(std::string& name, const SceneObject*& object) const;
     void Place(const HintTarget& t, Rect around);
     void SetPiece(Image* piece, Rect r, Rect layerRect) const;
     float noteHeight_ = 180;
@@ -74,4 +80,5 @@ private:
     bool over_ = false;
     bool settled_ = false;
     mutable std::map<std::string, Ref<SceneObject>> found_;  // objects by name, looked up once  // the scene's first look at the progress has been taken
+    mutable std::vector<std::pair<const std::string*, Ref<SceneObject>>> foundAt_;  // NamedAt's
 };
