@@ -6,6 +6,7 @@
 #include "app/Runner.h"
 #include "app/StateDump.h"
 #include "engine/boot/Boot.h"
+#include "engine/core/Time.h"
 #include "game/GameClasses.h"
 
 Game Game::Headless(GameOptions options) {
@@ -21,6 +22,7 @@ Game Game::Headless(GameOptions options) {
                       .sound = AudioBackend::Kind::Null,
                       .registerClasses = RegisterGameClasses})
                     .engine;
+    if (g.ownedDataDir_.owns()) DataFolder::SetScratch(true);
     g.script_ = std::make_unique<ScriptPlayer>();
     return g;
 }

@@ -116,6 +116,7 @@ bool GameRun::Start() {
     boot.registerClasses = RegisterGameClasses;
     Booted booted = Boot(boot);
     engine_ = std::move(booted.engine);
+    if (ownedDataDir_.owns()) DataFolder::SetScratch(true);
     if (!booted.error.empty()) return Fail(booted.error, ExitCode::AssetError);
     if (engine_->sceneList().entries().empty())
         return Fail((std::filesystem::path(assets) / "scenes" / "scenes.json").string() + ": no scene list",

@@ -20,6 +20,7 @@ public:
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
     ~TempFolder() { Remove(); }
+    bool owns() const { return !path_.empty(); }
 
 private:
     void Remove() {

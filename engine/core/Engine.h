@@ -73,6 +73,7 @@ struct EngineClock {
     int targetFps = 0;
     bool quit = false, canQuit = true, developer = false;
     std::string dataFolder;
+    bool dataFolderScratch = false;
 };
 
 // The screen the engine draws on, in pixels (the default layout's size until a platform says

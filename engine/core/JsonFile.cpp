@@ -142,7 +142,9 @@ std::string WriteFileAtomically(const std::filesystem::path& file, const std::st
         }
         done += static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0) {
+    // A run's scratch folder is thrown away after it: flushing it only waits for the disk.
+    const bool durable = !DataFolder::scratch() || !DataFolder::Holds(file.string());
+    if (durable && ::fsync(fd) != 0) {
         ::close(fd);
         return fail("could not be flushed to disk", true);
     }
@@ -152,7 +154,7 @@ std::string WriteFileAtomically(const std::filesystem::path& file, const std::st
     // The rename lives in the folder: until the folder is on disk too, a power cut may bring
     // back the old name (or none).
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    const int dir = durable ? ::open(folder.c_str(), O_RDONLY | O_DIRECTORY) : -1;
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);

@@ -68,6 +68,8 @@ DataFolder::WriteListener& Listener() {
 
 const std::string& DataFolder::path() { return C().dataFolder; }
 void DataFolder::SetPath(std::string p) { C().dataFolder = std::move(p); }
+void DataFolder::SetScratch(bool scratch) { C().dataFolderScratch = scratch; }
+bool DataFolder::scratch() { return C().dataFolderScratch; }
 void DataFolder::SetWriteListener(WriteListener listener) { Listener() = std::move(listener); }
 void DataFolder::Written(const std::string& file) {
     if (Listener()) Listener()(file);

@@ -64,4 +64,8 @@ public:
     static const std::string& refusal();
     // Whether `file` lies in the current data folder.
     static bool Holds(const std::string& file);
+    // A folder made for one run and removed after it (a headless run's own): what is written
+    // there need not outlive a crash, so writes into it are not flushed to the disk.
+    static void SetScratch(bool scratch);
+    static bool scratch();
 };

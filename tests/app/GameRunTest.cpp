@@ -9,6 +9,7 @@
 #include "app/TempFolder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/JsonFile.h"
+#include "engine/core/Time.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 
 namespace {
@@ -99,4 +100,32 @@ TEST(GameRun, RunGameGivesTheSameStateAsSteppingByHand) {
     const std::string looped = dump(false), stepped = dump(true);
     EXPECT_FALSE(looped.empty());
     EXPECT_EQ(looped, stepped);
+}
+
+// A headless run's own data folder goes when the run ends, so its writes are not flushed to the
+// disk; a folder given with --data-dir is the player's and keeps every write safe.
+TEST(GameRun, OnlyARunsOwnDataFolderCountsAsScratch) {
+    const std::string given = MakeTemporaryFolder();
+    const TempFolder removedAtEnd(given);
+    const struct {
+        std::vector<std::string> args;
+        bool scratch;
+    } cases[] = {{{"--scene", "ShopScene", "--seconds", "0.1"}, true},
+                 {{"--scene", "ShopScene", "--seconds", "0.1", "--data-dir", given}, false}};
+    for (const auto& c : cases) {
+        HeadlessPlatform platform;
+        StringTextOut out, err;
+        GameRun run(Headless(c.args), platform, out, err);
+        ASSERT_TRUE(run.Start()) << err.str();
+        EXPECT_EQ(DataFolder::scratch(), c.scratch) << c.args.back();
+        EXPECT_EQ(DataFolder::Holds(DataFolder::path() + "/preferences.json"), true);
+        // Saving still works either way.
+        EXPECT_EQ(WriteFileAtomically(DataFolder::path() + "/probe.json", "{}"), "");
+        std::string text;
+        EXPECT_EQ(ReadTextFile(DataFolder::path() + "/probe.json", text), "");
+        EXPECT_EQ(text, "{}");
+        while (run.Step()) {
+        }
+        EXPECT_EQ(run.Finish(), ExitCode::Ok);
+    }
 }
