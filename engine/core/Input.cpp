@@ -320,6 +320,12 @@ Insets Screen::SafeAreaPixels() { return Size().safe; }
 Insets Screen::SafeAreaInsets() {
     const ScreenSize& size = Size();
     const Insets px = size.safe;
+    // Asked for every element laid out, of a screen and safe area that rarely change.
+    thread_local struct {
+        int w = 0, h = 0;
+        Insets px, insets;
+    } last;
+    if (size.w == last.w && size.h == last.h && px == last.px) return last.insets;
     const LayoutFit fit = FitOf(size);
     const float s = std::max(fit.scale, 1e-6f);
     // A bar already keeps the layout away from that edge of the screen.
@@ -329,6 +335,7 @@ Insets Screen::SafeAreaInsets() {
     // Never more than a third of the layout from one side: a page reporting nonsense still plays.
     const float maxX = fit.width / 3, maxY = kReferenceHeight / 3;
     r = {std::min(r.left, maxX), std::min(r.right, maxX), std::min(r.top, maxY), std::min(r.bottom, maxY)};
+    last = {size.w, size.h, px, r};
     return r;
 }
 Rect Screen::SafeReferenceRect() {
