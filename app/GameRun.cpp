@@ -196,7 +196,8 @@ bool GameRun::Start() {
 
 bool GameRun::Step() {
     if (!started_ || finished_ || (maxFrames_ >= 0 && frame_ >= maxFrames_)) return false;
-    const auto wallStart = std::chrono::steady_clock::now();
+    // Only a benchmark times its frames (a clock read is a good part of a headless frame).
+    const auto wallStart = o_.benchFrames ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
     const double step = 1.0 / o_.fps;
     events_.clear();
     if (!platform_.Poll(events_)) return false;

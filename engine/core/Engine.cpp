@@ -461,7 +461,7 @@ void Engine::RunFirstFrames() {
 
 void Engine::RebuildFrameList() {
     frameList_.clear();
-    ForEachObject([&](SceneObject& o) {
+    ForEachObjectLooking([&](SceneObject& o) {
         for (auto& c : o.components_)
             if (c->hasHook(Hook::Frame)) frameList_.push_back(c.get());
     });
@@ -472,8 +472,9 @@ void Engine::RunFrameHooks() {
     if (hierarchyDirty_) RebuildFrameList();
     // Destroys wait for step 8, so every pointer in the list stays valid through this step;
     // objects made during it are not in the list and start next frame.
-    const std::vector<Component*> list = frameList_;
-    for (Component* c : list) {
+    // A copy (hooks may change the hierarchy), into room kept from frame to frame.
+    frameListRun_.assign(frameList_.begin(), frameList_.end());
+    for (Component* c : frameListRun_) {
         if (c->destroyed_ || !c->firstFrameDone_ || !c->hookEnabled_) continue;
         c->OnFrame();
     }

@@ -42,6 +42,28 @@ std::string VisibleText(const TextLabel& l) {
     for (int i = 0; i < l.maxVisibleCharacters; ++i) s += lay.characters[static_cast<size_t>(i)];
     return s;
 }
+
+// Whether a player reads exactly `text` on the label now (VisibleText == text, without making
+// the text of every label on screen to find one).
+bool ShowsExactly(const TextLabel& l, const std::string& text) {
+    const auto& lay = l.layout();
+    if (l.maxVisibleCharacters < 0 || l.maxVisibleCharacters >= lay.characterCount) return lay.plain == text;
+    size_t at = 0;
+    for (int i = 0; i < l.maxVisibleCharacters; ++i) {
+        const std::string& c = lay.characters[static_cast<size_t>(i)];
+        if (text.compare(at, c.size(), c) != 0) return false;
+        at += c.size();
+    }
+    return at == text.size();
+}
+
+// The shown elements of a canvas in draw order, for a visitor that only looks.
+template <class Visit>
+void LookAtShown(SceneObject& o, const Visit& visit) {
+    if (!Visible(o)) return;
+    visit(o);
+    for (Transform* t : o.transform().children()) LookAtShown(t->gameObject(), visit);
+}
 }  // namespace
 
 void UiSystem::AddCanvas(Canvas& c) {
@@ -257,9 +279,8 @@ SceneObject* UiSystem::FindShowingText(const std::string& text) {
     auto canvases = CanvasesInDrawOrder();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         SceneObject* top = nullptr;
-        ForEachElement(**it, [&](SceneObject& o) {
-            if (auto* l = o.GetComponent<TextLabel>(); l && l->isActiveAndEnabled() && VisibleText(*l) == text)
-                top = &o;
+        LookAtShown((*it)->gameObject(), [&](SceneObject& o) {
+            if (auto* l = o.GetComponent<TextLabel>(); l && l->isActiveAndEnabled() && ShowsExactly(*l, text)) top = &o;
         });
         if (top) return top;
     }
