@@ -51,6 +51,12 @@ public:
     // picture is Waiting is awaited (looked for again when asked), a Failed one is drawn as the
     // placeholder with its error logged, as a damaged file would be.
     void DecodePagesOutside(OutsidePages source) { outside_ = std::move(source); }
+    // Reads a packed page before any of its pictures is asked for (false while it is awaited), so
+    // the GL side uploads it ahead of the scene that shows it.
+    bool ReadAhead(int i) {
+        const Page& p = pages_[static_cast<size_t>(i)];
+        return p.packedFile.empty() || p.read || ReadPackedPage(i);
+    }
     // A page whose pixels the outside source puts into the texture (UploadOutside) itself.
     bool decodedOutside(int i) const { return pages_[static_cast<size_t>(i)].outside; }
     void UploadOutside(int i) const { outside_.upload(pages_[static_cast<size_t>(i)].packedFile); }

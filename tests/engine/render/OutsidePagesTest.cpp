@@ -99,6 +99,30 @@ TEST(OutsidePages, APageStillOnItsWayIsAwaitedAndReadWhenItComes) {
     EXPECT_GT(atlas.pageVersion(r.page), before);
 }
 
+TEST(OutsidePages, APageIsReadAheadOfItsPicturesOnlyOnceItHasCome) {
+    FakeSource source;
+    TextureAtlas atlas;
+    ASSERT_EQ(atlas.UsePackedPages(kRoot), "");
+    atlas.DecodePagesOutside(source.Pages());
+    int page = -1;
+    for (int i = 0; i < atlas.pageCount(); ++i)
+        if (atlas.packedFile(i).filename() == kAnvil.pageFile) page = i;
+    ASSERT_GE(page, 0);
+    const unsigned before = atlas.pageVersion(page);
+    EXPECT_FALSE(atlas.ReadAhead(page));
+    EXPECT_TRUE(atlas.awaited(page));
+    source.states[kAnvil.pageFile] = State::Ready;
+    EXPECT_TRUE(atlas.ReadAhead(page));
+    EXPECT_TRUE(atlas.decodedOutside(page));
+    EXPECT_GT(atlas.pageVersion(page), before);
+    // Its pictures then come from the page already read, without asking again.
+    const size_t asked = source.asked.size();
+    EXPECT_EQ(atlas.Picture((kRoot / kAnvil.picture).string()).page, page);
+    EXPECT_EQ(source.asked.size(), asked);
+    // The atlas's own pages have nothing to read.
+    EXPECT_TRUE(atlas.ReadAhead(atlas.white().page));
+}
+
 TEST(OutsidePages, AFailedPageIsNamedAndDrawnAsThePlaceholder) {
     // With and without the source's own words: the error names the page's file either way.
     for (const std::string& why : {std::string("forging-0.png: the download failed (404)"), std::string()}) {
