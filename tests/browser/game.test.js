@@ -253,6 +253,21 @@ test("the browser decodes the atlas pages: the first scene's before its first fr
   await context.close();
 });
 
+test("a scene that shows pages the first scene does not has them decoded as soon as it asks", async () => {
+  const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
+  const page = await context.newPage();
+  const { problems, log } = watch(page);
+  await page.goto(server.url + "index.html?scene=ForgingScene");
+  await firstFrame(page);
+  const lists = await pageLists(page);
+  const forge = lists.all.find((n) => /^forging-/.test(n));
+  assert.ok(forge && !lists.first.includes(forge), JSON.stringify(lists));
+  await page.waitForFunction((n) => window.smithyPage.pictures.status()[n] === "uploaded", forge, { timeout: 10000 });
+  assert.deepEqual(log.filter((l) => /placeholder/.test(l)), []);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test("the first frame waits for a late picture of the first scene, and the start-up does not", async () => {
   const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
   const page = await context.newPage();

@@ -21,7 +21,7 @@ EM_JS(void, smithy_picture_upload, (const char* name), {
     window.smithyPage.pictures.upload(GLctx, UTF8ToString(name));
 });
 EM_JS(int, smithy_first_pictures_settled, (), {
-    return window.smithyPage.pictures.firstSettled ? 1 : 0;
+    return window.smithyPage.pictures.readyForFirstFrame() ? 1 : 0;
 });
 EM_JS(int, smithy_picture_decoded, (const char* name), {
     return window.smithyPage.pictures.decoded(UTF8ToString(name)) ? 1 : 0;

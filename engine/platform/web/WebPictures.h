@@ -11,8 +11,9 @@ namespace WebPictures {
 bool PageDecodes();
 // The atlas's outside source for them.
 OutsidePages Source();
-// True once every page the first scene shows is decoded or has failed: the first frame waits
-// for it, so it shows the whole scene.
+// True once every page the first scene shows is decoded or has failed, and every other page a
+// frame asked for: the first frame waits for it (under the page's loading cover), so it shows
+// the whole scene.
 bool FirstPagesSettled();
 // After the first frame: reads ahead the next page the page has decoded (one a frame, so each
 // upload takes one frame's share), which the renderer then uploads before a scene shows it.

@@ -84,6 +84,9 @@ bool WebPlatform::Frame() {
         running_ = false;
         return false;
     }
+    // A first scene other than the one the build laid out may show pages that come after: its
+    // frames stay under the loading cover until they are there.
+    if (!shownFirstFrame_ && pagesDecoded && !WebPictures::FirstPagesSettled()) return true;
     if (!shownFirstFrame_) {
         shownFirstFrame_ = true;
         smithy_page_first_frame();
