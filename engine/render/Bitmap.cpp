@@ -9,13 +9,12 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
-#include <fstream>
-#include <iterator>
+#include "engine/core/JsonFile.h"
 
 std::string Bitmap::Load(const std::filesystem::path& file, Bitmap& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return file.string() + ": cannot open the picture";
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::optional<std::string> bytes = ReadWholeFile(file);
+    if (!bytes) return file.string() + ": cannot open the picture";
+    const std::vector<unsigned char> data(bytes->begin(), bytes->end());
     if (data.empty() || data.size() > (256u << 20)) return file.string() + ": empty or oversized picture";
     int w = 0, h = 0, n = 0;
     // Checked before decoding: a damaged header must not make us allocate gigabytes.
