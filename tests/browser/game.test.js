@@ -370,6 +370,8 @@ async function shopWithAStoredFile(name) {
   const { problems, log } = watch(page);
   await page.goto(server.url + "index.html?dev&scene=ShopScene");
   await firstFrame(page);
+  // The game's own start-up may have stored the folder already: wait for the copy of this write.
+  log.length = 0;
   await page.evaluate((n) => window.smithyDev.run(`data-write ${n} kept`), name);
   assert.ok(await waitFor(log, (l) => l === "info: web: data folder stored"), log.join("\n"));
   return { context, page, problems, log };
