@@ -22,4 +22,7 @@ target_compile_options(smithy_warnings INTERFACE -Wno-deprecated-experimental-co
 # -Os and -Oz make em++ stop inlining altogether (-fno-inline-functions); every vector element
 # and small accessor then is a call. Inlining on gives a smaller wasm and a first frame about a
 # third sooner.
-add_compile_options(-sINLINING_LIMIT=0)
+option(SMITHY_WEB_INLINING "Let em++ inline at -Os/-Oz" ON)
+if(SMITHY_WEB_INLINING)
+  add_compile_options(-sINLINING_LIMIT=0)
+endif()
