@@ -55,43 +55,34 @@ public:
     // A class-wide (static) value shown in state dumps.
     template <class V>
     void ClassWide(const char* name, V* value) {
-        FieldInfo f;
-        f.name = name;
-        f.kind = FieldInfo::Kind::ClassWide;
-        f.ops = &ClassWideOpsFor<V>::kOps;
-        f.classWide = value;
-        info_.fields.push_back(std::move(f));
+        BindField(info_, name, FieldInfo::Kind::ClassWide, &ClassWideOpsFor<V>::kOps, 0, value);
     }
 
     template <class B>
     void Method(const char* name, void (B::*fn)()) {
-        MethodInfo m;
-        m.name = name;
-        m.arity = 0;
-        m.check = [](const json& arg, const FieldContext&) {
-            return arg.is_null() ? std::string() : std::string("this operation takes no argument");
-        };
-        m.call = [fn](void* obj, const json&) { (static_cast<B*>(static_cast<T*>(obj))->*fn)(); };
-        info_.methods.push_back(std::move(m));
+        BindMethod(
+            info_, name, 0,
+            [](const json& arg, const FieldContext&) {
+                return arg.is_null() ? std::string() : std::string("this operation takes no argument");
+            },
+            [fn](void* obj, const json&) { (static_cast<B*>(static_cast<T*>(obj))->*fn)(); });
     }
 
     template <class B, class A>
     void Method(const char* name, void (B::*fn)(A)) {
         using Arg = std::remove_cvref_t<A>;
-        MethodInfo m;
-        m.name = name;
-        m.arity = 1;
-        m.check = [](const json& arg, const FieldContext& ctx) {
-            Arg a{};
-            return FieldCodec<Arg>::Read(arg, a, ctx);
-        };
-        m.call = [fn](void* obj, const json& arg) {
-            Arg a{};
-            FieldContext ctx;
-            if (!FieldCodec<Arg>::Read(arg, a, ctx).empty()) return;  // checked at load time
-            (static_cast<B*>(static_cast<T*>(obj))->*fn)(a);
-        };
-        info_.methods.push_back(std::move(m));
+        BindMethod(
+            info_, name, 1,
+            [](const json& arg, const FieldContext& ctx) {
+                Arg a{};
+                return FieldCodec<Arg>::Read(arg, a, ctx);
+            },
+            [fn](void* obj, const json& arg) {
+                Arg a{};
+                FieldContext ctx;
+                if (!FieldCodec<Arg>::Read(arg, a, ctx).empty()) return;  // checked at load time
+                (static_cast<B*>(static_cast<T*>(obj))->*fn)(a);
+            });
     }
 
     // After any setting of this class is set through the table, calls `fn` on the object.
@@ -142,12 +133,9 @@ private:
         // member is its offset in the object.
         V T::*const inT = member;
         static_assert(sizeof inT == sizeof(std::ptrdiff_t));
-        FieldInfo f;
-        f.name = name;
-        f.kind = kind;
-        f.ops = &FieldOpsFor<V>::kOps;
-        std::memcpy(&f.at, &inT, sizeof inT);
-        info_.fields.push_back(std::move(f));
+        std::ptrdiff_t at = 0;
+        std::memcpy(&at, &inT, sizeof inT);
+        BindField(info_, name, kind, &FieldOpsFor<V>::kOps, at);
     }
 
     // Where a base class lies in every T (bases are never virtual here).

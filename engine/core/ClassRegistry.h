@@ -76,6 +76,13 @@ struct ClassInfo {
 template <class T>
 class ClassBinder;
 
+// What ClassBinder adds to a class's table, out of line: the binding code of every class then
+// is a call per field rather than the making of a FieldInfo in place.
+void BindField(ClassInfo& info, const char* name, FieldInfo::Kind kind, const FieldOps* ops, std::ptrdiff_t at,
+               const void* classWide = nullptr);
+void BindMethod(ClassInfo& info, const char* name, int arity,
+                std::string (*check)(const json& arg, const FieldContext& ctx), BoundFn<void(void*, const json&)> call);
+
 class ClassRegistry {
 public:
     static ClassRegistry& Instance();
