@@ -1,10 +1,12 @@
 #include "engine/services/LocalAnalytics.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/JsonFile.h"
+#include "engine/core/JsonObjectText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/services/Services.h"
@@ -76,14 +78,19 @@ void LocalAnalytics::CustomEvent(const std::string& name, std::vector<std::pair<
     if (events_.size() >= kKeepEvents) events_.erase(events_.begin(), events_.begin() + kKeepEvents / 2);
     events_.push_back({name, std::move(parameters)});
     if (!collecting_ || state_ == State::Failed) return;
-    nlohmann::ordered_json params = nlohmann::ordered_json::object();
-    for (const auto& [k, v] : events_.back().parameters) params[k] = v;
-    nlohmann::ordered_json line;
-    line["time"] = NowUtc();
-    line["environment"] = environment_;
-    line["name"] = name;
-    line["parameters"] = std::move(params);
-    pending_.push_back(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    // Each line keeps its members, and the parameters, in the order they were given.
+    const auto replace = nlohmann::json::error_handler_t::replace;
+    std::vector<std::pair<std::string, int>> unique;  // a name given twice keeps its first place, its last value
+    for (const auto& [k, v] : events_.back().parameters) {
+        auto same = std::find_if(unique.begin(), unique.end(), [&](const auto& u) { return u.first == k; });
+        if (same == unique.end()) unique.emplace_back(k, v);
+        else same->second = v;
+    }
+    JsonObjectText params(replace);
+    for (const auto& [k, v] : unique) params.Add(k, v);
+    JsonObjectText line(replace);
+    line.Add("time", NowUtc()).Add("environment", environment_).Add("name", name).AddText("parameters", params.str());
+    pending_.push_back(line.str());
     if (pending_.size() >= kFlushEvery) Flush();
 }
 
