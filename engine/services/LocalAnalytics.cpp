@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <nlohmann/json.hpp>
 
@@ -19,8 +20,10 @@ std::string NowUtc() {
     const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm tm{};
     gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    // Written out rather than through strftime, whose browser version is a large piece of script.
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%d-%02d-%02dT%02d:%02d:%02dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour, tm.tm_min, tm.tm_sec);
     return buf;
 }
 }  // namespace
@@ -81,10 +84,10 @@ void LocalAnalytics::CustomEvent(const std::string& name, std::vector<std::pair<
     // Each line keeps its members, and the parameters, in the order they were given.
     const auto replace = nlohmann::json::error_handler_t::replace;
     std::vector<std::pair<std::string, int>> unique;  // a name given twice keeps its first place, its last value
-    for (const auto& [k, v] : events_.back().parameters) {
-        auto same = std::find_if(unique.begin(), unique.end(), [&](const auto& u) { return u.first == k; });
-        if (same == unique.end()) unique.emplace_back(k, v);
-        else same->second = v;
+    for (const auto& p : events_.back().parameters) {
+        auto same = std::find_if(unique.begin(), unique.end(), [&](const auto& u) { return u.first == p.first; });
+        if (same == unique.end()) unique.push_back(p);
+        else same->second = p.second;
     }
     JsonObjectText params(replace);
     for (const auto& [k, v] : unique) params.Add(k, v);
