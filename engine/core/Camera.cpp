@@ -28,12 +28,15 @@ Vec3 Camera::ScreenToWorldPoint(Vec2 p) const {
             c.y + (ref.y - Screen::kReferenceHeight / 2) * unitsPerRef, 0};
 }
 
-Vec2 Camera::WorldToScreenPoint(Vec3 w) const {
-    const float unitsPerRef = 2 * orthographicSize / Screen::kReferenceHeight;
-    const Vec3 c = transform().position();
-    const Vec2 ref{(w.x - c.x) / unitsPerRef + Screen::ReferenceWidth() / 2,
-                   (w.y - c.y) / unitsPerRef + Screen::kReferenceHeight / 2};
+Vec2 Camera::WorldToScreenPoint(Vec3 w) const { return projection()(w); }
+
+Vec2 Camera::Projection::operator()(Vec3 w) const {
+    const Vec2 ref{(w.x - at.x) / unitsPerRef + halfWidth, (w.y - at.y) / unitsPerRef + Screen::kReferenceHeight / 2};
     return Screen::ReferenceToScreen(ref);
+}
+
+Camera::Projection Camera::projection() const {
+    return {2 * orthographicSize / Screen::kReferenceHeight, transform().position(), Screen::ReferenceWidth() / 2};
 }
 
 void Camera::Bind(ClassBinder<Camera>& b) {

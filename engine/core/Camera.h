@@ -16,6 +16,15 @@ public:
 
     Vec3 ScreenToWorldPoint(Vec2 screenPixels) const;
     Vec2 WorldToScreenPoint(Vec3 world) const;
+    // WorldToScreenPoint for the many points of one frame: the camera's place and the screen's
+    // shape taken once (the same arithmetic, so the same pixels). Valid while neither moves.
+    struct Projection {
+        float unitsPerRef;
+        Vec3 at;
+        float halfWidth;
+        Vec2 operator()(Vec3 w) const;
+    };
+    Projection projection() const;
     // World units per screen pixel.
     float WorldPerPixel() const;
 

@@ -21,7 +21,7 @@ void DrawList::AddQuad(int page, const Vec2 (&c)[4], const Vec2 (&uv)[4], Color 
     AddPackedQuad(page, c, uv, QuadColor::Of(color));
 }
 
-void DrawList::Reserve(size_t quads) {
+void DrawList::Grow(size_t quads) {
     if (vertexCount_ + 4 * quads > vertices_.size())
         vertices_.resize(std::max({size_t{256}, 2 * vertices_.size(), vertexCount_ + 4 * quads}));
     if (indexCount_ + 6 * quads > indices_.size())

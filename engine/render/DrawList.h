@@ -56,5 +56,8 @@ private:
     size_t vertexCount_ = 0, indexCount_ = 0;
     std::vector<DrawBatch> batches_;
     uint32_t batchBaseVertex_ = 0;
-    void Reserve(size_t quads);
+    void Reserve(size_t quads) {
+        if (vertexCount_ + 4 * quads > vertices_.size() || indexCount_ + 6 * quads > indices_.size()) Grow(quads);
+    }
+    void Grow(size_t quads);
 };

@@ -94,16 +94,26 @@ void SceneDrawer::DrawFocusRing(const Rect& reference, DrawList& out) {
     frame(11, 6, Color{0xF2 / 255.0f, 0xC1 / 255.0f, 0x4E / 255.0f, 1});
 }
 
-SceneDrawer::Part SceneDrawer::PartOf(const Component& c) {
+SceneDrawer::Part SceneDrawer::Classify(const Component& c) {
     if (auto* g = ComponentCast::As<const Graphic>(&c))
         return g->kind() == Graphic::Kind::Picture ? Part::Picture : Part::Text;
     if (ComponentCast::As<const InputField>(&c)) return Part::Caret;
     return Part::Other;
 }
 
+SceneDrawer::Part SceneDrawer::PartOf(const Component& c) {
+    const ClassInfo* info = c.exactClassInfo();
+    if (!info) return Classify(c);
+    // A few classes make up every canvas: one slot each, by the record's address.
+    KnownPart& known = parts_[(reinterpret_cast<uintptr_t>(info) >> 4) % kPartSlots];
+    if (known.info != info) known = {info, Classify(c)};
+    return known.part;
+}
+
 void SceneDrawer::DrawWorld(Engine& engine, Camera* cam, DrawList& out) {
     auto* sprites = engine.FindSystem<SpriteSystem>();
     if (!sprites || !cam) return;
+    const Camera::Projection toScreen = cam->projection();
     for (SpriteRenderer* r : sprites->InDrawOrder()) {
         if (r->color.a <= 0) continue;  // invisible: not worth the fill
         const AtlasRegion& reg = RegionOf(r->sprite);
@@ -118,7 +128,7 @@ void SceneDrawer::DrawWorld(Engine& engine, Camera* cam, DrawList& out) {
         Vec2 corners[4];
         for (int i = 0; i < 4; ++i) {
             const Vec2 w{p.x + local[i].x * cs - local[i].y * sn, p.y + local[i].x * sn + local[i].y * cs};
-            corners[i] = cam->WorldToScreenPoint({w.x, w.y, 0});
+            corners[i] = toScreen({w.x, w.y, 0});
         }
         float u0 = reg.u0, u1 = reg.u1, v0 = reg.v0, v1 = reg.v1;
         if (r->flipX) std::swap(u0, u1);
@@ -143,6 +153,7 @@ void SceneDrawer::DrawParticles(Engine& engine, Camera* cam, DrawList& out) {
                     particles_.systems.push_back(static_cast<const ParticleSystem*>(comp.get()));
         });
     }
+    const Camera::Projection toScreen = cam->projection();
     for (const ParticleSystem* ps : particles_.systems) {
         const SceneObject& o = ps->gameObject();
         if (!o.activeInHierarchy() || o.destroyRequested()) continue;
@@ -151,8 +162,8 @@ void SceneDrawer::DrawParticles(Engine& engine, Camera* cam, DrawList& out) {
         for (const Particle& p : ps->particles()) {
             const float h = p.size / 2;
             if (h <= 0) continue;
-            const Vec2 a = cam->WorldToScreenPoint({p.position.x - h, p.position.y - h, 0});
-            const Vec2 b = cam->WorldToScreenPoint({p.position.x + h, p.position.y + h, 0});
+            const Vec2 a = toScreen({p.position.x - h, p.position.y - h, 0});
+            const Vec2 b = toScreen({p.position.x + h, p.position.y + h, 0});
             out.AddRect(reg.page, {a.x, a.y, b.x - a.x, b.y - a.y}, reg.u0, reg.v0, reg.u1, reg.v1, p.color);
         }
     }

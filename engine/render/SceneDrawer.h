@@ -2,6 +2,7 @@
 // Turns what the engine shows into a DrawList: the world's pictures through the main camera
 // (and particles), then the canvases in draw order. CPU only, so it runs and is measured
 // headless; the GL renderer only uploads pages and issues the batches.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -39,7 +40,8 @@ public:
 private:
     enum class Part { Picture, Text, Caret, Other };
     // What a component draws as, known by its class (ComponentCast: one cast per class).
-    static Part PartOf(const Component& c);
+    static Part Classify(const Component& c);
+    Part PartOf(const Component& c);
     void DrawWorld(Engine& engine, Camera* cam, DrawList& out);
     void DrawParticles(Engine& engine, Camera* cam, DrawList& out);
     void DrawCanvas(Canvas& canvas, DrawList& out);
@@ -72,6 +74,12 @@ private:
         const Engine* engine = nullptr;
         std::vector<const ParticleSystem*> systems;
     } particles_;
+    struct KnownPart {
+        const ClassInfo* info = nullptr;
+        Part part = Part::Other;
+    };
+    static constexpr size_t kPartSlots = 32;
+    KnownPart parts_[kPartSlots];
     unsigned long long frame_ = 0;
     size_t labelsDrawn_ = 0;
     Color clearColor_{0.12f, 0.10f, 0.09f, 1};
