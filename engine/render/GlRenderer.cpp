@@ -120,10 +120,12 @@ void GlRenderer::UploadPages() {
         const size_t k = static_cast<size_t>(i);
         if (uploaded_[k] == atlas_.pageVersion(i)) continue;
         const Bitmap& p = atlas_.page(i);
-        if (p.pixels.empty()) continue;  // a packed page no scene has shown yet
+        const bool outside = atlas_.decodedOutside(i);
+        if (p.pixels.empty() && !outside) continue;  // a packed page no scene has shown yet
         glBindTexture(GL_TEXTURE_2D, textures_[k]);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.pixels.data());
+        if (outside) atlas_.UploadOutside(i);
+        else glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.pixels.data());
         if (mipmapped_[k]) glGenerateMipmap(GL_TEXTURE_2D);  // pages are powers of two, as WebGL 1 needs for this
         uploaded_[k] = atlas_.pageVersion(i);
         // The driver has its own copy now.
