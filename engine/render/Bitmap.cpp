@@ -10,13 +10,16 @@
 #include <stb_image_write.h>
 
 #include <fstream>
-#include <iterator>
 
 std::string Bitmap::Load(const std::filesystem::path& file, Bitmap& out) {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) return file.string() + ": cannot open the picture";
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (data.empty() || data.size() > (256u << 20)) return file.string() + ": empty or oversized picture";
+    // Read in one go (an atlas page is a few hundred kilobytes; a byte at a time is milliseconds).
+    const std::streamoff size = in.tellg();
+    if (size <= 0 || size > (256 << 20)) return file.string() + ": empty or oversized picture";
+    std::vector<unsigned char> data(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(data.data()), size)) return file.string() + ": cannot read the picture";
     int w = 0, h = 0, n = 0;
     // Checked before decoding: a damaged header must not make us allocate gigabytes.
     if (!stbi_info_from_memory(data.data(), static_cast<int>(data.size()), &w, &h, &n))

@@ -126,6 +126,8 @@ void GlRenderer::UploadPages() {
     }
     for (int i = 0; i < atlas_.pageCount(); ++i) {
         const size_t k = static_cast<size_t>(i);
+        // A packed page a picture of this frame lies on is read now, just before its upload.
+        if (atlas_.wanted(i) && !atlas_.read(i)) atlas_.ReadWantedPage(i);
         if (uploaded_[k] == atlas_.pageVersion(i)) continue;
         const Bitmap& p = atlas_.page(i);
         if (p.pixels.empty()) continue;  // a packed page no scene has shown yet
@@ -178,6 +180,7 @@ void GlRenderer::DrawFrame(Engine& engine, int width, int height) {
     if (!packedRead_) {
         packedRead_ = true;
         if (auto why = atlas_.UsePackedPages(engine.assetRoot()); !why.empty()) Log::Error(why);
+        atlas_.ReadPagesWhenUploaded();
     }
     drawer_.Build(engine, list_);
     // New pictures were packed: their page is cut to its content, which moves their texture

@@ -34,6 +34,13 @@ public:
     // browser downloads the pages the first scene does not show after its first frame): until
     // its file is there it has no pixels and is read when it comes.
     std::string UsePackedPages(const std::filesystem::path& assetRoot);
+    // From here on a picture on a packed page not read yet only marks its page wanted (its place
+    // is known from the index); ReadWantedPage reads it. The GL side reads each page just before
+    // it uploads it, so that one decoded page at a time is held rather than all a frame shows.
+    void ReadPagesWhenUploaded() { readWhenUploaded_ = true; }
+    // Reads a wanted page not read yet; whether it has pixels now.
+    bool ReadWantedPage(int i);
+    bool wanted(int i) const { return pages_[static_cast<size_t>(i)].wanted; }
     // The region of a picture file, loaded and packed on first use. A file that fails to load
     // logs an error naming it once and gets the placeholder.
     const AtlasRegion& Picture(const std::string& file);
@@ -59,6 +66,7 @@ public:
         const Page& p = pages_[static_cast<size_t>(i)];
         return !p.packedFile.empty() && !p.read;
     }
+    bool read(int i) const { return pages_[static_cast<size_t>(i)].read; }
     // The build's file of a packed page (empty for pages packed here).
     const std::filesystem::path& packedFile(int i) const { return pages_[static_cast<size_t>(i)].packedFile; }
     // The size texture coordinates count in (the texture's size once sealed).
@@ -73,6 +81,7 @@ private:
         bool sealed = false;
         std::filesystem::path packedFile;  // a page the build packed, read on first use
         bool read = false;
+        bool wanted = false;  // a picture on it was asked for
         bool later = false;                               // its file may not be there yet
         int texWidth = kPageSize, texHeight = kPageSize;  // what texture coordinates count in
     };
@@ -83,4 +92,5 @@ private:
     std::vector<Page> pages_;
     std::map<std::string, AtlasRegion> regions_;
     const AtlasRegion* white_ = nullptr;  // in regions_, so sealing its page updates it
+    bool readWhenUploaded_ = false;
 };
