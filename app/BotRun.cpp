@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <fstream>
-#include <ostream>
 #include <sstream>
 
 #include "app/BotScreen.h"
+#include "app/TextOut.h"
 #include "engine/core/Engine.h"
 #include "engine/core/ContentLibrary.h"
 #include "game/content/ItemData.h"
@@ -18,7 +18,7 @@ namespace {
 constexpr double kLongestDay = 900;
 }  // namespace
 
-BotRun::BotRun(uint64_t seed, long long days, BotStyle style, std::ostream& out, std::ostream& err)
+BotRun::BotRun(uint64_t seed, long long days, BotStyle style, TextOut& out, TextOut& err)
     : player_(seed, style), daysWanted_(days), out_(out), err_(err) {}
 
 bool BotRun::RecordSalesTo(const std::string& file) {
@@ -152,6 +152,6 @@ int BotRun::Finish(long long frames) {
         sep = ", ";
     }
     out_ << "\n";
-    out_.flush();
+    out_.Flush();
     return status();
 }

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <deque>
 #include <fstream>
-#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,10 +16,11 @@
 #include "engine/core/Log.h"
 
 class Engine;
+class TextOut;
 
 class BotRun {
 public:
-    BotRun(uint64_t seed, long long days, BotStyle style, std::ostream& out, std::ostream& err);
+    BotRun(uint64_t seed, long long days, BotStyle style, TextOut& out, TextOut& err);
     // Writes a line per sale to `file` (day,kind,score,gem,price,materials): what bench/economy reads.
     // False when the file cannot be written.
     bool RecordSalesTo(const std::string& file);
@@ -47,8 +47,8 @@ private:
     BotPlayer player_;
     InvariantChecker checker_;
     long long daysWanted_;
-    std::ostream& out_;
-    std::ostream& err_;
+    TextOut& out_;
+    TextOut& err_;
     std::deque<std::string> recentLog_;
     std::unique_ptr<std::ofstream> sales_;
     std::optional<GameFacts> lastFacts_;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
+#include <cstdio>
 
 #include "app/ScriptPlayer.h"
 #include "engine/core/Engine.h"
@@ -66,9 +66,9 @@ void DevCommands::Run(const std::string& line) {
         return;
     }
     if (verb == "time-scale") {
-        std::ostringstream text;
-        text << "dev: time scale " << Time::timeScale();
-        Log::Info(text.str());
+        char text[64];
+        std::snprintf(text, sizeof text, "dev: time scale %g", static_cast<double>(Time::timeScale()));
+        Log::Info(text);
         return;
     }
     if (verb == "sound") {

@@ -4,10 +4,15 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <ostream>
 
+// The bot plays from the command line on the desktop; a page has no command line to start it,
+// so the browser build leaves it out (its download is the smaller for it).
+#ifndef __EMSCRIPTEN__
 #include "app/BotRun.h"
+#define SMITHY_HAS_BOT 1
+#else
+class BotRun {};  // never made: only the holder's destructor needs a whole type
+#endif
 #include "app/DevCommands.h"
 #include "app/FieldOverrides.h"
 #include "app/InputScript.h"
@@ -15,9 +20,11 @@
 #include "app/SoundPlayer.h"
 #include "app/SoundRenderer.h"
 #include "app/StateDump.h"
+#include "app/TextOut.h"
 #include "engine/boot/Boot.h"
 #include "engine/core/ContentLibrary.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonFile.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Time.h"
 #include "engine/render/DrawListFile.h"
@@ -25,18 +32,17 @@
 #include "game/GameClasses.h"
 
 namespace {
-bool WriteJson(const std::string& file, const nlohmann::json& doc, std::ostream& err) {
-    std::ofstream f(file, std::ios::binary | std::ios::trunc);
-    if (!f) {
-        err << "error: cannot write " << file << "\n";
-        return false;
+bool WriteJson(const std::string& file, const nlohmann::json& doc, TextOut& err) {
+    switch (WriteWholeFile(file, doc.dump(2) + "\n")) {
+        case WriteResult::Written: return true;
+        case WriteResult::NotOpened: err << "error: cannot write " << file << "\n"; return false;
+        case WriteResult::Failed: return false;
     }
-    f << doc.dump(2) << "\n";
-    return static_cast<bool>(f);
+    return false;
 }
 }  // namespace
 
-GameRun::GameRun(const RunOptions& options, Platform& platform, std::ostream& out, std::ostream& err)
+GameRun::GameRun(const RunOptions& options, Platform& platform, TextOut& out, TextOut& err)
     : o_(options), platform_(platform), out_(out), err_(err) {
     if (platform_.sandboxed()) {
         // A page has no paths of its own to give: the packed assets and the stored data folder.
@@ -72,12 +78,16 @@ bool GameRun::Start() {
     }
 
     if (o_.botSeed) {
+#ifndef SMITHY_HAS_BOT
+        return Fail("this build has no bot", ExitCode::Usage);
+#else
         bot_ = std::make_unique<BotRun>(*o_.botSeed, o_.botDays.value_or(8),
                                         BotStyleNamed(o_.botStyle.empty() ? "mixed" : o_.botStyle).value_or(BotStyle::Mixed),
                                         out_, err_);
         if (!sink_) sink_ = bot_->LogSink();
         if (!o_.botSales.empty() && !bot_->RecordSalesTo(o_.botSales))
             return Fail("cannot write " + o_.botSales, ExitCode::Usage);
+#endif
     }
     if (sink_) Log::SetSink(sink_);
     else if (auto platformSink = platform_.LogSink()) Log::SetSink(std::move(platformSink));
@@ -198,7 +208,9 @@ bool GameRun::Step() {
     }
     const double frameTime = static_cast<double>(frame_ + 1) * step;
     script_.EventsForFrame(frameTime, *engine_, events_);
+#ifdef SMITHY_HAS_BOT
     if (bot_) bot_->BeforeFrame(*engine_, frameTime, events_);
+#endif
     engine_->Frame(dt, events_);
     if (platform_.draws()) platform_.Present();
     else if (benchDrawer_) benchDrawer_->Build(*engine_, *benchList_);
@@ -219,10 +231,12 @@ bool GameRun::Step() {
                  << "\n";
         else frameMs_.push_back(ms);
     }
+#ifdef SMITHY_HAS_BOT
     if (bot_ && !bot_->AfterFrame(*engine_, frameTime)) {
         status_ = bot_->status();
         return false;
     }
+#endif
     if (Application::quitRequested()) return false;
     return maxFrames_ < 0 || frame_ < maxFrames_;
 }
@@ -233,8 +247,10 @@ int GameRun::Finish() {
         return status_;
     }
     finished_ = true;
+#ifdef SMITHY_HAS_BOT
     if (bot_ && status_ == ExitCode::Ok) status_ = bot_->Finish(frame_);
     else if (bot_) bot_->Finish(frame_);
+#endif
     if (o_.benchFrames && !frameMs_.empty()) {
         double sum = 0;
         for (double v : frameMs_) sum += v;
@@ -263,6 +279,6 @@ int GameRun::Finish() {
     }
     if (opened_) platform_.Close();
     opened_ = false;
-    out_.flush();
+    out_.Flush();
     return status_;
 }

@@ -2,7 +2,6 @@
 // One run of the game in steps: set-up (through Boot), one frame per Step(), the dumps at the
 // end. RunGame hands the steps to the platform's main loop (Platform::Run), which calls them in
 // a loop of its own on desktop and headless, and from the page's animation frame in a browser.
-#include <iosfwd>
 #include <memory>
 #include <vector>
 
@@ -16,12 +15,13 @@ class DrawList;
 class Engine;
 class Platform;
 class SceneDrawer;
+class TextOut;
 class TextureAtlas;
 
 class GameRun {
 public:
     // Log lines go to `out` as "info: TEXT" unless a sink is given; asset errors to `err`.
-    GameRun(const RunOptions& options, Platform& platform, std::ostream& out, std::ostream& err);
+    GameRun(const RunOptions& options, Platform& platform, TextOut& out, TextOut& err);
     ~GameRun();
     GameRun(const GameRun&) = delete;
     GameRun& operator=(const GameRun&) = delete;
@@ -45,8 +45,8 @@ private:
 
     RunOptions o_;
     Platform& platform_;
-    std::ostream& out_;
-    std::ostream& err_;
+    TextOut& out_;
+    TextOut& err_;
     Log::Sink sink_;
     TempFolder ownedDataDir_;  // a headless run's fresh data folder, removed after the engine
     std::unique_ptr<Engine> engine_;

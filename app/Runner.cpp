@@ -35,7 +35,7 @@ std::string DefaultAssetRoot() {
 
 std::string MakeTemporaryFolder() { return HeadlessPlatform().MakeTemporaryFolder(); }
 
-int RunGame(const RunOptions& o, Platform& platform, std::ostream& out, std::ostream& err) {
+int RunGame(const RunOptions& o, Platform& platform, TextOut& out, TextOut& err) {
     // Shared with the loop, which a browser keeps after this returns.
     auto run = std::make_shared<GameRun>(o, platform, out, err);
     auto status = std::make_shared<int>(ExitCode::Ok);

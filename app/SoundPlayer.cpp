@@ -1,10 +1,9 @@
 #include "app/SoundPlayer.h"
 
 #include <chrono>
-#include <ostream>
-#include <sstream>
 #include <thread>
 
+#include "app/TextOut.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -12,7 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
-int PlaySoundAndExit(const RunOptions& o, Engine& engine, std::ostream& err) {
+int PlaySoundAndExit(const RunOptions& o, Engine& engine, TextOut& err) {
     std::string why;
     auto found = ContentLibrary::Instance().Find(AudioClip::kContentKind, o.playSound, why);
     if (!found) {
@@ -26,11 +25,10 @@ int PlaySoundAndExit(const RunOptions& o, Engine& engine, std::ostream& err) {
     source.clip = clip;
     source.loop = o.seconds.has_value();
     const double seconds = o.seconds ? *o.seconds : clip->length();
-    std::ostringstream line;
-    line.precision(3);
-    line << "playing clip:" << o.playSound << " (" << clip->length() << " s" << (source.loop ? ", looping for " : "")
-         << (source.loop ? std::to_string(seconds) + " s" : "") << ") through " << audio.backendName();
-    Log::Info(line.str());
+    const std::string line = "playing clip:" + o.playSound + " (" + TextOut::FormatNumber(clip->length(), 3) + " s" +
+                             (source.loop ? ", looping for " + std::to_string(seconds) + " s" : "") + ") through " +
+                             audio.backendName();
+    Log::Info(line);
     audio.backend().Prepare(clip);
     source.Play();
 

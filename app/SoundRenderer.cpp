@@ -1,14 +1,14 @@
 #include "app/SoundRenderer.h"
 
 #include <cstdio>
-#include <ostream>
 
+#include "app/TextOut.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/Loudness.h"
 #include "engine/audio/WaveFile.h"
 #include "engine/core/ContentLibrary.h"
 
-int RenderSoundAndExit(const RunOptions& o, std::ostream& out, std::ostream& err) {
+int RenderSoundAndExit(const RunOptions& o, TextOut& out, TextOut& err) {
     std::string why;
     auto found = ContentLibrary::Instance().Find(AudioClip::kContentKind, o.renderSound, why);
     if (!found) {

@@ -1,17 +1,40 @@
 // smithy: the game's program. See CommandLine.h for the command line.
-#include <iostream>
 #include <memory>
 
 #include "app/CommandLine.h"
 #include "app/Runner.h"
+#include "app/TextOut.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 
+#ifdef __EMSCRIPTEN__
+// A page's console takes C's streams; iostreams would only add their weight to the download.
+namespace {
+FileTextOut standardOut(stdout), standardError(stderr);
+}  // namespace
+#else
+#include <iostream>
+namespace {
+class StreamTextOut : public TextOut {
+public:
+    explicit StreamTextOut(std::ostream& stream) : stream_(stream) {}
+    void Write(std::string_view text) override { stream_.write(text.data(), static_cast<std::streamsize>(text.size())); }
+    void Flush() override { stream_.flush(); }
+
+private:
+    std::ostream& stream_;
+};
+StreamTextOut standardOut(std::cout), standardError(std::cerr);
+}  // namespace
+#endif
+
 int main(int argc, char** argv) {
+#ifndef __EMSCRIPTEN__
     std::ios::sync_with_stdio(false);
+#endif
     std::vector<std::string> args(argv + 1, argv + argc);
     ParseResult parsed = ParseCommandLine(args);
     if (!parsed.error.empty()) {
-        std::cerr << "smithy: " << parsed.error << "\n" << UsageText();
+        standardError << "smithy: " << parsed.error << "\n" << UsageText();
         return ExitCode::Usage;
     }
     const RunOptions& o = parsed.options;
@@ -20,11 +43,11 @@ int main(int argc, char** argv) {
         o.headless || o.help || o.version || o.listScenes || !o.playSound.empty() || !o.renderSound.empty();
     std::unique_ptr<Platform> platform = MakeWindowPlatform();
     if (!platform && !windowless) {
-        std::cerr << "error: this build has no window; run with --headless\n";
+        standardError << "error: this build has no window; run with --headless\n";
         return ExitCode::Usage;
     }
     if (!platform || (windowless && !platform->sandboxed())) platform = std::make_unique<HeadlessPlatform>();
-    const int status = RunGame(parsed.options, *platform, std::cout, std::cerr);
+    const int status = RunGame(parsed.options, *platform, standardOut, standardError);
     // A page goes on calling the run's frames after main has returned.
     if (platform->running()) static_cast<void>(platform.release());
     return status;

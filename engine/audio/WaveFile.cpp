@@ -1,8 +1,8 @@
 #include "engine/audio/WaveFile.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "engine/core/JsonFile.h"
 
 namespace {
 void Put32(std::string& s, uint32_t v) {
@@ -36,21 +36,17 @@ std::string WaveFile::Write(const std::filesystem::path& file, const std::vector
     Put16(h, 16);
     h += "data";
     Put32(h, bytes);
-    std::ofstream f(file, std::ios::binary | std::ios::trunc);
-    if (!f) return "cannot write " + file.string();
-    f.write(h.data(), static_cast<std::streamsize>(h.size()));
     for (int16_t v : samples) {
-        const char b[2] = {static_cast<char>(v & 0xFF), static_cast<char>((static_cast<uint16_t>(v) >> 8) & 0xFF)};
-        f.write(b, 2);
+        h += static_cast<char>(v & 0xFF);
+        h += static_cast<char>((static_cast<uint16_t>(v) >> 8) & 0xFF);
     }
-    f.close();
-    return f ? "" : "cannot write " + file.string();
+    return WriteWholeFile(file, h) == WriteResult::Written ? "" : "cannot write " + file.string();
 }
 
 std::string WaveFile::Read(const std::filesystem::path& file, WaveData& out) {
-    std::ifstream f(file, std::ios::binary);
-    if (!f) return "cannot read " + file.string();
-    const std::vector<char> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const std::optional<std::string> bytes = ReadWholeFile(file);
+    if (!bytes) return "cannot read " + file.string();
+    const std::vector<char> b(bytes->begin(), bytes->end());
     if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
         return file.string() + ": not a WAV file";
     int format = 0, bits = 0;

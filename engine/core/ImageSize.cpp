@@ -1,15 +1,17 @@
 #include "engine/core/ImageSize.h"
 
-#include <fstream>
+#include <cstdio>
 #include <map>
 
 std::optional<PixelSize> PngSize(const std::filesystem::path& file) {
     static std::map<std::filesystem::path, std::optional<PixelSize>> cache;
     if (auto it = cache.find(file); it != cache.end()) return it->second;
     std::optional<PixelSize> result;
-    std::ifstream f(file, std::ios::binary);
     unsigned char h[24] = {};
-    if (f.read(reinterpret_cast<char*>(h), sizeof h)) {
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    const bool whole = f && std::fread(h, 1, sizeof h, f) == sizeof h;
+    if (f) std::fclose(f);
+    if (whole) {
         static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
         bool png = std::equal(sig, sig + 8, h) && h[12] == 'I' && h[13] == 'H' && h[14] == 'D' && h[15] == 'R';
         if (png) {

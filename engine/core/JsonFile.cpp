@@ -2,8 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include <fcntl.h>
@@ -58,13 +56,45 @@ struct ErrorListener : nlohmann::json_sax<nlohmann::json> {
 std::string ReadTextFile(const std::filesystem::path& file, std::string& out) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return file.string() + ": no such file";
-    std::ifstream in(file, std::ios::binary);
+    std::FILE* in = std::fopen(file.c_str(), "rb");
     if (!in) return file.string() + ": cannot be opened";
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return file.string() + ": cannot be read";
-    out = ss.str();
+    std::string text;
+    char chunk[16384];
+    size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, n);
+    const bool bad = std::ferror(in) != 0;
+    std::fclose(in);
+    if (bad) return file.string() + ": cannot be read";
+    out = std::move(text);
     return {};
+}
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    if (!in) return std::nullopt;
+    std::string text;
+    char chunk[16384];
+    size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, n);
+    std::fclose(in);
+    return text;
+}
+
+namespace {
+WriteResult WriteWith(const std::filesystem::path& file, const std::string& contents, const char* mode) {
+    std::FILE* f = std::fopen(file.c_str(), mode);
+    if (!f) return WriteResult::NotOpened;
+    const bool written = std::fwrite(contents.data(), 1, contents.size(), f) == contents.size();
+    return std::fclose(f) == 0 && written ? WriteResult::Written : WriteResult::Failed;
+}
+}  // namespace
+
+WriteResult WriteWholeFile(const std::filesystem::path& file, const std::string& contents) {
+    return WriteWith(file, contents, "wb");
+}
+
+WriteResult AppendToFile(const std::filesystem::path& file, const std::string& contents) {
+    return WriteWith(file, contents, "ab");
 }
 
 std::string ParseJson(const std::string& text, const std::string& name, nlohmann::json& out) {

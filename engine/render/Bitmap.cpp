@@ -9,23 +9,21 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
-#include <fstream>
+#include "engine/core/JsonFile.h"
 
 std::string Bitmap::Load(const std::filesystem::path& file, Bitmap& out) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) return file.string() + ": cannot open the picture";
-    // Read in one go (an atlas page is a few hundred kilobytes; a byte at a time is milliseconds).
-    const std::streamoff size = in.tellg();
-    if (size <= 0 || size > (256 << 20)) return file.string() + ": empty or oversized picture";
-    std::vector<unsigned char> data(static_cast<size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(data.data()), size)) return file.string() + ": cannot read the picture";
+    const std::optional<std::string> bytes = ReadWholeFile(file);
+    if (!bytes) return file.string() + ": cannot open the picture";
+    if (bytes->empty() || bytes->size() > (256u << 20)) return file.string() + ": empty or oversized picture";
+    // Decoded from the bytes as read (no copy of them).
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes->data());
+    const int size = static_cast<int>(bytes->size());
     int w = 0, h = 0, n = 0;
     // Checked before decoding: a damaged header must not make us allocate gigabytes.
-    if (!stbi_info_from_memory(data.data(), static_cast<int>(data.size()), &w, &h, &n))
+    if (!stbi_info_from_memory(data, size, &w, &h, &n))
         return file.string() + ": not a PNG I can read (" + std::string(stbi_failure_reason()) + ")";
     if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return file.string() + ": picture size out of range";
-    unsigned char* px = stbi_load_from_memory(data.data(), static_cast<int>(data.size()), &w, &h, &n, 4);
+    unsigned char* px = stbi_load_from_memory(data, size, &w, &h, &n, 4);
     if (!px) return file.string() + ": not a PNG I can read (" + std::string(stbi_failure_reason()) + ")";
     if (w <= 0 || h <= 0 || w > 8192 || h > 8192) {
         stbi_image_free(px);

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -50,10 +52,29 @@ double PixelsDrawnPerScreenPixel(const DrawList& list, int width, int height) {
     return drawn / (static_cast<double>(width) * height);
 }
 
+// The file's text, gathered as an ostream would print it (whole numbers in full).
+struct Lines {
+    std::string text;
+    Lines& operator<<(std::string_view s) {
+        text.append(s);
+        return *this;
+    }
+    Lines& operator<<(const char* s) { return *this << std::string_view(s); }
+    Lines& operator<<(const std::string& s) { return *this << std::string_view(s); }
+    template <class N>
+        requires std::is_integral_v<N>
+    Lines& operator<<(N n) {
+        return *this << std::to_string(n);
+    }
+};
+
 std::string WriteDrawListFile(const std::filesystem::path& file, const DrawList& list, const TextureAtlas& atlas,
                               const DrawListScreen& screen) {
-    std::ofstream f(file, std::ios::binary | std::ios::trunc);
-    if (!f) return file.string() + ": cannot write the draw list";
+    // Opened first, so a file that cannot be written stops the dump before its pages are saved.
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) return file.string() + ": cannot write the draw list";
+    Lines f;
+    const auto close = [&] { return std::fclose(out) == 0; };
     char line[256];
     f << "smithy-draw-list 1\n";
     f << "size " << screen.width << " " << screen.height << "\n";
@@ -72,7 +93,10 @@ std::string WriteDrawListFile(const std::filesystem::path& file, const DrawList&
         const std::filesystem::path png = file.string() + ".page" + std::to_string(i) + ".png";
         const Bitmap& page = atlas.page(i);
         if (page.pixels.empty()) continue;  // a packed page the frame does not show
-        if (auto why = page.Save(png); !why.empty()) return why;
+        if (auto why = page.Save(png); !why.empty()) {
+            close();
+            return why;
+        }
         f << "page " << i << " " << png.filename().string() << " " << page.width << " " << page.height << " "
           << (DrawnScaledDown(list, i, page.width, page.height) ? "trilinear" : "linear");
         if (!atlas.packedFile(i).empty()) f << " packed " << atlas.packedFile(i).filename().string();
@@ -90,8 +114,8 @@ std::string WriteDrawListFile(const std::filesystem::path& file, const DrawList&
     f << "batches " << list.batches().size() << "\n";
     for (const DrawBatch& b : list.batches())
         f << b.page << " " << b.baseVertex << " " << b.firstIndex << " " << b.indexCount << "\n";
-    f.flush();
-    if (!f) return file.string() + ": cannot write the draw list";
+    const bool written = std::fwrite(f.text.data(), 1, f.text.size(), out) == f.text.size();
+    if (!close() || !written) return file.string() + ": cannot write the draw list";
     return {};
 }
 

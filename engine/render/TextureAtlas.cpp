@@ -1,15 +1,63 @@
 #include "engine/render/TextureAtlas.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
+#include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
 
 namespace {
 constexpr int kPad =
     4;  // pixels between pictures, filled from their edges, so filtering (and the first mip levels) never bleed
+
+// Reads a line's words and whole numbers as an istream would: once one read fails, every later
+// one fails too. (A string stream would bring the C++ library's locales into the browser build.)
+class Words {
+public:
+    explicit Words(const std::string& line) : line_(line) {}
+    Words& operator>>(std::string& word) {
+        SkipSpace();
+        if (at_ == line_.size()) failed_ = true;
+        if (failed_) return *this;
+        const size_t start = at_;
+        while (at_ < line_.size() && !std::isspace(static_cast<unsigned char>(line_[at_]))) ++at_;
+        word = line_.substr(start, at_ - start);
+        return *this;
+    }
+    Words& operator>>(int& n) {
+        SkipSpace();
+        if (failed_) return *this;
+        const char* start = line_.c_str() + at_;
+        char* end = nullptr;
+        errno = 0;
+        const long v = std::strtol(start, &end, 10);
+        if (end == start || errno == ERANGE || v < INT_MIN || v > INT_MAX) {
+            failed_ = true;
+            return *this;
+        }
+        n = static_cast<int>(v);
+        at_ += static_cast<size_t>(end - start);
+        return *this;
+    }
+    // The rest of the line after its blanks (getline after std::ws).
+    std::string Rest() {
+        SkipSpace();
+        return line_.substr(at_);
+    }
+    explicit operator bool() const { return !failed_; }
+
+private:
+    void SkipSpace() {
+        while (at_ < line_.size() && std::isspace(static_cast<unsigned char>(line_[at_]))) ++at_;
+    }
+    const std::string& line_;
+    size_t at_ = 0;
+    bool failed_ = false;
+};
 
 int PowerOfTwoAtLeast(int n) {
     int p = 1;
@@ -22,19 +70,28 @@ TextureAtlas::TextureAtlas() { white_ = &Add("#white", Bitmap::Solid(4, 4, 255, 
 
 std::string TextureAtlas::UsePackedPages(const std::filesystem::path& assetRoot) {
     const std::filesystem::path index = assetRoot / "atlas" / "pages.txt";
-    std::ifstream in(index);
-    if (!in) return {};  // a tree without packed art: every picture loads by itself
+    const std::optional<std::string> text = ReadWholeFile(index);
+    if (!text) return {};  // a tree without packed art: every picture loads by itself
+    size_t next = 0;
+    // One line at a time, as std::getline gives them.
+    const auto getline = [&](std::string& line) {
+        if (next >= text->size()) return false;
+        const size_t end = std::min(text->find('\n', next), text->size());
+        line = text->substr(next, end - next);
+        next = end + 1;
+        return true;
+    };
     std::string line;
     std::map<int, int> pageOf;  // the index's page numbers to ours
     int lineNo = 0;
     auto fail = [&](const std::string& why) { return index.string() + ":" + std::to_string(lineNo) + ": " + why; };
     std::map<std::string, AtlasRegion> found;
     std::vector<Page> pages;
-    if (!std::getline(in, line) || line != "smithy-atlas 1") return index.string() + ": not an atlas index";
+    if (!getline(line) || line != "smithy-atlas 1") return index.string() + ": not an atlas index";
     ++lineNo;
-    while (std::getline(in, line)) {
+    while (getline(line)) {
         ++lineNo;
-        std::istringstream s(line);
+        Words s(line);
         std::string what;
         s >> what;
         if (what == "page") {
@@ -58,7 +115,7 @@ std::string TextureAtlas::UsePackedPages(const std::filesystem::path& assetRoot)
             std::string rel;
             if (!(s >> n >> r.x >> r.y >> r.width >> r.height) || !pageOf.count(n))
                 return fail("a picture needs a listed page, x, y, width, height");
-            std::getline(s >> std::ws, rel);
+            rel = s.Rest();
             const Page& p = pages[static_cast<size_t>(n)];
             if (rel.empty() || r.x < 0 || r.y < 0 || r.width < 1 || r.height < 1 || r.x + r.width > p.texWidth ||
                 r.y + r.height > p.texHeight)

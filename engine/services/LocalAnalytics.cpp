@@ -2,9 +2,9 @@
 
 #include <chrono>
 #include <ctime>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/services/Services.h"
@@ -96,10 +96,9 @@ void LocalAnalytics::Flush() {
     }
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    std::ofstream out(file, std::ios::app | std::ios::binary);
-    for (const auto& l : pending_) out << l << '\n';
-    out.flush();
-    if (!out) Log::Warning(file.string() + ": analytics events could not be written");
+    std::string lines;
+    for (const auto& l : pending_) lines += l + '\n';
+    if (AppendToFile(file, lines) != WriteResult::Written) Log::Warning(file.string() + ": analytics events could not be written");
     else DataFolder::Written(file.string());  // the browser copies the folder to its storage
     pending_.clear();
 }

@@ -10,6 +10,7 @@
 #include "tests/engine/core/CoreFixtures.h"
 #include "app/CommandLine.h"
 #include "app/Runner.h"
+#include "app/TextOut.h"
 #include "engine/core/JsonFile.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 
@@ -138,7 +139,7 @@ TEST(CommandLineRun, ScriptDrivesTheGameAndTheDumpShowsPersistentState) {
                                     "--seed", "4", "--input", (a.root() / "s.txt").string(), "--dump-state", dump});
     ASSERT_EQ(parsed.error, "");
     HeadlessPlatform platform;
-    std::ostringstream out, err;
+    StringTextOut out, err;
     EXPECT_EQ(RunGame(parsed.options, platform, out, err), 0) << err.str();
     nlohmann::json d;
     ASSERT_EQ(ReadJsonFile(dump, d), "");

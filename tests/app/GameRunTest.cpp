@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/Runner.h"
+#include "app/TextOut.h"
 #include "app/TempFolder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/JsonFile.h"
@@ -32,7 +33,7 @@ TEST(GameRun, StepsUntilTheAskedTimeThenFinishes) {
     };
     for (const auto& c : cases) {
         HeadlessPlatform platform;
-        std::ostringstream out, err;
+        StringTextOut out, err;
         GameRun run(Headless(c.args), platform, out, err);
         ASSERT_TRUE(run.Start()) << err.str();
         long long steps = 0;
@@ -62,7 +63,7 @@ TEST(GameRun, EndsBeforeTheFirstFrameWithTheReason) {
         ParseResult parsed = ParseCommandLine(c.args);
         ASSERT_EQ(parsed.error, "");
         HeadlessPlatform platform;
-        std::ostringstream out, err;
+        StringTextOut out, err;
         GameRun run(parsed.options, platform, out, err);
         EXPECT_FALSE(run.Start()) << c.args.back();
         EXPECT_FALSE(run.Step());
@@ -75,7 +76,7 @@ TEST(GameRun, EndsBeforeTheFirstFrameWithTheReason) {
 TEST(GameRun, RunGameGivesTheSameStateAsSteppingByHand) {
     const auto dump = [](bool byHand) {
         HeadlessPlatform platform;
-        std::ostringstream out, err;
+        StringTextOut out, err;
         const std::string folder = MakeTemporaryFolder();
         const TempFolder removedAtEnd(folder);
         const std::string file = folder + "/state.json";
