@@ -12,6 +12,7 @@
 namespace {
 // Samples measured or converted in one step: a millisecond or two of work.
 constexpr size_t kChunk = 1 << 16;
+static_assert(SynthesisJob::kPartStep % kChunk == 0 && SynthesisJob::kPartStep % PieceMixer::kWindow == 0);
 // Voices longer than this are made a piece of this many samples at a time (whole blocks).
 constexpr long long kPiece = 1 << 16;
 static_assert(kPiece % VoiceRender::kBlock == 0);
@@ -49,6 +50,17 @@ SynthesisJob::SynthesisJob(const AudioRecipe& recipe, Mixing mixing) : recipe_(r
     } else {
         MixWhole();
     }
+}
+
+void SynthesisJob::DeliverInParts(size_t part, Sink sink) {
+    part_ = std::max(kPartStep, part / kPartStep * kPartStep);
+    sink_ = std::move(sink);
+}
+
+void SynthesisJob::Deliver(bool last) {
+    if (!sink_ || pcm_.empty() || (!last && pcm_.size() < part_)) return;
+    sink_(pcm_);
+    pcm_.clear();
 }
 
 void SynthesisJob::MixWhole() {
@@ -123,12 +135,13 @@ bool SynthesisJob::Step() {
         }
         case Phase::Level:
             Synthesizer::Level(recipe_, out_, meter_->Integrated());
-            pcm_.reserve(out_.size());
+            pcm_.reserve(sink_ ? part_ : out_.size());
             phase_ = Phase::Convert, next_ = 0;
             return true;
         case Phase::Convert: {
             const size_t end = std::min(out_.size(), next_ + kChunk);
             for (; next_ < end; ++next_) pcm_.push_back(ToPcm(out_[next_]));
+            Deliver(next_ >= out_.size());
             if (next_ >= out_.size()) {
                 phase_ = Phase::Done;
                 std::vector<float>().swap(out_);
@@ -161,7 +174,7 @@ bool SynthesisJob::Step() {
                 }
             }
             pieces_->Restart();
-            pcm_.reserve(samples_);
+            pcm_.reserve(sink_ ? part_ : samples_);
             phase_ = Phase::PieceConvert, next_ = 0;
             return true;
         case Phase::PieceConvert:
@@ -172,6 +185,7 @@ bool SynthesisJob::Step() {
                 if (scaled_)
                     for (float& v : window_) v *= scale_;
                 for (float v : window_) pcm_.push_back(ToPcm(v));
+                Deliver(next_ + 1 >= pieces_->windowCount());
                 ++next_;
                 return true;
             }

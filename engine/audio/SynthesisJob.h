@@ -9,6 +9,7 @@
 // at the whole clip, it is mixed whole after all.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,12 @@ public:
     bool done() const { return phase_ == Phase::Done; }
     // The finished 16-bit samples (empty before done()).
     std::vector<int16_t> TakeSamples() { return std::move(pcm_); }
+    // Hands the 16-bit samples over as they are made, `part` at a time (the last may be
+    // shorter; `part` a multiple of kPartStep), rather than holding them all; TakeSamples then
+    // gives nothing. Call before the first step.
+    using Sink = std::function<void(const std::vector<int16_t>&)>;
+    void DeliverInParts(size_t part, Sink sink);
+    static constexpr size_t kPartStep = 1 << 16;
 
     static int16_t ToPcm(float v);  // -1..1 to 16 bits, clamped
 
@@ -44,6 +51,7 @@ private:
     bool Step();
     enum class Phase { Voices, Measure, Level, Convert, PieceMeasure, PieceConvert, Done };
     void MixWhole();  // from the start, every voice into one float for each sample
+    void Deliver(bool last);  // a part to the sink, once there is one
     const AudioRecipe& recipe_;
     Phase phase_ = Phase::Voices;
     size_t next_ = 0;  // the next group of voices, or sample, of the phase
@@ -63,4 +71,6 @@ private:
     bool scaled_ = false;        // whether the level changes the mix
     float scale_ = 1;
     bool inPieces_ = false;
+    size_t part_ = 0;
+    Sink sink_;
 };

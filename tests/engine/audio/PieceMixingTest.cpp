@@ -70,6 +70,33 @@ TEST(PieceMixing, EveryEffectIsTheSameMixedInPiecesAsWhole) {
     }
 }
 
+TEST(PieceMixing, SamplesHandedOverInPartsAreTheSamplesMadeWhole) {
+    // A loop mixed in pieces, an effect mixed whole, and one whose peaks need the whole mix.
+    const AudioRecipe forge = FromFile("music/forge");
+    const AudioRecipe anvil = FromFile("Anvil");
+    const AudioRecipe strike = Parsed(nlohmann::json::parse(R"({"duration": 3.5, "loudness": "strike", "layers": [
+        {"wave": "noise", "attack": 0.001, "decay": 0.01, "sustain": 0, "start": 1, "length": 0.005},
+        {"wave": "sine", "freq": 220, "gain": 0.01, "length": 3.4}]})"));
+    for (const AudioRecipe* r : {&forge, &anvil, &strike}) {
+        const std::vector<int16_t> whole = Make(*r, SynthesisJob::Mixing::Whole).samples;
+        const size_t part = 2 * SynthesisJob::kPartStep;
+        for (const auto mixing : {SynthesisJob::Mixing::Auto, SynthesisJob::Mixing::Pieces}) {
+            SynthesisJob job(*r, mixing);
+            std::vector<int16_t> joined;
+            std::vector<size_t> sizes;
+            job.DeliverInParts(part, [&](const std::vector<int16_t>& p) {
+                joined.insert(joined.end(), p.begin(), p.end());
+                sizes.push_back(p.size());
+            });
+            job.RunUntil(std::chrono::steady_clock::time_point::max());
+            EXPECT_TRUE(job.TakeSamples().empty());  // all of them handed over, none kept
+            ASSERT_EQ(joined, whole) << r->sampleCount() << " samples";
+            ASSERT_EQ(sizes.size(), (whole.size() + part - 1) / part);
+            for (size_t i = 0; i + 1 < sizes.size(); ++i) EXPECT_EQ(sizes[i], part);
+        }
+    }
+}
+
 TEST(PieceMixing, VoicesRoundTheSeamAndAcrossWindowsSumAsWhole) {
     // A long saw (rendered as it goes) and alike short voices (rendered once, kept while needed).
     const std::string saw =
