@@ -307,13 +307,17 @@ void OpenAlAudioBackend::Ramp(Voice voice, float gain, double seconds) {
 }
 
 void OpenAlAudioBackend::Update() {
-    const auto now = Clock::now();
     ++updates_;
     if (updates_ == 2) StartWorker();
+    Refresh();
+}
+
+void OpenAlAudioBackend::Refresh() {
+    const auto now = Clock::now();
 #ifdef __EMSCRIPTEN__
-    // A few milliseconds of synthesis a frame, for the voices that wait first; none in the
-    // first frame, which is the one a player waits for.
-    const auto deadline = updates_ == 1 ? now : now + std::chrono::milliseconds(5);
+    // A few milliseconds of synthesis a frame, for the voices that wait first; none before the
+    // first frame is out (nor while the scene loads), which is the one a player waits for.
+    const auto deadline = updates_ < 2 ? now : now + std::chrono::milliseconds(5);
     const auto& touched = Hooks().playerTouched;
     if (!handles_->context && (!touched || touched())) Live();
     std::vector<std::shared_ptr<const AudioClip>> order;

@@ -6,8 +6,8 @@
 // OpenAL's copy.
 //
 // Making a clip's samples never holds up a frame: on the desktop a worker makes them (from the
-// second Update() on, so not beside the first frame), in the browser (no threads) Update()
-// makes them a few milliseconds a frame. A voice asked for
+// second frame's Update() on, so not beside the first frame), in the browser (no threads)
+// Update() makes them a few milliseconds a frame from the second frame on. A voice asked for
 // before its samples exist waits, counted as playing, and starts once they are made.
 // One clip is made at a time (each needs its whole length in floats while it is made), and
 // its samples are let go once OpenAL has copied them into a buffer.
@@ -54,6 +54,7 @@ public:
     void SetGain(Voice voice, float gain) override;
     void Ramp(Voice voice, float gain, double seconds) override;
     void Update() override;
+    void Refresh() override;
     bool IsPlaying(Voice voice) const override;
     double Position(Voice voice) const override;
 

@@ -102,7 +102,9 @@ TEST_F(OpenAlBackend, ShortClipsAreMadeAheadAndLongLoopsOnlyWhenAVoiceAsks) {
             backend->Prepare(effect);
             backend->Prepare(music);
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            // Nothing is made beside the first frame: from the second frame on.
+            // Nothing is made beside the first frame: from the second frame on. A mixer that
+            // comes while the scene loads refreshes the gains, which is no frame.
+            for (int i = 0; i < 3; ++i) backend->Refresh();
             backend->Update();
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             if (effect->synthesized()) _exit(15);
