@@ -7,6 +7,10 @@
 #ifndef __EMSCRIPTEN__
 #include <AL/efx.h>
 #endif
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/QuietSoundLibraries.h"
@@ -165,6 +169,11 @@ void OpenAlAudioBackend::StartWorker() {
 }
 
 void OpenAlAudioBackend::MakeQueued() {
+#ifdef __linux__
+    // Making music is background work: on a busy machine the frames (and the driver's drawing
+    // threads) go first. Only this thread is lowered.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
     for (;;) {
         std::shared_ptr<const AudioClip> clip;
         {
