@@ -45,7 +45,8 @@ async function firstFrames(out, runs) {
       await page.goto(server.url + "index.html");
       await page.waitForFunction(() => window.smithyFirstFrameMs > 0, null, { timeout: 30000 });
       times.push(await page.evaluate(() => window.smithyFirstFrameMs));
-      marks.push(await page.evaluate(() => window.smithyMarks || {}));
+      marks.push(await page.evaluate(() => Object.assign({}, window.smithyMarks || {},
+        window.smithyFirstUploadMs !== undefined ? { "(picture uploads)": window.smithyFirstUploadMs } : {})));
       await context.close();
     }
   } finally {
@@ -68,7 +69,33 @@ async function firstFrames(out, runs) {
   const { times: t, marks } = await firstFrames(out, Number(runsArg) || 7);
   const median = t[Math.floor(t.length / 2)];
   console.log(`first frame ms over ${t.length} cold loads: median ${median.toFixed(0)}, min ${t[0].toFixed(0)}, max ${t[t.length - 1].toFixed(0)}`);
+  const uploads = marks["(picture uploads)"];
+  delete marks["(picture uploads)"];
   console.log("median run: " + Object.entries(marks).sort((a, b) => a[1] - b[1]).map(([k, v]) => `${k} ${v.toFixed(0)}`).join(", "));
+  // Where the median run's time went, step by step on the main thread's way to the first frame.
+  const steps = [["compiled", "download and compile of the code (streamed)"], ["main", "the code's start and its file system"],
+                 ["data folder loaded", "the stored data folder"], ["first scene loaded", "the game's start-up: content, JSON, the first scene"],
+                 ["first frame", "the first frame"]];
+  let at = 0;
+  const spent = [];
+  for (const [mark, what] of steps) {
+    if (marks[mark] === undefined) continue;
+    spent.push([marks[mark] - at, what]);
+    at = marks[mark];
+  }
+  for (const [ms, what] of spent) console.log(`  ${ms.toFixed(0).padStart(5)} ms  ${what}`);
+  if (uploads !== undefined)
+    console.log(`         of the first frame: ${uploads.toFixed(0)} ms putting the decoded pictures into their textures` +
+                (marks["first pictures decoded"] !== undefined ? `; the browser had decoded them by ${marks["first pictures decoded"].toFixed(0)} ms, off the main thread` : ""));
+  const assets = s.total.brotli - s.code.brotli;
+  console.log(`assets (all but the code) ${(assets / 1024).toFixed(1)} KB brotli: with the code at its goal the total is ` +
+              `${((assets + GOALS.codeBrotli) / 1024).toFixed(1)} KB (goal 1000)`);
+  if (median > GOALS.firstFrameMs) {
+    const [ms, what] = spent.slice().sort((a, b) => b[0] - a[0])[0];
+    console.log(`first frame over its goal by ${(median - GOALS.firstFrameMs).toFixed(0)} ms; the largest step: ${what}, ${ms.toFixed(0)} ms ` +
+                "(a profile of the start-up: ContentLibrary::Find and its JSON reading, the scene's load, the class registry; " +
+                "of the first frame: the audio mixer's first SynthesisJob and the picture uploads)");
+  }
   const verdict = (ok) => (ok ? "within goal" : "OVER GOAL");
   console.log(`bench-result web_code_brotli_kb=${(s.code.brotli / 1024).toFixed(1)} (${verdict(s.code.brotli <= GOALS.codeBrotli)}, goal 200)` +
               ` web_total_brotli_kb=${(s.total.brotli / 1024).toFixed(1)} (${verdict(s.total.brotli <= GOALS.totalBrotli)}, goal 1000)` +

@@ -103,6 +103,12 @@ async function once(browser, url, sent) {
   console.log(`first frame ${m.first.toFixed(0)} ms (runs: ${results.map((r) => r.first.toFixed(0)).join(", ")}), ` +
               `main thread blocked by long tasks ${m.blocked.toFixed(0)} ms`);
   console.log("median run: " + Object.entries(m.marks).sort((a, b) => a[1] - b[1]).map(([k, v]) => `${k} ${v.toFixed(0)}`).join(", "));
+  // What the main thread still did once the code was in: where the time over the bytes goes.
+  const mk = m.marks || {};
+  if (mk.compiled !== undefined && mk["first scene loaded"] !== undefined)
+    console.log(`after the code compiled (${mk.compiled.toFixed(0)} ms): ${(mk["first scene loaded"] - mk.compiled).toFixed(0)} ms to the first scene loaded ` +
+                `(the code's start, the data folder, the game's start-up), ${(m.first - mk["first scene loaded"]).toFixed(0)} ms to the first frame` +
+                (mk["first pictures decoded"] !== undefined ? `; the pictures were decoded by ${mk["first pictures decoded"].toFixed(0)} ms` : ""));
   const over = m.first - bytesMs;
   console.log(`bench-result phone_first_frame_ms=${m.first.toFixed(0)} bytes_alone_ms=${bytesMs.toFixed(0)} over_bytes_ms=${over.toFixed(0)} ` +
               `(${over <= GOAL_OVER_BYTES_MS ? "within goal" : "OVER GOAL"}, goal ${GOAL_OVER_BYTES_MS})`);

@@ -130,7 +130,8 @@ void GlRenderer::UploadPages() {
         if (atlas_.wanted(i) && !atlas_.read(i)) atlas_.ReadWantedPage(i);
         if (uploaded_[k] == atlas_.pageVersion(i)) continue;
         const Bitmap& p = atlas_.page(i);
-        if (p.pixels.empty()) continue;  // a packed page no scene has shown yet
+        const bool outside = atlas_.decodedOutside(i);
+        if (p.pixels.empty() && !outside) continue;  // a packed page no scene has shown yet
         glBindTexture(GL_TEXTURE_2D, textures_[k]);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         // A page this frame draws small gets its mipmaps with its pixels, while they are here. Its
@@ -141,8 +142,9 @@ void GlRenderer::UploadPages() {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);  // text drawn small stays smooth
             mipmapped_[k] = true;
         }
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.pixels.data());
-        if (mipmapped_[k] && mipmapsOnCpu_) {
+        if (outside) atlas_.UploadOutside(i);
+        else glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.pixels.data());
+        if (mipmapped_[k] && mipmapsOnCpu_ && !outside) {
             Bitmap level = NextMipLevel(p);
             for (int l = 1;; ++l) {
                 glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,

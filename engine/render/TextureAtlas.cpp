@@ -137,13 +137,26 @@ std::string TextureAtlas::UsePackedPages(const std::filesystem::path& assetRoot)
 
 bool TextureAtlas::ReadPackedPage(int i) {
     Page& p = pages_[static_cast<size_t>(i)];
-    std::error_code ec;
-    if (p.later && !std::filesystem::exists(p.packedFile, ec)) return false;  // still on its way
-    p.read = true;
     Bitmap b;
-    std::string error = Bitmap::Load(p.packedFile, b);
-    if (error.empty() && (b.width != p.texWidth || b.height != p.texHeight))
-        error = p.packedFile.string() + ": not the size its index says";
+    std::string error;
+    if (outside_.state) {
+        const OutsidePages::State state = outside_.state(p.packedFile, p.texWidth, p.texHeight, error);
+        if (state == OutsidePages::State::Waiting) return false;
+        p.read = true;
+        if (state == OutsidePages::State::Ready) {
+            p.outside = true;
+            ++p.version;
+            return true;
+        }
+        if (error.empty()) error = p.packedFile.string() + ": the picture could not be decoded";
+    } else {
+        std::error_code ec;
+        if (p.later && !std::filesystem::exists(p.packedFile, ec)) return false;  // still on its way
+        p.read = true;
+        error = Bitmap::Load(p.packedFile, b);
+        if (error.empty() && (b.width != p.texWidth || b.height != p.texHeight))
+            error = p.packedFile.string() + ": not the size its index says";
+    }
     if (!error.empty()) {
         // Every picture of the page then shows the placeholder's magenta, rather than nothing.
         Log::Error(error + "; drawing a placeholder");

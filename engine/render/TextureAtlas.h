@@ -8,6 +8,7 @@
 // else is packed here on first use into pages that grow with what they hold. Once the GL side
 // has uploaded a page it may let go of the pixels; a released page takes no more pictures.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +21,18 @@ struct AtlasRegion {
     int page = 0;
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;     // texture coordinates, v0 at the top row
     int x = 0, y = 0, width = 0, height = 0;  // pixels in the page
+};
+
+// Packed pages that something else decodes and puts into their textures: the browser, whose own
+// picture decoder works beside the program's start, off its thread. The atlas then holds no
+// pixels of those pages; it only asks where each stands.
+struct OutsidePages {
+    enum class State { Ready, Waiting, Failed };
+    // Where the picture of a packed page's file stands (the index gives its size, which it must
+    // have); on Failed, `why` names the file and what went wrong.
+    std::function<State(const std::filesystem::path& file, int width, int height, std::string& why)> state;
+    // Puts the picture into the bound GL_TEXTURE_2D (level 0, RGBA, at the page's size).
+    std::function<void(const std::filesystem::path& file)> upload;
 };
 
 class TextureAtlas {
@@ -41,6 +54,19 @@ public:
     // Reads a wanted page not read yet; whether it has pixels now.
     bool ReadWantedPage(int i);
     bool wanted(int i) const { return pages_[static_cast<size_t>(i)].wanted; }
+    // From now on the packed pages come from `source` rather than their files: a page whose
+    // picture is Waiting is awaited (looked for again when asked), a Failed one is drawn as the
+    // placeholder with its error logged, as a damaged file would be.
+    void DecodePagesOutside(OutsidePages source) { outside_ = std::move(source); }
+    // Reads a packed page before any of its pictures is asked for (false while it is awaited), so
+    // the GL side uploads it ahead of the scene that shows it.
+    bool ReadAhead(int i) {
+        const Page& p = pages_[static_cast<size_t>(i)];
+        return p.packedFile.empty() || p.read || ReadPackedPage(i);
+    }
+    // A page whose pixels the outside source puts into the texture (UploadOutside) itself.
+    bool decodedOutside(int i) const { return pages_[static_cast<size_t>(i)].outside; }
+    void UploadOutside(int i) const { outside_.upload(pages_[static_cast<size_t>(i)].packedFile); }
     // The region of a picture file, loaded and packed on first use. A file that fails to load
     // logs an error naming it once and gets the placeholder.
     const AtlasRegion& Picture(const std::string& file);
@@ -83,6 +109,7 @@ private:
         bool read = false;
         bool wanted = false;  // a picture on it was asked for
         bool later = false;                               // its file may not be there yet
+        bool outside = false;                             // read, its pixels kept by the outside source
         int texWidth = kPageSize, texHeight = kPageSize;  // what texture coordinates count in
     };
     AtlasRegion Pack(const Bitmap& b);
@@ -93,4 +120,5 @@ private:
     std::map<std::string, AtlasRegion> regions_;
     const AtlasRegion* white_ = nullptr;  // in regions_, so sealing its page updates it
     bool readWhenUploaded_ = false;
+    OutsidePages outside_;
 };

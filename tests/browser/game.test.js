@@ -217,6 +217,97 @@ test("the page plays as a phone in landscape, keeps its data and starts offline"
   await context.close();
 });
 
+// The atlas pages of the page's list (tools/build-web fills it in), the first scene's apart.
+async function pageLists(page) {
+  return page.evaluate(() => {
+    const script = [...document.scripts].map((s) => s.textContent).join("\n");
+    const pages = JSON.parse(/var PAGES = (\{[^}]*\});/.exec(script)[1]);
+    const first = JSON.parse(/var FIRST_PAGES = (\[[^\]]*\]);/.exec(script)[1]);
+    return { all: Object.keys(pages), first };
+  });
+}
+
+test("the browser decodes the atlas pages: the first scene's before its first frame, the others after it", async () => {
+  const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
+  const page = await context.newPage();
+  const { problems, log } = watch(page);
+  const asked = [];
+  page.on("request", (r) => asked.push(path.basename(new URL(r.url()).pathname)));
+  await page.goto(server.url + "index.html");
+  await firstFrame(page);
+  const lists = await pageLists(page);
+  assert.ok(lists.first.length >= 2 && lists.all.length > lists.first.length, JSON.stringify(lists));
+  // At the first frame the first scene's pages are in their textures; none came from the program.
+  const atFirst = await page.evaluate(() => window.smithyPage.pictures.status());
+  for (const name of lists.first) assert.equal(atFirst[name], "uploaded", `${name} at the first frame: ${JSON.stringify(atFirst)}`);
+  assert.equal(asked.filter((f) => /^smithy-later/.test(f)).length, 0, asked.join(" "));
+  // The other pages are fetched only after the first frame, then read ahead into their textures.
+  const firstLater = asked.findIndex((f) => lists.all.includes(f) && !lists.first.includes(f));
+  for (const name of lists.first) assert.ok(asked.indexOf(name) >= 0 && (firstLater < 0 || asked.indexOf(name) < firstLater), asked.join(" "));
+  await page.waitForFunction((n) => Object.values(window.smithyPage.pictures.status()).filter((s) => s === "uploaded").length === n,
+                             lists.all.length, { timeout: 20000 });
+  assert.deepEqual(log.filter((l) => /placeholder/.test(l)), []);
+  assert.deepEqual(problems, []);
+  // What the first scene shows is its art, not an empty or single-colour screen.
+  assert.ok((await canvasLook(page)).count > 200, "the main menu shows too few colours for its pictures");
+  await context.close();
+});
+
+test("a scene that shows pages the first scene does not has them decoded as soon as it asks", async () => {
+  const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
+  const page = await context.newPage();
+  const { problems, log } = watch(page);
+  await page.goto(server.url + "index.html?scene=ForgingScene");
+  await firstFrame(page);
+  const lists = await pageLists(page);
+  const forge = lists.all.find((n) => /^forging-/.test(n));
+  assert.ok(forge && !lists.first.includes(forge), JSON.stringify(lists));
+  await page.waitForFunction((n) => window.smithyPage.pictures.status()[n] === "uploaded", forge, { timeout: 10000 });
+  assert.deepEqual(log.filter((l) => /placeholder/.test(l)), []);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test("the first frame waits for a late picture of the first scene, and the start-up does not", async () => {
+  const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
+  const page = await context.newPage();
+  const { problems } = watch(page);
+  let late = null;
+  await page.route(/\/fonts-0\.[a-z]+$/, async (route) => {
+    late = route.request().url();
+    await new Promise((r) => setTimeout(r, 2500));
+    await route.continue();
+  });
+  await page.goto(server.url + "index.html");
+  await firstFrame(page);
+  assert.ok(late, "the glyph page was never asked for");
+  const marks = await page.evaluate(() => window.smithyMarks);
+  assert.ok(marks["first scene loaded"] < marks["first pictures decoded"], JSON.stringify(marks));
+  assert.ok(marks["first pictures decoded"] <= marks["first frame"], JSON.stringify(marks));
+  assert.ok(marks["first frame"] - marks["first scene loaded"] > 1000, `the first frame did not wait: ${JSON.stringify(marks)}`);
+  const status = await page.evaluate(() => window.smithyPage.pictures.status());
+  assert.equal(status[path.basename(new URL(late).pathname)], "uploaded", JSON.stringify(status));
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test("a page picture that cannot be fetched is named and drawn as the placeholder; the game goes on", async () => {
+  const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
+  const page = await context.newPage();
+  const { problems, log } = watch(page);
+  await page.route(/\/menu-0\.[a-z]+$/, (route) => route.fulfill({ status: 404, body: "not found" }));
+  await page.goto(server.url + "index.html?dev");
+  await firstFrame(page);
+  const line = await waitFor(log, (l) => /^error: .*menu-0\.[a-z]+.*404.*placeholder/.test(l));
+  assert.ok(line, log.join("\n"));
+  assert.equal(await page.locator("#cover").isVisible(), false, "the page stopped instead of going on");
+  // Only the one refused file went wrong; the game still answers.
+  assert.deepEqual(problems.filter((p) => !/menu-0|status of 404/.test(p)), []);
+  await page.evaluate(() => window.smithyDev.run("time-scale"));
+  assert.ok(await waitFor(log, (l) => /^info: dev: time scale /.test(l)), log.join("\n"));
+  await context.close();
+});
+
 test("a missing file is named on the page", async () => {
   const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
   const page = await context.newPage();
@@ -279,6 +370,8 @@ async function shopWithAStoredFile(name) {
   const { problems, log } = watch(page);
   await page.goto(server.url + "index.html?dev&scene=ShopScene");
   await firstFrame(page);
+  // The game's own start-up may have stored the folder already: wait for the copy of this write.
+  log.length = 0;
   await page.evaluate((n) => window.smithyDev.run(`data-write ${n} kept`), name);
   assert.ok(await waitFor(log, (l) => l === "info: web: data folder stored"), log.join("\n"));
   return { context, page, problems, log };

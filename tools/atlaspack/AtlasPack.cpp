@@ -10,6 +10,9 @@
 //   smithy_atlaspack ASSET_DIR LIST
 // LIST holds lines "GROUP RELATIVE/PATH.png"; writes ASSET_DIR/atlas/GROUP-N.png and
 // ASSET_DIR/atlas/pages.txt ("page N FILE W H", "picture N X Y W H RELATIVE/PATH").
+//   smithy_atlaspack --same A.png B.png
+// Exits 0 when both decode to the same RGBA pixels (tools/build-web checks each page it ships in
+// another format against the page itself), else names the first pixel that differs.
 #include <zlib.h>
 
 #include <cstdlib>
@@ -120,11 +123,40 @@ bool ClearEdge(const Picture& p) {
         if (!clear(0, y) || !clear(p.w - 1, y)) return false;
     return true;
 }
+
+int SamePixels(const char* a, const char* b) {
+    int wa = 0, ha = 0, wb = 0, hb = 0, n = 0;
+    unsigned char* pa = stbi_load(a, &wa, &ha, &n, 4);
+    unsigned char* pb = stbi_load(b, &wb, &hb, &n, 4);
+    int status = 0;
+    if (!pa || !pb) {
+        std::cerr << "smithy_atlaspack: cannot read " << (pa ? b : a) << "\n";
+        status = 1;
+    } else if (wa != wb || ha != hb) {
+        std::cerr << "smithy_atlaspack: " << a << " is " << wa << " x " << ha << ", " << b << " " << wb << " x " << hb
+                  << "\n";
+        status = 1;
+    } else {
+        const size_t bytes = static_cast<size_t>(wa) * static_cast<size_t>(ha) * 4;
+        for (size_t k = 0; k < bytes; ++k)
+            if (pa[k] != pb[k]) {
+                const size_t at = k / 4;
+                std::cerr << "smithy_atlaspack: " << a << " and " << b << " differ at pixel "
+                          << at % static_cast<size_t>(wa) << " " << at / static_cast<size_t>(wa) << "\n";
+                status = 1;
+                break;
+            }
+    }
+    stbi_image_free(pa);
+    stbi_image_free(pb);
+    return status;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--same") return SamePixels(argv[2], argv[3]);
     if (argc != 3) {
-        std::cerr << "usage: smithy_atlaspack ASSET_DIR LIST\n";
+        std::cerr << "usage: smithy_atlaspack ASSET_DIR LIST | --same A.png B.png\n";
         return 64;
     }
     const std::filesystem::path root = argv[1];

@@ -15,6 +15,7 @@
 #include "engine/platform/web/WebDataFolder.h"
 #include "engine/platform/web/WebHaptics.h"
 #include "engine/platform/web/WebKeys.h"
+#include "engine/platform/web/WebPictures.h"
 
 // The page's audio contexts (kept by pre.js) go quiet while the page is hidden.
 // clang-format off
@@ -200,6 +201,7 @@ std::string WebPlatform::Open(const PlatformOptions&) {
         Close();
         return "cannot start the renderer on WebGL: " + why;
     }
+    if (WebPictures::PageDecodes()) renderer_.atlas().DecodePagesOutside(WebPictures::Source());
 
     Application::SetCanQuit(false);
     Services::ReplaceHaptics(std::make_unique<WebHaptics>());

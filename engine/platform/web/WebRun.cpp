@@ -9,6 +9,7 @@
 
 #include "engine/platform/headless/PosixFolders.h"
 #include "engine/platform/web/WebDataFolder.h"
+#include "engine/platform/web/WebPictures.h"
 #include "engine/platform/web/WebPlatform.h"
 
 // clang-format off
@@ -74,10 +75,18 @@ void WebPlatform::Run(std::function<bool()> step) {
 }
 
 bool WebPlatform::Frame() {
+    const bool pagesDecoded = WebPictures::PageDecodes();
+    // The first frame shows the whole first scene: it waits for the page to decode its pictures
+    // (which it does while the code compiles and starts, so mostly not at all).
+    if (!shownFirstFrame_ && pagesDecoded && !WebPictures::FirstPagesSettled()) return true;
+    if (shownFirstFrame_ && pagesDecoded) WebPictures::ReadAheadOne(renderer_.atlas());
     if (!step_()) {
         running_ = false;
         return false;
     }
+    // A first scene other than the one the build laid out may show pages that come after: its
+    // frames stay under the loading cover until they are there.
+    if (!shownFirstFrame_ && pagesDecoded && !WebPictures::FirstPagesSettled()) return true;
     if (!shownFirstFrame_) {
         shownFirstFrame_ = true;
         smithy_page_first_frame();
