@@ -20,7 +20,7 @@ class VoiceRender;
 class PieceMixer {
 public:
     static constexpr size_t kWindow = 1 << 15;  // samples a window
-    // Samples of alike voices kept rendered for later windows (a little over a second's worth).
+    // Samples of alike voices kept rendered for later windows (a megabyte, six seconds at 44.1 kHz).
     static constexpr size_t kKeptSamples = 1 << 18;
 
     PieceMixer(const AudioRecipe& recipe, const std::vector<std::vector<size_t>>& groups, size_t clipSamples);
