@@ -9,7 +9,7 @@ Camera* Camera::main() {
     if (SceneObject* o = e->FindWithTag("MainCamera"))
         if (auto* c = o->GetComponent<Camera>(); c && c->isActiveAndEnabled()) return c;
     Camera* found = nullptr;
-    e->ForEachObject([&](SceneObject& o) {
+    e->ForEachObjectLooking([&](SceneObject& o) {
         if (found) return;
         if (auto* c = o.GetComponent<Camera>(); c && c->isActiveAndEnabled()) found = c;
     });

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentCast.h"
 
 ClassRegistry& ClassRegistry::Instance() {
     static ClassRegistry registry;
@@ -68,4 +69,9 @@ std::string ClassInfo::ReadFields(void* obj, const json& values, FieldContext ct
 void ClassInfo::RemapRefs(void* obj, const RemapTable& table) const {
     for (const auto& f : fields)
         if (f.kind != FieldInfo::Kind::ClassWide) f.remap(obj, table);
+}
+
+int ComponentCast::NewSlot() {
+    static int next = 0;
+    return next++;
 }

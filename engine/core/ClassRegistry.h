@@ -44,6 +44,10 @@ struct ClassInfo {
     // Called after a setting is set through this table (scene load, animation, code by name),
     // so a component that shows its fields needs no frame hook to notice. Null: none.
     std::function<void(void* obj)> changed;
+    // Whether this class is a kind of each type a lookup by type has asked about (indexed by
+    // ComponentCast::Slot<T>(); 0 not asked yet, 1 yes, -1 no): a class's answer never changes,
+    // and a cast per component per lookup compares type names.
+    mutable std::vector<signed char> kinds;
 
     const FieldInfo* FindField(std::string_view n) const;
     const MethodInfo* FindMethod(std::string_view n) const;

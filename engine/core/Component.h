@@ -44,6 +44,9 @@ public:
     bool hadFirstFrame() const { return firstFrameDone_; }
     bool hasHook(uint32_t hookBit) const { return (hooks_ & hookBit) != 0; }
     const ClassInfo* classInfo() const { return info_; }
+    // The class record when it is this very class's (not a base's, not missing): what a lookup by
+    // type may answer from without a cast.
+    const ClassInfo* exactClassInfo() const { return exactInfo_; }
     const std::string& className() const;
 
     RoutineHandle StartRoutine(Routine routine);
@@ -56,6 +59,7 @@ private:
     friend class Engine;
     SceneObject* owner_ = nullptr;
     const ClassInfo* info_ = nullptr;
+    const ClassInfo* exactInfo_ = nullptr;
     uint32_t hooks_ = Hook::All;
     bool enabled_ = true;
     bool created_ = false;      // OnCreate has run

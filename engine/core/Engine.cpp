@@ -210,6 +210,7 @@ void Engine::Destroy(SceneObject& o) {
     std::function<void(SceneObject&)> mark = [&](SceneObject& x) {
         x.destroyRequested_ = true;
         for (auto& c : x.components_) c->destroyed_ = true;
+        SceneObject::ShapeChanged();
         for (Transform* t : x.transform().children()) mark(t->gameObject());
     };
     mark(o);
@@ -219,6 +220,7 @@ void Engine::Destroy(SceneObject& o) {
 void Engine::Destroy(Component& c) {
     if (c.destroyed_) return;
     c.destroyed_ = true;
+    SceneObject::ShapeChanged();
     pendingDestroyComponents_.push_back(&c);
 }
 
@@ -232,6 +234,7 @@ void Engine::DestroyNow(SceneObject& o) {
     collect(o);
     for (SceneObject* x : subtree) {
         x->destroyRequested_ = true;
+        SceneObject::ShapeChanged();
         for (auto& c : x->components_) {
             c->destroyed_ = true;
             if (c->hookEnabled_) {
@@ -267,6 +270,7 @@ void Engine::DestroyComponentNow(Component& c) {
     if (it != list.end()) {
         (*it)->EndLifetime();
         list.erase(it);
+        SceneObject::ShapeChanged();
     }
     hierarchyDirty_ = true;
 }
@@ -291,6 +295,11 @@ SceneObject* Engine::FindByName(std::string_view name) const {
 void Engine::ForEachObject(const std::function<void(SceneObject&)>& fn) const {
     persistent_.ForEach(fn);
     scene_->ForEach(fn);
+}
+
+void Engine::ForEachObjectLooking(const std::function<void(SceneObject&)>& fn) const {
+    persistent_.ForEachLooking(fn);
+    scene_->ForEachLooking(fn);
 }
 
 // [SECTION] hooks

@@ -135,6 +135,8 @@ public:
     template <class T>
     T* FindObjectOfType() const;
     void ForEachObject(const std::function<void(SceneObject&)>& fn) const;  // persistent set first
+    // The same for a visitor that only looks (see Scene::ForEachLooking).
+    void ForEachObjectLooking(const std::function<void(SceneObject&)>& fn) const;
 
     // --- The frame --------------------------------------------------------------------------
     void Frame(double unscaledSeconds, const std::vector<InputEvent>& events);
@@ -211,7 +213,7 @@ private:
 template <class T>
 T* Engine::FindObjectOfType() const {
     T* found = nullptr;
-    ForEachObject([&](SceneObject& o) {
+    ForEachObjectLooking([&](SceneObject& o) {
         if (!found && o.activeInHierarchy() && !o.destroyRequested())
             if (T* t = o.GetComponent<T>()) found = t;
     });

@@ -287,10 +287,30 @@ void Screen::SetSize(int w, int h) {
     Size().w = std::max(1, w);
     Size().h = std::max(1, h);
 }
-float Screen::ReferenceWidth() {
-    const float shape = static_cast<float>(Size().w) / static_cast<float>(Size().h);
-    return std::clamp(kReferenceHeight * shape, kNarrowestWidth, kWidestWidth);
+namespace {
+// How the layout sits on the screen, worked out in one go for the answers below that need
+// several parts of it (the arithmetic is the same whichever asks).
+struct LayoutFit {
+    float width, scale;
+    Vec2 offset;  // the bars' size on the left and at the bottom
+};
+LayoutFit FitOf(const ScreenSize& size) {
+    // Asked for every element drawn each frame, of a screen that rarely changes size.
+    thread_local struct {
+        int w = 0, h = 0;
+        LayoutFit fit{};
+    } last;
+    if (size.w == last.w && size.h == last.h) return last.fit;
+    const float w = static_cast<float>(size.w), h = static_cast<float>(size.h);
+    const float shape = w / h;
+    const float refW = std::clamp(Screen::kReferenceHeight * shape, Screen::kNarrowestWidth, Screen::kWidestWidth);
+    const float s = std::min(w / refW, h / Screen::kReferenceHeight);
+    last = {size.w, size.h, {refW, s, {(w - refW * s) / 2, (h - Screen::kReferenceHeight * s) / 2}}};
+    return last.fit;
 }
+}  // namespace
+
+float Screen::ReferenceWidth() { return FitOf(Size()).width; }
 Rect Screen::ReferenceRect() { return {0, 0, ReferenceWidth(), kReferenceHeight}; }
 void Screen::SetSafeArea(Insets pixels) {
     auto sane = [](float v) { return std::isfinite(v) ? std::max(0.0f, v) : 0.0f; };
@@ -298,14 +318,16 @@ void Screen::SetSafeArea(Insets pixels) {
 }
 Insets Screen::SafeAreaPixels() { return Size().safe; }
 Insets Screen::SafeAreaInsets() {
-    const Insets px = Size().safe;
-    const float s = std::max(ReferenceScale(), 1e-6f);
+    const ScreenSize& size = Size();
+    const Insets px = size.safe;
+    const LayoutFit fit = FitOf(size);
+    const float s = std::max(fit.scale, 1e-6f);
     // A bar already keeps the layout away from that edge of the screen.
-    const Vec2 bar = ReferenceToScreen({0, 0});
+    const Vec2 bar = fit.offset + Vec2{0, 0} * fit.scale;
     auto in = [&](float inset, float barSize) { return std::max(0.0f, inset - barSize) / s; };
     Insets r{in(px.left, bar.x), in(px.right, bar.x), in(px.top, bar.y), in(px.bottom, bar.y)};
     // Never more than a third of the layout from one side: a page reporting nonsense still plays.
-    const float maxX = ReferenceWidth() / 3, maxY = kReferenceHeight / 3;
+    const float maxX = fit.width / 3, maxY = kReferenceHeight / 3;
     r = {std::min(r.left, maxX), std::min(r.right, maxX), std::min(r.top, maxY), std::min(r.bottom, maxY)};
     return r;
 }
@@ -313,18 +335,12 @@ Rect Screen::SafeReferenceRect() {
     const Insets i = SafeAreaInsets();
     return {i.left, i.bottom, ReferenceWidth() - i.left - i.right, kReferenceHeight - i.top - i.bottom};
 }
-float Screen::ReferenceScale() {
-    return std::min(static_cast<float>(Size().w) / ReferenceWidth(), static_cast<float>(Size().h) / kReferenceHeight);
-}
+float Screen::ReferenceScale() { return FitOf(Size()).scale; }
 Vec2 Screen::ReferenceToScreen(Vec2 p) {
-    const float s = ReferenceScale();
-    const Vec2 offset{(static_cast<float>(Size().w) - ReferenceWidth() * s) / 2,
-                      (static_cast<float>(Size().h) - kReferenceHeight * s) / 2};
-    return offset + p * s;
+    const LayoutFit fit = FitOf(Size());
+    return fit.offset + p * fit.scale;
 }
 Vec2 Screen::ScreenToReference(Vec2 p) {
-    const float s = ReferenceScale();
-    const Vec2 offset{(static_cast<float>(Size().w) - ReferenceWidth() * s) / 2,
-                      (static_cast<float>(Size().h) - kReferenceHeight * s) / 2};
-    return (p - offset) / s;
+    const LayoutFit fit = FitOf(Size());
+    return (p - fit.offset) / fit.scale;
 }

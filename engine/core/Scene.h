@@ -26,6 +26,9 @@ public:
     size_t objectCount() const { return objects_.size(); }
     // Depth first, parents before children, in sibling order.
     void ForEach(const std::function<void(SceneObject&)>& fn) const;
+    // The same for a visitor that only looks (it adds, removes and moves nothing): nothing is
+    // copied on the way, as walks that run every frame need.
+    void ForEachLooking(const std::function<void(SceneObject&)>& fn) const;
     SceneObject* FindByName(std::string_view objectName) const;
     SceneObject* FindWithTag(std::string_view tag) const;
     void FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;

@@ -1,10 +1,13 @@
 #include "engine/core/SceneObject.h"
 
+#include <typeinfo>
+
 #include "engine/core/Engine.h"
 
 SceneObject::SceneObject(std::string n) : name(std::move(n)) {}
 
 SceneObject::~SceneObject() {
+    ShapeChanged();
     for (auto& c : components_) c->EndLifetime();
     EndLifetime();
 }
@@ -45,7 +48,9 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component, const
 
 void SceneObject::AttachComponent(Component& c, const ClassInfo* info, uint32_t hooks) {
     c.owner_ = this;
+    ShapeChanged();
     c.info_ = info;
+    c.exactInfo_ = info && info->type == std::type_index(typeid(c)) ? info : nullptr;
     c.hooks_ = hooks;
     if (Engine* e = Engine::TryCurrent()) e->ComponentAdded(c);
 }

@@ -12,6 +12,10 @@
 
 class Scene;
 struct ClassInfo;
+namespace ComponentCast {
+template <class T>
+T* As(const Component* c);
+}
 
 class SceneObject : public EngineObject {
 public:
@@ -41,14 +45,16 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+            if (!c->destroyed_)
+                if (T* t = ComponentCast::As<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+            if (!c->destroyed_)
+                if (T* t = ComponentCast::As<T>(c.get())) out.push_back(t);
         return out;
     }
     template <class T>
@@ -69,6 +75,12 @@ public:
     Component* GetComponent(std::string_view className) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+    // Counts every change, in any scene, to which object is whose child and which components an
+    // object has (a component being destroyed included): what is worked out from the trees (an
+    // element's parent element, its canvas) is kept until this moves on.
+    static unsigned long long shapeVersion() { return shapeVersion_; }
+    static void ShapeChanged() { ++shapeVersion_; }
+
     // Adds a component made in code; its hooks run as for a loaded one.
     template <class T>
     T& AddComponent();
@@ -86,9 +98,11 @@ private:
     bool active_ = true;
     bool persistent_ = false;
     bool destroyRequested_ = false;
+    static inline unsigned long long shapeVersion_ = 1;
 };
 
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/ComponentCast.h"
 
 template <class T>
 T& SceneObject::AddComponent() {

@@ -47,6 +47,7 @@ bool Transform::IsChildOf(const Transform& other) const {
 }
 
 void Transform::Detach() {
+    SceneObject::ShapeChanged();
     if (parent_) {
         std::erase(parent_->children_, this);
         parent_ = nullptr;
@@ -90,6 +91,7 @@ bool Transform::SetParent(Transform* parent, bool keepWorld) {
                       ps.z != 0 ? worldScale.z / ps.z : 0};
         localRotation = worldRot - (parent_ ? parent_->rotation() : 0);
     }
+    SceneObject::ShapeChanged();
     if (Engine* e = Engine::TryCurrent()) e->MarkHierarchyChanged();
     return true;
 }
@@ -131,6 +133,7 @@ void Transform::SetSiblingIndex(int index) {
     } else if (owner_->scene()) {
         owner_->scene()->AddRoot(owner_, std::max(0, index));
     }
+    SceneObject::ShapeChanged();
     if (Engine* e = Engine::TryCurrent()) e->MarkHierarchyChanged();
 }
 

@@ -2,32 +2,67 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 uint8_t Byte(float c) { return static_cast<uint8_t>(Clamp01(std::isfinite(c) ? c : 0) * 255.0f + 0.5f); }
 }  // namespace
 
 void DrawList::Clear() {
-    vertices_.clear();
-    indices_.clear();
+    vertexCount_ = indexCount_ = 0;
     batches_.clear();
     batchBaseVertex_ = 0;
 }
 
+QuadColor QuadColor::Of(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
+
 void DrawList::AddQuad(int page, const Vec2 (&c)[4], const Vec2 (&uv)[4], Color color) {
     if (color.a <= 0) return;  // invisible: costs nothing
-    const size_t quadsInBatch = (vertices_.size() - batchBaseVertex_) / 4;
-    if (batches_.empty() || batches_.back().page != page || quadsInBatch >= kMaxQuadsPerBatch) {
-        batchBaseVertex_ = static_cast<uint32_t>(vertices_.size());
-        batches_.push_back(DrawBatch{page, batchBaseVertex_, static_cast<uint32_t>(indices_.size()), 0});
+    AddPackedQuad(page, c, uv, QuadColor::Of(color));
+}
+
+void DrawList::Reserve(size_t quads) {
+    if (vertexCount_ + 4 * quads > vertices_.size())
+        vertices_.resize(std::max({size_t{256}, 2 * vertices_.size(), vertexCount_ + 4 * quads}));
+    if (indexCount_ + 6 * quads > indices_.size())
+        indices_.resize(std::max({size_t{384}, 2 * indices_.size(), indexCount_ + 6 * quads}));
+}
+
+void DrawList::AddPackedQuad(int page, const Vec2 (&c)[4], const Vec2 (&uv)[4], QuadColor color) {
+    const Vertex quad[4] = {{c[0].x, c[0].y, uv[0].x, uv[0].y, color.r, color.g, color.b, color.a},
+                            {c[1].x, c[1].y, uv[1].x, uv[1].y, color.r, color.g, color.b, color.a},
+                            {c[2].x, c[2].y, uv[2].x, uv[2].y, color.r, color.g, color.b, color.a},
+                            {c[3].x, c[3].y, uv[3].x, uv[3].y, color.r, color.g, color.b, color.a}};
+    AddQuads(page, quad, 1);
+}
+
+void DrawList::AddQuads(int page, const Vertex* quads, size_t quadCount) {
+    while (quadCount > 0) {
+        size_t inBatch = (vertexCount_ - batchBaseVertex_) / 4;
+        if (batches_.empty() || batches_.back().page != page || inBatch >= kMaxQuadsPerBatch) {
+            batchBaseVertex_ = static_cast<uint32_t>(vertexCount_);
+            batches_.push_back(DrawBatch{page, batchBaseVertex_, static_cast<uint32_t>(indexCount_), 0});
+            inBatch = 0;
+        }
+        const size_t n = std::min(quadCount, kMaxQuadsPerBatch - inBatch);
+        Reserve(n);
+        std::memcpy(vertices_.data() + vertexCount_, quads, 4 * n * sizeof(Vertex));
+        uint16_t* ix = indices_.data() + indexCount_;
+        for (size_t q = 0; q < n; ++q, ix += 6) {
+            const auto base = static_cast<uint16_t>(4 * (inBatch + q));
+            ix[0] = base;
+            ix[1] = static_cast<uint16_t>(base + 1);
+            ix[2] = static_cast<uint16_t>(base + 2);
+            ix[3] = base;
+            ix[4] = static_cast<uint16_t>(base + 2);
+            ix[5] = static_cast<uint16_t>(base + 3);
+        }
+        vertexCount_ += 4 * n;
+        indexCount_ += 6 * n;
+        batches_.back().indexCount += static_cast<uint32_t>(6 * n);
+        quads += 4 * n;
+        quadCount -= n;
     }
-    const auto base = static_cast<uint16_t>(vertices_.size() - batchBaseVertex_);
-    const uint8_t r = Byte(color.r), g = Byte(color.g), b = Byte(color.b), a = Byte(color.a);
-    // Appended in place: the lists keep their room from frame to frame, so nothing is allocated
-    // or cleared first once the first frames have grown them.
-    for (size_t i = 0; i < 4; ++i) vertices_.push_back(Vertex{c[i].x, c[i].y, uv[i].x, uv[i].y, r, g, b, a});
-    for (uint16_t k : {0, 1, 2, 0, 2, 3}) indices_.push_back(static_cast<uint16_t>(base + k));
-    batches_.back().indexCount += 6;
 }
 
 void DrawList::AddRect(int page, Rect r, float u0, float v0, float u1, float v1, Color color) {

@@ -23,10 +23,6 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/physics/ParticleSystem.h"
 
-namespace {
-Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-}  // namespace
-
 Rect SceneDrawer::Viewport() {
     const float s = Screen::ReferenceScale();
     const Vec2 o = Screen::ReferenceToScreen({0, 0});
@@ -63,9 +59,13 @@ void SceneDrawer::PackSceneOnce(Engine& engine) {
 
 void SceneDrawer::Build(Engine& engine, DrawList& out) {
     out.Clear();
+    ++frame_;
+    labelsDrawn_ = 0;
     PackSceneOnce(engine);
     fontRegions_[0] = &FontRegion(false);
     fontRegions_[1] = &FontRegion(true);
+    fontOnPage_[0] = !Font::Get(false).atlasFile.empty();
+    fontOnPage_[1] = !Font::Get(true).atlasFile.empty();
     Camera* cam = Camera::main();
     clearColor_ = cam ? cam->backgroundColor : Color{0.12f, 0.10f, 0.09f, 1};
     DrawWorld(engine, cam, out);
@@ -74,6 +74,7 @@ void SceneDrawer::Build(Engine& engine, DrawList& out) {
         for (Canvas* c : ui->CanvasesInDrawOrder()) DrawCanvas(*c, out);
         if (const std::optional<Rect> ring = ui->keyboardFocus().Ring()) DrawFocusRing(*ring, out);
     }
+    ForgetUnusedLabels();
 }
 
 void SceneDrawer::DrawFocusRing(const Rect& reference, DrawList& out) {
@@ -94,17 +95,10 @@ void SceneDrawer::DrawFocusRing(const Rect& reference, DrawList& out) {
 }
 
 SceneDrawer::Part SceneDrawer::PartOf(const Component& c) {
-    auto classify = [](const Component& comp) {
-        if (auto* g = dynamic_cast<const Graphic*>(&comp))
-            return g->kind() == Graphic::Kind::Picture ? Part::Picture : Part::Text;
-        if (dynamic_cast<const InputField*>(&comp)) return Part::Caret;
-        return Part::Other;
-    };
-    const ClassInfo* info = c.classInfo();
-    if (!info) return classify(c);
-    auto it = parts_.find(info);
-    if (it == parts_.end()) it = parts_.emplace(info, classify(c)).first;
-    return it->second;
+    if (auto* g = ComponentCast::As<const Graphic>(&c))
+        return g->kind() == Graphic::Kind::Picture ? Part::Picture : Part::Text;
+    if (ComponentCast::As<const InputField>(&c)) return Part::Caret;
+    return Part::Other;
 }
 
 void SceneDrawer::DrawWorld(Engine& engine, Camera* cam, DrawList& out) {
@@ -137,23 +131,31 @@ void SceneDrawer::DrawWorld(Engine& engine, Camera* cam, DrawList& out) {
 void SceneDrawer::DrawParticles(Engine& engine, Camera* cam, DrawList& out) {
     const ClassInfo* particleClass = ClassRegistry::Instance().FindByType<ParticleSystem>();
     if (!cam || !particleClass) return;
-    engine.ForEachObject([&](SceneObject& o) {
-        if (!o.activeInHierarchy() || o.destroyRequested()) return;
-        for (const auto& comp : o.components()) {
-            // Matched by class record: a cast for every component of every object would cost more than the drawing.
-            if (comp->classInfo() != particleClass) continue;
-            auto* ps = static_cast<const ParticleSystem*>(comp.get());
-            if (!ps->isActiveAndEnabled() || ps->particles().empty()) continue;
-            const AtlasRegion& reg = RegionOf(ps->sprite);
-            for (const Particle& p : ps->particles()) {
-                const float h = p.size / 2;
-                if (h <= 0) continue;
-                const Vec2 a = cam->WorldToScreenPoint({p.position.x - h, p.position.y - h, 0});
-                const Vec2 b = cam->WorldToScreenPoint({p.position.x + h, p.position.y + h, 0});
-                out.AddRect(reg.page, {a.x, a.y, b.x - a.x, b.y - a.y}, reg.u0, reg.v0, reg.u1, reg.v1, p.color);
-            }
+    // Which particle systems there are, in hierarchy order, changes only with the trees: walking
+    // every object each frame to find them would cost more than the drawing.
+    if (particles_.version != SceneObject::shapeVersion() || particles_.engine != &engine) {
+        particles_.version = SceneObject::shapeVersion();
+        particles_.engine = &engine;
+        particles_.systems.clear();
+        engine.ForEachObjectLooking([&](SceneObject& o) {
+            for (const auto& comp : o.components())
+                if (comp->classInfo() == particleClass)  // matched by class record, not a cast
+                    particles_.systems.push_back(static_cast<const ParticleSystem*>(comp.get()));
+        });
+    }
+    for (const ParticleSystem* ps : particles_.systems) {
+        const SceneObject& o = ps->gameObject();
+        if (!o.activeInHierarchy() || o.destroyRequested()) continue;
+        if (!ps->isActiveAndEnabled() || ps->particles().empty()) continue;
+        const AtlasRegion& reg = RegionOf(ps->sprite);
+        for (const Particle& p : ps->particles()) {
+            const float h = p.size / 2;
+            if (h <= 0) continue;
+            const Vec2 a = cam->WorldToScreenPoint({p.position.x - h, p.position.y - h, 0});
+            const Vec2 b = cam->WorldToScreenPoint({p.position.x + h, p.position.y + h, 0});
+            out.AddRect(reg.page, {a.x, a.y, b.x - a.x, b.y - a.y}, reg.u0, reg.v0, reg.u1, reg.v1, p.color);
         }
-    });
+    }
 }
 
 void SceneDrawer::DrawCanvas(Canvas& canvas, DrawList& out) {
@@ -171,9 +173,12 @@ Rect ToScreen(const Rect& ref) {
 }  // namespace
 
 void SceneDrawer::DrawElement(SceneObject& o, const Rect& reference, DrawList& out) {
+    // The canvas walk visits only objects shown in the hierarchy, so a component there draws
+    // when it is enabled itself (and not being destroyed).
     for (const auto& c : o.components()) {
+        if (!c->enabled() || c->destroyRequestedOrGone()) continue;
         const Part part = PartOf(*c);
-        if (part == Part::Other || !c->isActiveAndEnabled()) continue;
+        if (part == Part::Other) continue;
         if (part == Part::Picture) {
             auto* img = static_cast<const Image*>(static_cast<const Graphic*>(c.get()));
             if (img->drawColor().a <= 0) continue;  // a faded-out overlay costs a screen of fill
@@ -269,34 +274,19 @@ const AtlasRegion& SceneDrawer::FontRegion(bool bold) {
 void SceneDrawer::DrawLabel(const TextLabel& label, const Rect& reference, DrawList& out) {
     auto* rt = RectTransform::Of(label.gameObject());
     if (!rt) return;
-    const TextLayout& lay = label.layout();
-    if (lay.glyphs.empty()) return;
-    const Rect r = ToScreen(reference);
     const Vec2 sz = rt->size();
-    const float kx = sz.x > 0 ? r.w / sz.x : Screen::ReferenceScale();
-    const float ky = sz.y > 0 ? r.h / sz.y : Screen::ReferenceScale();
-    const AtlasRegion* const* regs = fontRegions_;
-    const Font* fonts[2] = {&Font::Get(false), &Font::Get(true)};
-    const int visible = label.maxVisibleCharacters < 0 ? lay.characterCount : label.maxVisibleCharacters;
-    for (const PlacedGlyph& g : lay.glyphs) {
-        if (g.index >= visible) break;
-        if (!g.glyph || g.quad.w <= 0 || g.quad.h <= 0) continue;
-        const int b = g.bold ? 1 : 0;
-        const AtlasRegion& reg = *regs[b];
-        float u0 = reg.u0, v0 = reg.v0, u1 = reg.u1, v1 = reg.v1;
-        if (!fonts[b]->atlasFile.empty() && reg.width > 0 && reg.height > 0) {
-            // Texels of the page: the glyph atlas's pixels are the page's, wherever it lies.
-            const float du = (reg.u1 - reg.u0) / static_cast<float>(reg.width),
-                        dv = (reg.v1 - reg.v0) / static_cast<float>(reg.height);
-            u0 = reg.u0 + static_cast<float>(g.glyph->x0) * du;
-            v0 = reg.v0 + static_cast<float>(g.glyph->y0) * dv;
-            u1 = reg.u0 + static_cast<float>(g.glyph->x1) * du;
-            v1 = reg.v0 + static_cast<float>(g.glyph->y1) * dv;
-        }
-        const Rect q{r.x + g.quad.x * kx, r.y + g.quad.y * ky, g.quad.w * kx, g.quad.h * ky};
-        const float skew = g.italic ? q.h * 0.2f : 0;
-        const Vec2 corners[4] = {{q.x, q.y}, {q.x + q.w, q.y}, {q.x + q.w + skew, q.y + q.h}, {q.x + skew, q.y + q.h}};
-        const Vec2 uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
-        out.AddQuad(reg.page, corners, uv, Mul(g.color, label.tint));
-    }
+    const TextLayout& lay = label.LayoutIn(sz);
+    if (lay.glyphs.empty()) return;
+    LabelQuads& quads = labels_[&label];
+    quads.lastUsed = frame_;
+    ++labelsDrawn_;
+    const LabelQuads::Face faces[2] = {{fontRegions_[0], fontOnPage_[0]}, {fontRegions_[1], fontOnPage_[1]}};
+    quads.Update(label, lay, ToScreen(reference), sz, Screen::ReferenceScale(), faces);
+    quads.AppendTo(out);
+}
+
+void SceneDrawer::ForgetUnusedLabels() {
+    // A label gone (or hidden) for a frame keeps nothing: entries are few, made again cheaply.
+    if (labels_.size() <= 2 * labelsDrawn_ + 32) return;
+    std::erase_if(labels_, [&](const auto& entry) { return entry.second.lastUsed != frame_; });
 }

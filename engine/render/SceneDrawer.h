@@ -5,9 +5,11 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/LabelQuads.h"
 #include "engine/render/TextureAtlas.h"
 
 class Engine;
@@ -19,6 +21,7 @@ class SceneObject;
 class TextLabel;
 class Image;
 class RectTransform;
+class ParticleSystem;
 struct Sprite;
 
 class SceneDrawer {
@@ -35,8 +38,8 @@ public:
 
 private:
     enum class Part { Picture, Text, Caret, Other };
-    // What a component draws as, looked up by its class (one cast per class, not per frame).
-    Part PartOf(const Component& c);
+    // What a component draws as, known by its class (ComponentCast: one cast per class).
+    static Part PartOf(const Component& c);
     void DrawWorld(Engine& engine, Camera* cam, DrawList& out);
     void DrawParticles(Engine& engine, Camera* cam, DrawList& out);
     void DrawCanvas(Canvas& canvas, DrawList& out);
@@ -44,6 +47,7 @@ private:
     void DrawElement(SceneObject& o, const Rect& reference, DrawList& out);
     void DrawPicture(const Image& img, const AtlasRegion& reg, const Rect& screen, DrawList& out);
     void DrawLabel(const TextLabel& label, const Rect& reference, DrawList& out);
+    void ForgetUnusedLabels();
     const AtlasRegion& FontRegion(bool bold);
     // The region of a sprite's picture: looked up by name once per sprite, not once a frame.
     const AtlasRegion& RegionOf(const std::shared_ptr<const Sprite>& sprite);
@@ -53,12 +57,22 @@ private:
     TextureAtlas& atlas_;
     const void* packedScene_ = nullptr;
     std::string packedSceneName_;
-    std::unordered_map<const ClassInfo*, Part> parts_;
     struct KnownSprite {
         std::shared_ptr<const Sprite> held;   // so that no other sprite comes to have its address
         const AtlasRegion* region = nullptr;  // the atlas's own, which stays put
     };
     std::unordered_map<const Sprite*, KnownSprite> sprites_;
     const AtlasRegion* fontRegions_[2] = {nullptr, nullptr};  // this frame's
+    bool fontOnPage_[2] = {false, false};                     // a face with its own glyph atlas
+    // Each label's glyph quads, kept while they stay the same (see LabelQuads). A label that goes
+    // leaves its entry until the next clear-out; one at the same address has a new layout.
+    std::unordered_map<const TextLabel*, LabelQuads> labels_;
+    struct ParticleList {
+        unsigned long long version = 0;  // SceneObject::shapeVersion when found
+        const Engine* engine = nullptr;
+        std::vector<const ParticleSystem*> systems;
+    } particles_;
+    unsigned long long frame_ = 0;
+    size_t labelsDrawn_ = 0;
     Color clearColor_{0.12f, 0.10f, 0.09f, 1};
 };

@@ -1,7 +1,6 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
-#include <typeinfo>
 
 #include "engine/core/Input.h"
 #include "engine/core/SceneObject.h"
@@ -11,23 +10,17 @@
 namespace {
 Rect FullLayout() { return Screen::ReferenceRect(); }
 
-bool ShowsText(const SceneObject& o) {
-    for (const auto& c : o.components())
-        if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->kind() == Graphic::Kind::Text) return true;
-    return false;
-}
 
 // The rectangle an element's anchors measure: its parent's, with each edge that lies on an edge of
 // the screen pulled in past the notch or rounded corner there, on the sides the element is
 // anchored towards (a centred element stays centred). A picture stretched across an axis (a
 // backdrop, a dimming cover) still reaches the screen's edges on it; its own children are kept in
 // again by the same rule, since their parent then lies on the edge.
-Rect AnchorFrame(const RectTransform& rt, Rect P) {
+Rect AnchorFrame(const RectTransform& rt, bool text, Rect P) {
     const Insets in = Screen::SafeAreaInsets();
     if (in == Insets{}) return P;
     const Rect full = FullLayout();
     constexpr float kNear = 0.5f;
-    const bool text = ShowsText(rt.gameObject());
     const bool acrossX = !text && rt.anchorMin.x <= 0 && rt.anchorMax.x >= 1;
     const bool acrossY = !text && rt.anchorMin.y <= 0 && rt.anchorMax.y >= 1;
     float left = P.x, right = P.x + P.w, bottom = P.y, top = P.y + P.h;
@@ -41,19 +34,32 @@ Rect AnchorFrame(const RectTransform& rt, Rect P) {
     }
     return {left, bottom, std::max(0.0f, right - left), std::max(0.0f, top - bottom)};
 }
-const RectTransform* ParentRect(const RectTransform& rt) {
-    for (Transform* p = rt.gameObject().transform().parent(); p; p = p->parent()) {
-        if (auto* r = RectTransform::Of(p->gameObject())) return r;
-        if (p->gameObject().GetComponent<Canvas>()) return nullptr;
-    }
-    return nullptr;
-}
 Vec2 OwnScale(const RectTransform& rt) {
     const Vec3 s = rt.gameObject().transform().localScale;
     return {s.x, s.y};
 }
-bool IsCanvasRoot(const RectTransform& rt) { return rt.gameObject().GetComponent<Canvas>() != nullptr; }
 }  // namespace
+
+void RectTransform::FindShape() const {
+    Shape s;
+    s.version = SceneObject::shapeVersion();
+    const SceneObject& self = gameObject();
+    s.canvas = self.GetComponent<Canvas>();
+    s.canvasRoot = s.canvas != nullptr;
+    for (const auto& c : self.components())
+        if (auto* g = ComponentCast::As<const Graphic>(c.get()); g && g->kind() == Graphic::Kind::Text) s.showsText = true;
+    bool parentFound = false;
+    for (Transform* p = self.transform().parent(); p && (!parentFound || !s.canvas); p = p->parent()) {
+        const SceneObject& o = p->gameObject();
+        Canvas* canvas = o.GetComponent<Canvas>();
+        if (!parentFound) {
+            s.parent = RectTransform::Of(o);
+            parentFound = s.parent || canvas;
+        }
+        if (!s.canvas) s.canvas = canvas;
+    }
+    static_cast<Shape&>(shape_) = s;
+}
 
 Rect RectTransform::UnscaledRect(Rect parent) const {
     const Vec2 a{parent.x + parent.w * anchorMin.x, parent.y + parent.h * anchorMin.y};
@@ -78,38 +84,31 @@ float RectTransform::FitFactor(Rect P, Vec2 sp) const {
 Vec2 RectTransform::ScaleInTree() const {
     Vec2 s = OwnScale(*this);
     if (!shrinkToFit) return s;
-    const RectTransform* parent = ParentRect(*this);
-    const Rect P = AnchorFrame(*this, parent ? parent->ReferenceRect() : FullLayout());
+    const RectTransform* parent = shape().parent;
+    const Rect P = AnchorFrame(*this, shape().showsText, parent ? parent->ReferenceRect() : FullLayout());
     const float k = FitFactor(P, parent ? parent->cumulativeScale() : Vec2{1, 1});
     return {s.x * k, s.y * k};
 }
 
 Vec2 RectTransform::cumulativeScale() const {
     Vec2 s = ScaleInTree();
-    if (IsCanvasRoot(*this)) return {1, 1};
-    for (const RectTransform* p = ParentRect(*this); p; p = ParentRect(*p)) {
-        if (IsCanvasRoot(*p)) break;
+    if (shape().canvasRoot) return {1, 1};
+    for (const RectTransform* p = shape().parent; p; p = p->shape().parent) {
+        if (p->shape().canvasRoot) break;
         const Vec2 ps = p->ScaleInTree();
         s = {s.x * ps.x, s.y * ps.y};
     }
     return s;
 }
 
-RectTransform* RectTransform::Of(const SceneObject& o) {
-    for (const auto& c : o.components()) {
-        const Component& component = *c;  // clang warns about typeid(*c) on a smart pointer
-        if (typeid(component) == typeid(RectTransform) && !c->destroyRequestedOrGone())
-            return static_cast<RectTransform*>(c.get());
-    }
-    return nullptr;
-}
+RectTransform* RectTransform::Of(const SceneObject& o) { return o.GetComponent<RectTransform>(); }
 
 Rect RectTransform::RectWithin(Rect parentRect, Vec2 sp, Vec2& scale) const {
-    if (IsCanvasRoot(*this)) {
+    if (shape().canvasRoot) {
         scale = {1, 1};
         return FullLayout();
     }
-    const Rect P = AnchorFrame(*this, parentRect);
+    const Rect P = AnchorFrame(*this, shape().showsText, parentRect);
     Vec2 own = OwnScale(*this);
     if (shrinkToFit) {
         const float k = FitFactor(P, sp);
@@ -135,14 +134,14 @@ Rect RectTransform::RectWithin(Rect parentRect, Vec2 sp, Vec2& scale) const {
 }
 
 Rect RectTransform::ReferenceRect() const {
-    const RectTransform* parent = ParentRect(*this);
+    const RectTransform* parent = shape().parent;
     Vec2 scale;
     return RectWithin(parent ? parent->ReferenceRect() : FullLayout(), parent ? parent->cumulativeScale() : Vec2{1, 1},
                       scale);
 }
 
 Rect RectTransform::ParentReferenceRect() const {
-    const RectTransform* parent = ParentRect(*this);
+    const RectTransform* parent = shape().parent;
     return parent ? parent->ReferenceRect() : FullLayout();
 }
 
@@ -156,9 +155,9 @@ Rect RectTransform::ScreenRect() const {
 bool RectTransform::ContainsScreenPoint(Vec2 p) const { return ScreenRect().Contains(p); }
 
 Vec2 RectTransform::size() const {
-    if (IsCanvasRoot(*this)) return {Screen::ReferenceWidth(), Screen::kReferenceHeight};
-    const RectTransform* parent = ParentRect(*this);
-    const Rect P = AnchorFrame(*this, parent ? parent->ReferenceRect() : FullLayout());
+    if (shape().canvasRoot) return {Screen::ReferenceWidth(), Screen::kReferenceHeight};
+    const RectTransform* parent = shape().parent;
+    const Rect P = AnchorFrame(*this, shape().showsText, parent ? parent->ReferenceRect() : FullLayout());
     Vec2 sp = parent ? parent->cumulativeScale() : Vec2{1, 1};
     if (sp.x == 0 || sp.y == 0) return {};
     const Rect local = UnscaledRect({0, 0, P.w / sp.x, P.h / sp.y});
@@ -172,17 +171,13 @@ Vec2 RectTransform::ReferencePosition() const {
 
 void RectTransform::SetReferencePosition(Vec2 p) {
     const Vec2 now = ReferencePosition();
-    const RectTransform* parent = ParentRect(*this);
+    const RectTransform* parent = shape().parent;
     const Vec2 sp = parent ? parent->cumulativeScale() : Vec2{1, 1};
     if (sp.x == 0 || sp.y == 0) return;
     anchoredPosition = anchoredPosition + Vec2{(p.x - now.x) / sp.x, (p.y - now.y) / sp.y};
 }
 
-Canvas* RectTransform::canvas() const {
-    for (const Transform* t = &gameObject().transform(); t; t = t->parent())
-        if (auto* c = t->gameObject().GetComponent<Canvas>()) return c;
-    return nullptr;
-}
+Canvas* RectTransform::canvas() const { return shape().canvas; }
 
 void RectTransform::Bind(ClassBinder<RectTransform>& b) {
     b.Field("anchorMin", &RectTransform::anchorMin);

@@ -10,6 +10,7 @@
 #include "engine/core/ClassBinder.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/SceneObject.h"
 
 class Canvas;
 
@@ -40,6 +41,8 @@ public:
     Vec2 cumulativeScale() const;
     // The canvas this element draws on, or null when it is not under one.
     Canvas* canvas() const;
+    // The nearest element above this one, up to its canvas (null at the top).
+    const RectTransform* parentElement() const { return shape().parent; }
 
     // The rectangle given the parent's (reference rectangle and cumulative scale), for walks
     // that go down the tree once instead of up it for every element. `scale` gets this
@@ -51,9 +54,33 @@ public:
     static void Bind(ClassBinder<RectTransform>& b);
 
 private:
+    // What the element's place in the trees decides, worked out again only when an object moves
+    // or a component comes or goes anywhere (SceneObject::shapeVersion).
+    struct Shape {
+        unsigned long long version = 0;
+        const RectTransform* parent = nullptr;
+        Canvas* canvas = nullptr;  // its own or its nearest ancestor's
+        bool canvasRoot = false;   // the object has a canvas itself
+        bool showsText = false;    // a label is drawn on the object
+    };
+    // Copies (an instantiated prefab) find their own.
+    struct ShapeCache : Shape {
+        ShapeCache() = default;
+        ShapeCache(const ShapeCache&) : Shape() {}
+        ShapeCache& operator=(const ShapeCache&) {
+            version = 0;
+            return *this;
+        }
+    };
+    const Shape& shape() const {
+        if (shape_.version != SceneObject::shapeVersion()) FindShape();
+        return shape_;
+    }
+    void FindShape() const;
     Rect UnscaledRect(Rect parent) const;
     // The shrink that fits the parent (1 when it fits, or when not asked for).
     float FitFactor(Rect parent, Vec2 parentScale) const;
     // The local scale with that shrink, found from the tree.
     Vec2 ScaleInTree() const;
+    mutable ShapeCache shape_;
 };

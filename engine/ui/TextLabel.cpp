@@ -54,6 +54,12 @@ void TextLabel::FieldsChanged() {
 }
 
 const TextLayout& TextLabel::layout() const {
+    Vec2 box{1e6f, 1e6f};
+    if (auto* rt = RectTransform::Of(gameObject())) box = rt->size();
+    return LayoutIn(box);
+}
+
+const TextLayout& TextLabel::LayoutIn(Vec2 box) const {
     // Larger text changes the sizes, and so the key: the layout is made again when it is switched.
     // A label grows by its step where its box has room, and no further than its box allows, so a
     // layout that fits at the normal size fits with larger text too (never below the normal size).
@@ -64,10 +70,10 @@ const TextLayout& TextLabel::layout() const {
         style.fontSize = TextSize::Shown(fontSize);
         style.autoSize = true;
     }
-    Vec2 box{1e6f, 1e6f};
-    if (auto* rt = RectTransform::Of(gameObject())) box = rt->size();
     if (key_.valid && key_.text == text && key_.box == box && SameStyle(key_.style, style)) return layout_;
     layout_ = LayOutText(text, style, box);
+    static unsigned long long serials = 0;
+    layoutSerial_ = ++serials;
     key_.text = text;
     key_.style = style;
     key_.box = box;

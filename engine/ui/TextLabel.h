@@ -46,6 +46,11 @@ public:
     std::string plainText() const;
     // The layout for the current rectangle (made again only when something changed).
     const TextLayout& layout() const;
+    // The same for a box already known to be its RectTransform's size() (a drawer has it at hand).
+    const TextLayout& LayoutIn(Vec2 box) const;
+    // A number given to each layout when it is made (never the same twice, across labels), so
+    // what is made from a layout can be kept until it changes.
+    unsigned long long layoutSerial() const { return layoutSerial_; }
     // The font size used after auto-size.
     float shownFontSize() const { return layout().fontSize; }
 
@@ -67,4 +72,5 @@ private:
     bool created_ = false;  // changes while the scene loads are no news
     mutable TextLayout layout_;
     mutable LayoutKey key_;
+    mutable unsigned long long layoutSerial_ = 0;
 };

@@ -87,19 +87,22 @@ void UiSystem::ForEachElement(Canvas& canvas, const std::function<void(SceneObje
 }
 
 namespace {
+// Below a shown element, a child is shown when it is active itself and not being destroyed.
 void Walk(SceneObject& o, Rect parent, Vec2 parentScale, const UiSystem::ElementVisitor& fn) {
-    if (!Visible(o)) return;
     RectTransform* rt = RectTransform::Of(o);
     Vec2 scale = parentScale;
     const Rect r = rt ? rt->RectWithin(parent, parentScale, scale) : parent;
     fn(o, rt, r);
     // Not copied (drawing and hit tests only look): this walk runs every frame.
-    for (Transform* t : o.transform().children()) Walk(t->gameObject(), r, scale, fn);
+    for (Transform* t : o.transform().children()) {
+        SceneObject& child = t->gameObject();
+        if (child.activeSelf() && !child.destroyRequested()) Walk(child, r, scale, fn);
+    }
 }
 }  // namespace
 
 void UiSystem::ForEachElementWithRect(Canvas& canvas, const ElementVisitor& fn) {
-    Walk(canvas.gameObject(), Screen::ReferenceRect(), {1, 1}, fn);
+    if (Visible(canvas.gameObject())) Walk(canvas.gameObject(), Screen::ReferenceRect(), {1, 1}, fn);
 }
 
 SceneObject* UiSystem::HitTest(Vec2 screen) const { return HitTestExcluding(screen, nullptr); }

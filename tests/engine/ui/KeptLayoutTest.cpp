@@ -1,0 +1,155 @@
+// An element's parent element, canvas and rectangle are kept between frames: after the trees
+// change mid-scene (an element moved under another canvas, a RectTransform or a Canvas coming
+// or going, objects shown and hidden, anchors changed), every answer is the one a freshly made
+// element in the same place gives, and the pointer finds the element where it now is.
+#include "UiFixture.h"
+
+#include <functional>
+
+#include "engine/ui/UiSystem.h"
+
+namespace {
+class KeptLayoutTest : public UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        SceneObject& left = MakeCanvas(0);
+        left.name = "Left";
+        SceneObject& panelA = MakeElement("PanelA", left, {-500, 0}, {600, 800});
+        MakeElement("Moved", panelA, {50, -40}, {200, 100}, {0, 1});
+        SceneObject& right = MakeCanvas(1);
+        right.name = "Right";
+        SceneObject& panelB = MakeElement("PanelB", right, {400, 100}, {800, 600});
+        panelB.transform().localScale = {0.5f, 0.75f, 1};
+        SceneObject& wrapper = MakeElement("Wrapper", panelB, {100, 50}, {400, 300}, {0, 0});
+        MakeElement("Inside", wrapper, {20, 10}, {100, 60}, {1, 1});
+        game().Frame();
+        // Every answer is worked out once before the change, so a kept one would show.
+        for (const char* n : {"Moved", "Inside", "Wrapper"}) RectOf(n);
+    }
+    RectTransform& Rt(const std::string& name) { return *game().Find(name)->GetComponent<RectTransform>(); }
+    Rect RectOf(const std::string& name) { return Rt(name).ReferenceRect(); }
+    // A new element with the settings of `like`, under `parent`: it has never been asked anything.
+    RectTransform& Twin(const RectTransform& like, SceneObject& parent) {
+        SceneObject& o = engine().CreateObject("Twin", &parent.transform());
+        auto& rt = o.AddComponent<RectTransform>();
+        rt.anchorMin = like.anchorMin;
+        rt.anchorMax = like.anchorMax;
+        rt.pivot = like.pivot;
+        rt.anchoredPosition = like.anchoredPosition;
+        rt.sizeDelta = like.sizeDelta;
+        rt.shrinkToFit = like.shrinkToFit;
+        o.transform().localPosition = like.gameObject().transform().localPosition;
+        o.transform().localScale = like.gameObject().transform().localScale;
+        return rt;
+    }
+    static void ExpectSame(const RectTransform& a, const RectTransform& b, const char* what) {
+        EXPECT_EQ(a.ReferenceRect(), b.ReferenceRect()) << what;
+        EXPECT_EQ(a.size(), b.size()) << what;
+        EXPECT_EQ(a.cumulativeScale(), b.cumulativeScale()) << what;
+        EXPECT_EQ(a.ParentReferenceRect(), b.ParentReferenceRect()) << what;
+        EXPECT_EQ(a.canvas(), b.canvas()) << what;
+    }
+};
+
+TEST_F(KeptLayoutTest, AnElementMovedUnderAnotherCanvasMeasuresFromItsNewParent) {
+    RectTransform& moved = Rt("Moved");
+    const Rect before = moved.ReferenceRect();
+    EXPECT_EQ(moved.canvas(), game().Find("Left")->GetComponent<Canvas>());
+    ASSERT_TRUE(moved.gameObject().transform().SetParent(&game().Find("PanelB")->transform(), false));
+    RectTransform& twin = Twin(moved, *game().Find("PanelB"));
+    ExpectSame(moved, twin, "under PanelB");
+    EXPECT_EQ(twin.parentElement(), moved.parentElement());
+    EXPECT_EQ(moved.canvas(), game().Find("Right")->GetComponent<Canvas>());
+    EXPECT_EQ(moved.parentElement(), &Rt("PanelB"));
+    EXPECT_NE(moved.ReferenceRect(), before);
+    engine().Destroy(twin.gameObject());
+    // Hit where it now is: PanelB is scaled, so the rectangle shrank with it.
+    game().Frame();
+    const Rect now = moved.ReferenceRect();
+    EXPECT_NEAR(now.w, 200 * 0.5f, 1e-3);
+    EXPECT_NEAR(now.h, 100 * 0.75f, 1e-3);
+    EXPECT_EQ(HitName({now.x + now.w / 2, now.y + now.h / 2}), "Moved");
+    EXPECT_NE(HitName({before.x + before.w / 2, before.y + before.h / 2}), "Moved");
+}
+
+TEST_F(KeptLayoutTest, TheParentElementFollowsRectTransformsAndCanvasesComingAndGoing) {
+    RectTransform& inside = Rt("Inside");
+    EXPECT_EQ(inside.parentElement(), &Rt("Wrapper"));
+    // The wrapper's RectTransform goes: the element now measures from the panel above it.
+    engine().Destroy(Rt("Wrapper"));
+    EXPECT_EQ(inside.parentElement(), &Rt("PanelB"));
+    RectTransform& twin = Twin(inside, *game().Find("Wrapper"));
+    ExpectSame(inside, twin, "wrapper without a rect");
+    EXPECT_EQ(twin.parentElement(), &Rt("PanelB"));
+    game().Frame();
+    EXPECT_EQ(inside.parentElement(), &Rt("PanelB"));
+    // The panel becomes a canvas of its own: it fills the layout, and the element sits on it.
+    SceneObject& panel = *game().Find("PanelB");
+    Canvas& own = panel.AddComponent<Canvas>();
+    EXPECT_EQ(inside.canvas(), &own);
+    ExpectSame(inside, Twin(inside, *game().Find("Wrapper")), "panel with a canvas");
+    EXPECT_EQ(Rt("PanelB").ReferenceRect(), Screen::ReferenceRect());
+    // And stops being one.
+    engine().Destroy(own);
+    game().Frame();
+    EXPECT_EQ(inside.canvas(), game().Find("Right")->GetComponent<Canvas>());
+    ExpectSame(inside, Twin(inside, *game().Find("Wrapper")), "canvas gone");
+}
+
+TEST_F(KeptLayoutTest, AnchorsPivotSizeAndScaleChangesShowInTheNextAnswer) {
+    RectTransform& inside = Rt("Inside");
+    RectTransform& wrapper = Rt("Wrapper");
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"anchors stretched", [&] { wrapper.anchorMax = {1, 1}; }},
+        {"pivot", [&] { inside.pivot = {0, 0}; }},
+        {"size", [&] { wrapper.sizeDelta = {-40, -20}; }},
+        {"position", [&] { wrapper.anchoredPosition = {-30, 25}; }},
+        {"local position", [&] { wrapper.gameObject().transform().localPosition = {7, -3, 0}; }},
+        {"scale", [&] { wrapper.gameObject().transform().localScale = {2, 0.5f, 1}; }},
+        {"shrink to fit", [&] {
+             inside.sizeDelta = {5000, 60};
+             inside.shrinkToFit = true;
+         }},
+    };
+    for (const auto& c : changes) {
+        const Rect before = inside.ReferenceRect();
+        c.change();
+        RectTransform& twinWrapper = Twin(wrapper, *game().Find("PanelB"));
+        ExpectSame(inside, Twin(inside, twinWrapper.gameObject()), c.what);
+        EXPECT_NE(inside.ReferenceRect(), before) << c.what;
+        engine().Destroy(twinWrapper.gameObject());
+        game().Frame();
+    }
+}
+
+TEST_F(KeptLayoutTest, HiddenElementsAreNotHitAndShownOnesAreAgain) {
+    const Rect r = RectOf("Moved");
+    const Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
+    ASSERT_EQ(HitName(centre), "Moved");
+    SceneObject& panel = *game().Find("PanelA");
+    for (int round = 0; round < 3; ++round) {
+        panel.SetActive(false);
+        game().Frame();
+        EXPECT_EQ(HitName(centre), "") << round;
+        panel.SetActive(true);
+        game().Frame();
+        EXPECT_EQ(HitName(centre), "Moved") << round;
+        EXPECT_EQ(RectOf("Moved"), r) << round;
+    }
+}
+
+TEST_F(KeptLayoutTest, ACopiedElementFindsItsOwnParent) {
+    // A prefab-style copy of an element takes nothing of the original's kept answers.
+    SceneObject* copy = engine().Instantiate(*game().Find("Wrapper"), &game().Find("PanelA")->transform());
+    ASSERT_NE(copy, nullptr);
+    auto* rt = copy->GetComponent<RectTransform>();
+    ASSERT_NE(rt, nullptr);
+    EXPECT_EQ(rt->parentElement(), &Rt("PanelA"));
+    EXPECT_EQ(rt->canvas(), game().Find("Left")->GetComponent<Canvas>());
+    ExpectSame(*rt, Twin(*rt, *game().Find("PanelA")), "copy");
+}
+}  // namespace
