@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonFile.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
@@ -23,8 +24,8 @@ std::string ApplyFieldOverride(Engine& engine, const FieldOverride& o) {
     const FieldInfo* field = info->FindField(o.field);
     if (!field || field->kind != FieldInfo::Kind::Setting)
         return "--set: class '" + o.className + "' has no setting '" + o.field + "'";
-    nlohmann::json value = nlohmann::json::parse(o.value, nullptr, false);
-    if (value.is_discarded()) value = o.value;
+    nlohmann::json value;  // a value that is not JSON is taken as text
+    if (!ParseJson(o.value, "--set", value).empty()) value = o.value;
     const nlohmann::json fields = {{o.field, value}};
     std::string error;
     int set = 0;

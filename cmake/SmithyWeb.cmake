@@ -11,7 +11,11 @@ foreach(lib nlohmann stb)
 endforeach()
 
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+# The browser build cannot catch exceptions (emscripten's default), so a JSON library throw
+# ends the program either way; without the exception objects' messages built at every throw
+# site the code is smaller.
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
+  INTERFACE_COMPILE_DEFINITIONS JSON_NOEXCEPTION
   INTERFACE_INCLUDE_DIRECTORIES ${SMITHY_WEB_INCLUDE}
   INTERFACE_SYSTEM_INCLUDE_DIRECTORIES ${SMITHY_WEB_INCLUDE})
 set(STB_INCLUDE_DIR ${SMITHY_WEB_INCLUDE}/stb CACHE PATH "stb headers for the web build" FORCE)
@@ -22,4 +26,7 @@ target_compile_options(smithy_warnings INTERFACE -Wno-deprecated-experimental-co
 # -Os and -Oz make em++ stop inlining altogether (-fno-inline-functions); every vector element
 # and small accessor then is a call. Inlining on gives a smaller wasm and a first frame about a
 # third sooner.
-add_compile_options(-sINLINING_LIMIT=0)
+option(SMITHY_WEB_INLINING "Let em++ inline at -Os/-Oz" ON)
+if(SMITHY_WEB_INLINING)
+  add_compile_options(-sINLINING_LIMIT=0)
+endif()

@@ -6,6 +6,9 @@
 //       b.Field("nMoneyText", &ShopUI::nMoneyText);
 //       b.Method("incrementMaterials", &ShopUI::incrementMaterials);
 //   }
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 
@@ -15,6 +18,23 @@
 struct ClassInfo;
 struct FieldInfo;
 struct MethodInfo;
+
+// Each kind of value is read, written and remapped by one table, wherever it lies.
+template <class V>
+struct FieldOpsFor {
+    static std::string Read(void* p, const json& v, const FieldContext& ctx) {
+        return FieldCodec<V>::Read(v, *static_cast<V*>(p), ctx);
+    }
+    static json Write(const void* p) { return FieldCodec<V>::Write(*static_cast<const V*>(p)); }
+    static void Remap(void* p, const RemapTable& t) { FieldCodec<V>::Remap(*static_cast<V*>(p), t); }
+    static constexpr FieldOps kOps{&Read, &Write, &Remap};
+};
+// A class-wide value is only written (into dumps).
+template <class V>
+struct ClassWideOpsFor {
+    static json Write(const void* p) { return FieldCodec<std::remove_const_t<V>>::Write(*static_cast<const V*>(p)); }
+    static constexpr FieldOps kOps{nullptr, &Write, nullptr};
+};
 
 template <class T>
 class ClassBinder {
@@ -35,46 +55,34 @@ public:
     // A class-wide (static) value shown in state dumps.
     template <class V>
     void ClassWide(const char* name, V* value) {
-        FieldInfo f;
-        f.name = name;
-        f.kind = FieldInfo::Kind::ClassWide;
-        f.read = [](void*, const json&, const FieldContext&) {
-            return std::string("a class-wide value is not set by scenes");
-        };
-        f.write = [value](const void*) { return FieldCodec<V>::Write(*value); };
-        f.remap = [](void*, const RemapTable&) {};
-        info_.fields.push_back(std::move(f));
+        BindField(info_, name, FieldInfo::Kind::ClassWide, &ClassWideOpsFor<V>::kOps, 0, value);
     }
 
     template <class B>
     void Method(const char* name, void (B::*fn)()) {
-        MethodInfo m;
-        m.name = name;
-        m.arity = 0;
-        m.check = [](const json& arg, const FieldContext&) {
-            return arg.is_null() ? std::string() : std::string("this operation takes no argument");
-        };
-        m.invoke = [fn](void* obj, const json&) { (static_cast<B*>(static_cast<T*>(obj))->*fn)(); };
-        info_.methods.push_back(std::move(m));
+        BindMethod(
+            info_, name, 0,
+            [](const json& arg, const FieldContext&) {
+                return arg.is_null() ? std::string() : std::string("this operation takes no argument");
+            },
+            [fn](void* obj, const json&) { (static_cast<B*>(static_cast<T*>(obj))->*fn)(); });
     }
 
     template <class B, class A>
     void Method(const char* name, void (B::*fn)(A)) {
         using Arg = std::remove_cvref_t<A>;
-        MethodInfo m;
-        m.name = name;
-        m.arity = 1;
-        m.check = [](const json& arg, const FieldContext& ctx) {
-            Arg a{};
-            return FieldCodec<Arg>::Read(arg, a, ctx);
-        };
-        m.invoke = [fn](void* obj, const json& arg) {
-            Arg a{};
-            FieldContext ctx;
-            if (!FieldCodec<Arg>::Read(arg, a, ctx).empty()) return;  // checked at load time
-            (static_cast<B*>(static_cast<T*>(obj))->*fn)(a);
-        };
-        info_.methods.push_back(std::move(m));
+        BindMethod(
+            info_, name, 1,
+            [](const json& arg, const FieldContext& ctx) {
+                Arg a{};
+                return FieldCodec<Arg>::Read(arg, a, ctx);
+            },
+            [fn](void* obj, const json& arg) {
+                Arg a{};
+                FieldContext ctx;
+                if (!FieldCodec<Arg>::Read(arg, a, ctx).empty()) return;  // checked at load time
+                (static_cast<B*>(static_cast<T*>(obj))->*fn)(a);
+            });
     }
 
     // After any setting of this class is set through the table, calls `fn` on the object.
@@ -89,11 +97,8 @@ public:
         if (!info_.changed) return;
         for (auto& f : info_.fields) {
             if (f.kind != FieldInfo::Kind::Setting || f.notifies) continue;
-            f.read = [r = std::move(f.read), ch = info_.changed](void* obj, const json& v, const FieldContext& ctx) {
-                auto err = r(obj, v, ctx);
-                if (err.empty()) ch(obj);
-                return err;
-            };
+            f.notice = info_.changed;
+            f.noticeAt = 0;
             f.notifies = true;
         }
     }
@@ -106,22 +111,16 @@ public:
         ClassBinder<Base> sub(tmp);
         Base::Bind(sub);
         sub.Finish();
+        const std::ptrdiff_t base = BaseOffset<Base>();
         for (auto& f : tmp.fields) {
             FieldInfo w = f;
-            w.read = [r = f.read](void* obj, const json& v, const FieldContext& ctx) {
-                return r(static_cast<Base*>(static_cast<T*>(obj)), v, ctx);
-            };
-            w.write = [wr = f.write](const void* obj) {
-                return wr(static_cast<const Base*>(static_cast<const T*>(obj)));
-            };
-            w.remap = [rm = f.remap](void* obj, const RemapTable& t) {
-                rm(static_cast<Base*>(static_cast<T*>(obj)), t);
-            };
+            w.at += base;
+            w.noticeAt += base;
             info_.fields.push_back(std::move(w));
         }
         for (auto& m : tmp.methods) {
             MethodInfo w = m;
-            w.invoke = [inv = m.invoke](void* obj, const json& a) { inv(static_cast<Base*>(static_cast<T*>(obj)), a); };
+            w.at += base;
             info_.methods.push_back(std::move(w));
         }
     }
@@ -130,19 +129,21 @@ private:
     template <class V, class B>
     void AddField(const char* name, V B::*member, FieldInfo::Kind kind) {
         static_assert(std::is_base_of_v<B, T> || std::is_same_v<B, T>);
-        FieldInfo f;
-        f.name = name;
-        f.kind = kind;
-        f.read = [member](void* obj, const json& v, const FieldContext& ctx) {
-            return FieldCodec<V>::Read(v, static_cast<B*>(static_cast<T*>(obj))->*member, ctx);
-        };
-        f.write = [member](const void* obj) {
-            return FieldCodec<V>::Write(static_cast<const B*>(static_cast<const T*>(obj))->*member);
-        };
-        f.remap = [member](void* obj, const RemapTable& t) {
-            FieldCodec<V>::Remap(static_cast<B*>(static_cast<T*>(obj))->*member, t);
-        };
-        info_.fields.push_back(std::move(f));
+        // The member as one of T's (the compiler adds where B lies in T); a pointer to a data
+        // member is its offset in the object.
+        V T::*const inT = member;
+        static_assert(sizeof inT == sizeof(std::ptrdiff_t));
+        std::ptrdiff_t at = 0;
+        std::memcpy(&at, &inT, sizeof inT);
+        BindField(info_, name, kind, &FieldOpsFor<V>::kOps, at);
+    }
+
+    // Where a base class lies in every T (bases are never virtual here).
+    template <class Base>
+    static std::ptrdiff_t BaseOffset() {
+        constexpr std::uintptr_t somewhere = 64 * alignof(T);
+        T* t = reinterpret_cast<T*>(somewhere);
+        return reinterpret_cast<std::uintptr_t>(static_cast<Base*>(t)) - somewhere;
     }
 
     ClassInfo& info_;

@@ -32,6 +32,42 @@ std::vector<const ClassInfo*> ClassRegistry::All() const {
     return out;
 }
 
+void BindField(ClassInfo& info, const char* name, FieldInfo::Kind kind, const FieldOps* ops, std::ptrdiff_t at,
+               const void* classWide) {
+    FieldInfo f;
+    f.name = name;
+    f.kind = kind;
+    f.ops = ops;
+    f.at = at;
+    f.classWide = classWide;
+    info.fields.push_back(std::move(f));
+}
+
+void BindMethod(ClassInfo& info, const char* name, int arity,
+                std::string (*check)(const json& arg, const FieldContext& ctx), BoundFn<void(void*, const json&)> call) {
+    MethodInfo m;
+    m.name = name;
+    m.arity = arity;
+    m.check = check;
+    m.call = call;
+    info.methods.push_back(std::move(m));
+}
+
+std::string FieldInfo::read(void* obj, const json& value, const FieldContext& ctx) const {
+    if (kind == Kind::ClassWide) return "a class-wide value is not set by scenes";
+    auto err = ops->read(static_cast<char*>(obj) + at, value, ctx);
+    if (err.empty() && notice) notice(static_cast<char*>(obj) + noticeAt);
+    return err;
+}
+
+json FieldInfo::write(const void* obj) const {
+    return ops->write(kind == Kind::ClassWide ? classWide : static_cast<const char*>(obj) + at);
+}
+
+void FieldInfo::remap(void* obj, const RemapTable& table) const {
+    if (kind != Kind::ClassWide) ops->remap(static_cast<char*>(obj) + at, table);
+}
+
 const FieldInfo* ClassInfo::FindField(std::string_view n) const {
     for (const auto& f : fields)
         if (f.name == n) return &f;

@@ -1,5 +1,6 @@
 #pragma once
 // The class registry: every component and record class, its fields and callable operations.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -9,41 +10,58 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/BoundFn.h"
 #include "engine/core/FieldContext.h"
 #include "engine/core/Hooks.h"
 
 class Component;
 using json = nlohmann::json;
 
+// How one kind of field value is read, written and remapped, given the value's place.
+struct FieldOps {
+    std::string (*read)(void* value, const json& v, const FieldContext& ctx);
+    json (*write)(const void* value);
+    void (*remap)(void* value, const RemapTable& table);
+};
+
 struct FieldInfo {
     std::string name;
     enum class Kind { Setting, State, ClassWide } kind = Kind::Setting;  // scenes set only settings
-    std::function<std::string(void* obj, const json& value, const FieldContext& ctx)> read;
-    std::function<json(const void* obj)> write;
-    std::function<void(void* obj, const RemapTable& table)> remap;
+    const FieldOps* ops = nullptr;
+    std::ptrdiff_t at = 0;             // where the value lies in the object
+    const void* classWide = nullptr;   // a class-wide value's own place
+    BoundFn<void(void*)> notice;       // the class's change notice, called on the object at noticeAt
+    std::ptrdiff_t noticeAt = 0;
     bool notifies = false;  // read tells the object afterwards (its class's change notice)
+
+    std::string read(void* obj, const json& value, const FieldContext& ctx) const;
+    json write(const void* obj) const;
+    void remap(void* obj, const RemapTable& table) const;
 };
 
 struct MethodInfo {
     std::string name;
     int arity = 0;
     // Checks an argument without calling: "" when it fits.
-    std::function<std::string(const json& arg, const FieldContext& ctx)> check;
-    std::function<void(void* obj, const json& arg)> invoke;
+    std::string (*check)(const json& arg, const FieldContext& ctx) = nullptr;
+    BoundFn<void(void*, const json&)> call;  // on the object at `at`
+    std::ptrdiff_t at = 0;
+
+    void invoke(void* obj, const json& arg) const { call(static_cast<char*>(obj) + at, arg); }
 };
 
 struct ClassInfo {
     std::string name;
     std::type_index type = typeid(void);
     uint32_t hooks = 0;
-    std::function<std::unique_ptr<Component>()> create;                 // null for records
-    std::function<std::unique_ptr<Component>(const Component&)> clone;  // null if not copyable
-    std::function<void*(Component*)> cast;                              // null if not an instance
+    std::unique_ptr<Component> (*create)() = nullptr;                  // null for records
+    std::unique_ptr<Component> (*clone)(const Component&) = nullptr;   // null if not copyable
+    void* (*cast)(Component*) = nullptr;                               // null if not an instance
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
     // Called after a setting is set through this table (scene load, animation, code by name),
     // so a component that shows its fields needs no frame hook to notice. Null: none.
-    std::function<void(void* obj)> changed;
+    BoundFn<void(void*)> changed;
     // Whether this class is a kind of each type a lookup by type has asked about (indexed by
     // ComponentCast::Slot<T>(); 0 not asked yet, 1 yes, -1 no): a class's answer never changes,
     // and a cast per component per lookup compares type names.
@@ -61,6 +79,13 @@ struct ClassInfo {
 
 template <class T>
 class ClassBinder;
+
+// What ClassBinder adds to a class's table, out of line: the binding code of every class then
+// is a call per field rather than the making of a FieldInfo in place.
+void BindField(ClassInfo& info, const char* name, FieldInfo::Kind kind, const FieldOps* ops, std::ptrdiff_t at,
+               const void* classWide = nullptr);
+void BindMethod(ClassInfo& info, const char* name, int arity,
+                std::string (*check)(const json& arg, const FieldContext& ctx), BoundFn<void(void*, const json&)> call);
 
 class ClassRegistry {
 public:

@@ -31,25 +31,34 @@ bool TooDeep(const std::string& text) {
     }
     return false;
 }
-struct ErrorListener : nlohmann::json_sax<nlohmann::json> {
-    std::string message;
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+// The one reader of the program: builds the value and keeps the parser's message when the
+// text is not JSON (the browser build cannot catch the library's exceptions).
+class DomReader {
+public:
+    using json = nlohmann::json;
+    explicit DomReader(json& out) : dom_(out, /*allow_exceptions=*/false) {}
+    bool null() { return dom_.null(); }
+    bool boolean(bool v) { return dom_.boolean(v); }
+    bool number_integer(json::number_integer_t v) { return dom_.number_integer(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return dom_.number_unsigned(v); }
+    bool number_float(json::number_float_t v, const json::string_t& s) { return dom_.number_float(v, s); }
+    bool string(json::string_t& v) { return dom_.string(v); }
+    bool binary(json::binary_t& v) { return dom_.binary(v); }
+    bool start_object(std::size_t n) { return dom_.start_object(n); }
+    bool key(json::string_t& v) { return dom_.key(v); }
+    bool end_object() { return dom_.end_object(); }
+    bool start_array(std::size_t n) { return dom_.start_array(n); }
+    bool end_array() { return dom_.end_array(); }
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& ex) {
         message = ex.what();
         if (auto p = message.find("] "); p != std::string::npos) message = message.substr(p + 2);
         return false;
     }
+    std::string message;
+
+private:
+    nlohmann::detail::json_sax_dom_parser<json> dom_;
 };
 }  // namespace
 
@@ -99,16 +108,10 @@ WriteResult AppendToFile(const std::filesystem::path& file, const std::string& c
 
 std::string ParseJson(const std::string& text, const std::string& name, nlohmann::json& out) {
     if (TooDeep(text)) return name + ": nested deeper than " + std::to_string(kMaxDepth) + " levels";
-    auto doc = nlohmann::json::parse(
-        text, [&](int, nlohmann::json::parse_event_t, nlohmann::json&) { return true; },
-        /*allow_exceptions=*/false);
-    if (doc.is_discarded()) {
-        // A second pass with a handler that only listens learns where it broke, without exceptions
-        // (the web build has none).
-        ErrorListener listener;
-        nlohmann::json::sax_parse(text, &listener, nlohmann::json::input_format_t::json, /*strict=*/true);
-        return name + ": " + (listener.message.empty() ? std::string("not valid JSON") : listener.message);
-    }
+    nlohmann::json doc;
+    DomReader reader(doc);
+    if (!nlohmann::json::sax_parse(text, &reader, nlohmann::json::input_format_t::json, /*strict=*/true))
+        return name + ": " + (reader.message.empty() ? std::string("not valid JSON") : reader.message);
     out = std::move(doc);
     return {};
 }

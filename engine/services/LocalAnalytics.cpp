@@ -1,10 +1,13 @@
 #include "engine/services/LocalAnalytics.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/JsonFile.h"
+#include "engine/core/JsonObjectText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/services/Services.h"
@@ -17,8 +20,10 @@ std::string NowUtc() {
     const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm tm{};
     gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    // Written out rather than through strftime, whose browser version is a large piece of script.
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%d-%02d-%02dT%02d:%02d:%02dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour, tm.tm_min, tm.tm_sec);
     return buf;
 }
 }  // namespace
@@ -76,14 +81,19 @@ void LocalAnalytics::CustomEvent(const std::string& name, std::vector<std::pair<
     if (events_.size() >= kKeepEvents) events_.erase(events_.begin(), events_.begin() + kKeepEvents / 2);
     events_.push_back({name, std::move(parameters)});
     if (!collecting_ || state_ == State::Failed) return;
-    nlohmann::ordered_json params = nlohmann::ordered_json::object();
-    for (const auto& [k, v] : events_.back().parameters) params[k] = v;
-    nlohmann::ordered_json line;
-    line["time"] = NowUtc();
-    line["environment"] = environment_;
-    line["name"] = name;
-    line["parameters"] = std::move(params);
-    pending_.push_back(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    // Each line keeps its members, and the parameters, in the order they were given.
+    const auto replace = nlohmann::json::error_handler_t::replace;
+    std::vector<std::pair<std::string, int>> unique;  // a name given twice keeps its first place, its last value
+    for (const auto& p : events_.back().parameters) {
+        auto same = std::find_if(unique.begin(), unique.end(), [&](const auto& u) { return u.first == p.first; });
+        if (same == unique.end()) unique.push_back(p);
+        else same->second = p.second;
+    }
+    JsonObjectText params(replace);
+    for (const auto& [k, v] : unique) params.Add(k, v);
+    JsonObjectText line(replace);
+    line.Add("time", NowUtc()).Add("environment", environment_).Add("name", name).AddText("parameters", params.str());
+    pending_.push_back(line.str());
     if (pending_.size() >= kFlushEvery) Flush();
 }
 

@@ -7,24 +7,19 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/JsonFile.h"
+#include "engine/core/JsonObjectText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
 namespace {
-using ojson = nlohmann::ordered_json;
-
-ojson ItemJson(const itemSaveData& s) {
-    ojson o = ojson::object();
-    o["itemName"] = s.itemName;
-    o["gemName"] = s.gemName;
-    o["itemGrade"] = s.itemGrade;
-    return o;
+std::string ItemJson(const itemSaveData& s) {
+    return JsonObjectText().Add("itemName", s.itemName).Add("gemName", s.gemName).Add("itemGrade", s.itemGrade).str();
 }
 
-ojson ItemsJson(const std::vector<itemSaveData>& items) {
-    ojson a = ojson::array();
+std::string ItemsJson(const std::vector<itemSaveData>& items) {
+    std::vector<std::string> a;
     for (const auto& s : items) a.push_back(ItemJson(s));
-    return a;
+    return JsonArrayText(a);
 }
 
 // Reads the save file's members, each on its own: one bad member costs only itself.
@@ -177,27 +172,27 @@ bool SaveSystem::SaveExists() {
 }
 
 std::string SaveSystem::ToJson(const SaveData& d) {
-    ojson o = ojson::object();
-    o["currency"] = d.currency;
-    o["inventorySaveData"] = ItemsJson(d.inventorySaveData);
-    o["customerQueue"] = d.customerQueue;
-    o["givenItems"] = ItemsJson(d.givenItems);
-    o["queueIndex"] = d.queueIndex;
-    if (d.dayCount) o["dayCount"] = *d.dayCount;
-    if (d.reputation) o["reputation"] = *d.reputation;
-    if (!d.gemInventory.empty()) o["gemInventory"] = d.gemInventory;
-    if (!d.materialsInventory.empty()) o["materialsInventory"] = d.materialsInventory;
-    if (d.itemType) o["itemType"] = *d.itemType;
-    if (d.itemScore) o["itemScore"] = *d.itemScore;
-    if (d.pickedKind) o["pickedKind"] = *d.pickedKind;
-    if (d.scene) o["scene"] = *d.scene;
-    if (d.consent) o["consent"] = *d.consent;
-    if (d.tracking) o["tracking"] = *d.tracking;
-    if (!d.season.empty()) o["season"] = d.season;
-    if (d.bestSaleItem) o["bestSaleItem"] = *d.bestSaleItem;
-    if (d.notebook) o["notebook"] = ojson::parse(d.notebook->ToJson().dump());
-    if (!d.introducedToday.empty()) o["introducedToday"] = d.introducedToday;
-    return o.dump();
+    JsonObjectText o;
+    o.Add("currency", d.currency);
+    o.AddText("inventorySaveData", ItemsJson(d.inventorySaveData));
+    o.Add("customerQueue", d.customerQueue);
+    o.AddText("givenItems", ItemsJson(d.givenItems));
+    o.Add("queueIndex", d.queueIndex);
+    if (d.dayCount) o.Add("dayCount", *d.dayCount);
+    if (d.reputation) o.Add("reputation", *d.reputation);
+    if (!d.gemInventory.empty()) o.Add("gemInventory", d.gemInventory);
+    if (!d.materialsInventory.empty()) o.Add("materialsInventory", d.materialsInventory);
+    if (d.itemType) o.Add("itemType", *d.itemType);
+    if (d.itemScore) o.Add("itemScore", *d.itemScore);
+    if (d.pickedKind) o.Add("pickedKind", *d.pickedKind);
+    if (d.scene) o.Add("scene", *d.scene);
+    if (d.consent) o.Add("consent", *d.consent);
+    if (d.tracking) o.Add("tracking", *d.tracking);
+    if (!d.season.empty()) o.Add("season", d.season);
+    if (d.bestSaleItem) o.Add("bestSaleItem", *d.bestSaleItem);
+    if (d.notebook) o.Add("notebook", d.notebook->ToJson());
+    if (!d.introducedToday.empty()) o.Add("introducedToday", d.introducedToday);
+    return o.str();
 }
 
 std::string SaveSystem::FromJson(const std::string& text, const std::string& file, SaveData& out) {

@@ -120,6 +120,41 @@ TEST_F(SaveSystemTest, WrittenMembersReadBackAsTheyWere) {
     EXPECT_EQ(SaveSystem::ToJson(back), text);
 }
 
+// The file keeps its members in the order they have always been written (people read saves).
+TEST_F(SaveSystemTest, EveryMemberIsWrittenInItsPlaceAndSpelledOut) {
+    SaveData d;
+    d.currency = -5;
+    d.inventorySaveData = {{"Sword \"Best\"", "Ruby", 1200}};
+    d.customerQueue = {"Sir Bramble"};
+    d.queueIndex = 2;
+    d.dayCount = 12;
+    d.reputation = 0.1;
+    d.gemInventory = {{"Topaz", 2}, {"Amber", 1}};
+    d.materialsInventory = {{"Wood", 0}};
+    d.itemType = "Sword";
+    d.itemScore = 7;
+    d.pickedKind = "Shield";
+    d.scene = "ShopScene";
+    d.consent = false;
+    d.tracking = true;
+    d.season = {{"sold", 3}, {"earned", 250}};
+    d.bestSaleItem = "Axe";
+    d.notebook = Notebook::FromJson(
+        json::parse(R"([{"character":"Whisper","kinds":[{"kind":"Axe","reaction":"loved","bought":1,"bestPrice":90}],)"
+                    R"("visits":[{"day":1,"outcome":"loved","kind":"Axe","price":90}]}])"),
+        [](const std::string& why) { ADD_FAILURE() << why; });
+    d.introducedToday = {"Whisper", "Tab\tby"};
+    EXPECT_EQ(SaveSystem::ToJson(d),
+              R"({"currency":-5,"inventorySaveData":[{"itemName":"Sword \"Best\"","gemName":"Ruby","itemGrade":1200}],)"
+              R"("customerQueue":["Sir Bramble"],"givenItems":[],"queueIndex":2,"dayCount":12,"reputation":0.1,)"
+              R"("gemInventory":{"Amber":1,"Topaz":2},"materialsInventory":{"Wood":0},"itemType":"Sword","itemScore":7,)"
+              R"("pickedKind":"Shield","scene":"ShopScene","consent":false,"tracking":true,)"
+              R"("season":{"earned":250,"sold":3},"bestSaleItem":"Axe",)"
+              R"("notebook":[{"character":"Whisper","kinds":[{"bestPrice":90,"bought":1,"kind":"Axe","reaction":"loved"}],)"
+              R"("visits":[{"day":1,"kind":"Axe","outcome":"loved","price":90}]}],)"
+              R"("introducedToday":["Whisper","Tab\tby"]})");
+}
+
 // Each damaged member costs only itself, and says which file and member.
 TEST_F(SaveSystemTest, BadMembersAreSkippedWithAWarningNamingFileAndMember) {
     struct Case {

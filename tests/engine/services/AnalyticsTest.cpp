@@ -115,6 +115,23 @@ TEST(Analytics, EachLineHoldsTimeEnvironmentNameAndParametersInOrder) {
     EXPECT_EQ((AnalyticsEvent{"start", {}}.Text()), "start()");
 }
 
+TEST(Analytics, ALineIsWrittenWholeWithTextMendedAndAParameterGivenTwiceInItsFirstPlace) {
+    EngineHarness game = NewGame();
+    auto& a = Fresh();
+    a.Initialize("stag\"ing");
+    game.Frame();
+    a.StartDataCollection();
+    a.CustomEvent("say \\ \"hi\"\xff", {{"b", 1}, {"\xc3\xa9t\xc3\xa9", 2}, {"b", 3}});
+    a.Flush();
+    const std::string raw = ReadText(LocalAnalytics::EventsFile());
+    const size_t after = raw.find("\",\"environment\"");
+    ASSERT_NE(after, std::string::npos) << raw;
+    EXPECT_EQ(raw.rfind("{\"time\":\"", 0), 0u) << raw;
+    EXPECT_EQ(raw.substr(after),
+              "\",\"environment\":\"stag\\\"ing\",\"name\":\"say \\\\ \\\"hi\\\"\xef\xbf\xbd\","
+              "\"parameters\":{\"b\":3,\"\xc3\xa9t\xc3\xa9\":2}}\n");
+}
+
 TEST(Analytics, ManyEventsAreWrittenWithoutAnExplicitFlush) {
     EngineHarness game = NewGame();
     auto& a = Fresh();

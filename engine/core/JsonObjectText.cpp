@@ -1,0 +1,18 @@
+#include "engine/core/JsonObjectText.h"
+
+JsonObjectText& JsonObjectText::AddText(std::string_view key, const std::string& text) {
+    if (text_.size() > 1) text_ += ',';
+    text_ += nlohmann::json(std::string(key)).dump(-1, ' ', false, badText_);
+    text_ += ':';
+    text_ += text;
+    return *this;
+}
+
+std::string JsonArrayText(const std::vector<std::string>& items) {
+    std::string out = "[";
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i) out += ',';
+        out += items[i];
+    }
+    return out + "]";
+}
