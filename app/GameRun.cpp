@@ -5,21 +5,23 @@
 #include <cmath>
 #include <filesystem>
 
-// The bot plays from the command line on the desktop; a page has no command line to start it,
-// so the browser build leaves it out (its download is the smaller for it).
+// The bot, input scripts, the sound commands and the dumps are the desktop program's; a page
+// passes only a scene, a seed and --dev, so the browser build leaves them out (its download is
+// the smaller for it).
 #ifndef __EMSCRIPTEN__
+#define SMITHY_DESKTOP_TOOLS 1
 #include "app/BotRun.h"
-#define SMITHY_HAS_BOT 1
+#include "app/InputScript.h"
+#include "app/SoundPlayer.h"
+#include "app/SoundRenderer.h"
+#include "app/StateDump.h"
+#include "engine/render/DrawListFile.h"
 #else
 class BotRun {};  // never made: only the holder's destructor needs a whole type
 #endif
 #include "app/DevCommands.h"
 #include "app/FieldOverrides.h"
-#include "app/InputScript.h"
 #include "app/Runner.h"
-#include "app/SoundPlayer.h"
-#include "app/SoundRenderer.h"
-#include "app/StateDump.h"
 #include "app/TextOut.h"
 #include "engine/boot/Boot.h"
 #include "engine/core/ContentLibrary.h"
@@ -27,11 +29,11 @@ class BotRun {};  // never made: only the holder's destructor needs a whole type
 #include "engine/core/JsonFile.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Time.h"
-#include "engine/render/DrawListFile.h"
 #include "engine/render/SceneDrawer.h"
 #include "game/GameClasses.h"
 
 namespace {
+#ifdef SMITHY_DESKTOP_TOOLS
 bool WriteJson(const std::string& file, const nlohmann::json& doc, TextOut& err) {
     switch (WriteWholeFile(file, doc.dump(2) + "\n")) {
         case WriteResult::Written: return true;
@@ -40,6 +42,7 @@ bool WriteJson(const std::string& file, const nlohmann::json& doc, TextOut& err)
     }
     return false;
 }
+#endif
 }  // namespace
 
 GameRun::GameRun(const RunOptions& options, Platform& platform, TextOut& out, TextOut& err)
@@ -77,18 +80,20 @@ bool GameRun::Start() {
         return false;
     }
 
-    if (o_.botSeed) {
-#ifndef SMITHY_HAS_BOT
-        return Fail("this build has no bot", ExitCode::Usage);
+#ifndef SMITHY_DESKTOP_TOOLS
+    if (o_.botSeed || !o_.inputFile.empty() || !o_.renderSound.empty() || !o_.playSound.empty() ||
+        !o_.dumpState.empty() || !o_.dumpUi.empty() || !o_.dumpDrawList.empty())
+        return Fail("this build has no bot, input scripts, sound commands or dumps", ExitCode::Usage);
 #else
+    if (o_.botSeed) {
         bot_ = std::make_unique<BotRun>(*o_.botSeed, o_.botDays.value_or(8),
                                         BotStyleNamed(o_.botStyle.empty() ? "mixed" : o_.botStyle).value_or(BotStyle::Mixed),
                                         out_, err_);
         if (!sink_) sink_ = bot_->LogSink();
         if (!o_.botSales.empty() && !bot_->RecordSalesTo(o_.botSales))
             return Fail("cannot write " + o_.botSales, ExitCode::Usage);
-#endif
     }
+#endif
     if (sink_) Log::SetSink(sink_);
     else if (auto platformSink = platform_.LogSink()) Log::SetSink(std::move(platformSink));
     else Log::SetSink([this](const LogEntry& e) { out_ << Log::LevelName(e.level) << ": " << e.text << "\n"; });
@@ -129,14 +134,17 @@ bool GameRun::Start() {
         return false;
     }
 
+#ifdef SMITHY_DESKTOP_TOOLS
     if (!o_.inputFile.empty()) {
         auto parsed = ReadInputScript(o_.inputFile);
         if (!parsed.error.empty()) return Fail(parsed.error, ExitCode::Usage);
         script_.AddAll(parsed.events);
     }
+#endif
 
     // Every record is read before the first scene, so a broken file stops the start.
     for (const auto& e : ContentLibrary::Instance().LoadEverything()) return Fail(e, ExitCode::AssetError);
+#ifdef SMITHY_DESKTOP_TOOLS
     if (!o_.renderSound.empty()) {
         status_ = RenderSoundAndExit(o_, out_, err_);
         return false;
@@ -145,6 +153,7 @@ bool GameRun::Start() {
         status_ = PlaySoundAndExit(o_, *engine_, err_);
         return false;
     }
+#endif
 
     PlatformOptions popts;
     popts.vsync = !o_.benchFrames.has_value();
@@ -210,7 +219,7 @@ bool GameRun::Step() {
     }
     const double frameTime = static_cast<double>(frame_ + 1) * step;
     script_.EventsForFrame(frameTime, *engine_, events_);
-#ifdef SMITHY_HAS_BOT
+#ifdef SMITHY_DESKTOP_TOOLS
     if (bot_) bot_->BeforeFrame(*engine_, frameTime, events_);
 #endif
     engine_->Frame(dt, events_);
@@ -233,7 +242,7 @@ bool GameRun::Step() {
                  << "\n";
         else frameMs_.push_back(ms);
     }
-#ifdef SMITHY_HAS_BOT
+#ifdef SMITHY_DESKTOP_TOOLS
     if (bot_ && !bot_->AfterFrame(*engine_, frameTime)) {
         status_ = bot_->status();
         return false;
@@ -249,7 +258,7 @@ int GameRun::Finish() {
         return status_;
     }
     finished_ = true;
-#ifdef SMITHY_HAS_BOT
+#ifdef SMITHY_DESKTOP_TOOLS
     if (bot_ && status_ == ExitCode::Ok) status_ = bot_->Finish(frame_);
     else if (bot_) bot_->Finish(frame_);
 #endif
@@ -265,6 +274,7 @@ int GameRun::Finish() {
         if (benchDrawer_)
             out_ << "draw-quads " << benchList_->quadCount() << " atlas-pages " << benchAtlas_->pageCount() << "\n";
     }
+#ifdef SMITHY_DESKTOP_TOOLS
     if (!o_.dumpState.empty() && !WriteJson(o_.dumpState, DumpState(*engine_), err_)) status_ = ExitCode::AssetError;
     if (!o_.dumpUi.empty() && !WriteJson(o_.dumpUi, DumpUi(*engine_), err_)) status_ = ExitCode::AssetError;
     if (!o_.dumpDrawList.empty()) {
@@ -273,6 +283,7 @@ int GameRun::Finish() {
             status_ = ExitCode::AssetError;
         }
     }
+#endif
     if (!o_.screenshot.empty()) {
         if (auto why = platform_.SaveScreenshot(o_.screenshot); !why.empty()) {
             err_ << "error: " << why << "\n";

@@ -37,6 +37,8 @@ public:
     }
     // Once a frame: moves ramps on, starts voices whose samples have just been made.
     virtual void Update() {}
+    // The same between frames (a mixer came or went while a scene loads): not counted as a frame.
+    virtual void Refresh() { Update(); }
     virtual bool IsPlaying(Voice voice) const = 0;
     // Seconds into the clip; 0 for a voice that is not playing.
     virtual double Position(Voice voice) const = 0;

@@ -81,6 +81,16 @@ void AudioClip::ReleaseSamples() const {
     std::vector<int16_t>().swap(samples_);
 }
 
+bool AudioClip::MakeInParts(size_t part, const std::function<void(const std::vector<int16_t>&)>& take) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!fromRecipe_) return false;
+    SynthesisJob job(recipe_);
+    job.DeliverInParts(part, take);
+    job.RunUntil(std::chrono::steady_clock::time_point::max());
+    made_.store(true, std::memory_order_release);
+    return true;
+}
+
 void RegisterAudioContent() {
     auto& lib = ContentLibrary::Instance();
     if (lib.HasKind(AudioClip::kContentKind)) return;

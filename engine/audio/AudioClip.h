@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -47,6 +48,13 @@ public:
     // later Samples() makes them again, the same to the sample. The caller must hold no
     // reference from Samples() across this.
     void ReleaseSamples() const;
+    // Makes the samples and hands them over `part` at a time as they are made (the last part
+    // may be shorter), holding none of them: for a back end that copies them into buffers of
+    // its own. Counts as made (synthesized()). False, with nothing handed over, for samples
+    // given in code (Samples() holds them). Safe to call from several threads.
+    bool MakeInParts(size_t part, const std::function<void(const std::vector<int16_t>&)>& take) const;
+    // Whether the samples are held now (made and not let go).
+    bool holdsSamples() const { return ready_.load(std::memory_order_acquire); }
 
     AudioClip();
     ~AudioClip();

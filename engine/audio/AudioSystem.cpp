@@ -21,13 +21,13 @@ void AudioSystem::AddMixer(AudioMixer& mixer) {
     if (std::none_of(mixers_.begin(), mixers_.end(), [&](const Ref<AudioMixer>& m) { return m.get() == &mixer; }))
         mixers_.emplace_back(&mixer);
     RefreshGains();
-    backend_->Update();
+    backend_->Refresh();
 }
 
 void AudioSystem::RemoveMixer(AudioMixer& mixer) {
     std::erase_if(mixers_, [&](const Ref<AudioMixer>& m) { return !m || m.get() == &mixer; });
     RefreshGains();
-    backend_->Update();
+    backend_->Refresh();
 }
 
 AudioMixer* AudioSystem::mixer() const {

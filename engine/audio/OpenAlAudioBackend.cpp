@@ -7,6 +7,10 @@
 #ifndef __EMSCRIPTEN__
 #include <AL/efx.h>
 #endif
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/QuietSoundLibraries.h"
@@ -107,10 +111,16 @@ OpenAlAudioBackend::~OpenAlAudioBackend() {
         alDeleteSources(1, &s.source);
     }
     for (unsigned source : spareSources_) alDeleteSources(1, &source);
-    for (auto& [key, buffer] : buffers_) alDeleteBuffers(1, &buffer.id);
+    for (auto* made : {&buffers_, &madeInParts_})
+        for (auto& [key, buffer] : *made)
+            if (!buffer.ids.empty()) alDeleteBuffers(static_cast<ALsizei>(buffer.ids.size()), buffer.ids.data());
 }
 
-bool OpenAlAudioBackend::Ready(const AudioClip& clip) const { return buffers_.count(&clip) || clip.synthesized(); }
+bool OpenAlAudioBackend::Ready(const AudioClip& clip) const {
+    if (buffers_.count(&clip) || clip.holdsSamples()) return true;
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    return madeInParts_.count(&clip) > 0;
+}
 
 void OpenAlAudioBackend::Prepare(const std::shared_ptr<const AudioClip>& clip) {
     // A music loop is megabytes while it is made and in its buffer: made when a scene plays it,
@@ -159,6 +169,11 @@ void OpenAlAudioBackend::StartWorker() {
 }
 
 void OpenAlAudioBackend::MakeQueued() {
+#ifdef __linux__
+    // Making music is background work: on a busy machine the frames (and the driver's drawing
+    // threads) go first. Only this thread is lowered.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
     for (;;) {
         std::shared_ptr<const AudioClip> clip;
         {
@@ -168,27 +183,56 @@ void OpenAlAudioBackend::MakeQueued() {
             clip = queue_.front();
             queue_.pop_front();
         }
+        // A music loop goes straight into buffers, a part at a time, as its samples are made.
+        if (clip->length() > kMakeAheadSeconds) {
+            Buffer made{clip, {}};
+            bool failed = false;
+            const bool inParts = clip->MakeInParts(kPartSamples, [&](const std::vector<int16_t>& pcm) {
+                ALuint id = 0;
+                alGenBuffers(1, &id);
+                if (alGetError() != AL_NO_ERROR) return void(failed = true);
+                made.ids.push_back(id);
+                alBufferData(id, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(int16_t)),
+                             clip->sampleRate());
+                if (alGetError() != AL_NO_ERROR) failed = true;
+            });
+            if (inParts && !failed && !made.ids.empty()) {
+                std::lock_guard<std::mutex> lock(queueMutex_);
+                madeInParts_[clip.get()] = std::move(made);
+                continue;
+            }
+            // Refused (too little memory for a buffer): made whole, into one buffer, as a short clip.
+            if (!made.ids.empty()) alDeleteBuffers(static_cast<ALsizei>(made.ids.size()), made.ids.data());
+        }
         clip->Samples();
     }
 }
 
-unsigned OpenAlAudioBackend::BufferFor(const std::shared_ptr<const AudioClip>& clip) {
-    if (auto it = buffers_.find(clip.get()); it != buffers_.end()) return it->second.id;
+const OpenAlAudioBackend::Buffer* OpenAlAudioBackend::BufferFor(const std::shared_ptr<const AudioClip>& clip) {
+    if (auto it = buffers_.find(clip.get()); it != buffers_.end()) return &it->second;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        if (auto it = madeInParts_.find(clip.get()); it != madeInParts_.end()) {
+            Buffer& b = buffers_[clip.get()] = std::move(it->second);
+            madeInParts_.erase(it);
+            return &b;
+        }
+    }
     const auto& pcm = clip->Samples();
-    if (pcm.empty()) return 0;
+    if (pcm.empty()) return nullptr;
     ALuint id = 0;
     alGetError();
     alGenBuffers(1, &id);
-    if (alGetError() != AL_NO_ERROR) return 0;
+    if (alGetError() != AL_NO_ERROR) return nullptr;
     alBufferData(id, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(int16_t)),
                  clip->sampleRate());
     if (alGetError() != AL_NO_ERROR) {
         alDeleteBuffers(1, &id);
-        return 0;
+        return nullptr;
     }
-    buffers_[clip.get()] = Buffer{clip, id};
+    Buffer& b = buffers_[clip.get()] = Buffer{clip, {id}};
     clip->ReleaseSamples();  // OpenAL keeps its own copy
-    return id;
+    return &b;
 }
 
 unsigned OpenAlAudioBackend::TakeSource() {
@@ -212,11 +256,12 @@ unsigned OpenAlAudioBackend::TakeSource() {
 
 bool OpenAlAudioBackend::Begin(Playing& p) {
     if (!Live()) return false;
-    const unsigned buffer = BufferFor(p.clip);
+    const Buffer* buffer = BufferFor(p.clip);
     if (!buffer) return false;
     const unsigned source = TakeSource();
     if (!source) return false;
-    alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+    if (buffer->ids.size() == 1) alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer->ids.front()));
+    else alSourceQueueBuffers(source, static_cast<ALsizei>(buffer->ids.size()), buffer->ids.data());
     alSourcei(source, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
     SourceGain(source, p.gain, 0);
     alSourcePlay(source);
@@ -271,13 +316,17 @@ void OpenAlAudioBackend::Ramp(Voice voice, float gain, double seconds) {
 }
 
 void OpenAlAudioBackend::Update() {
-    const auto now = Clock::now();
     ++updates_;
     if (updates_ == 2) StartWorker();
+    Refresh();
+}
+
+void OpenAlAudioBackend::Refresh() {
+    const auto now = Clock::now();
 #ifdef __EMSCRIPTEN__
-    // A few milliseconds of synthesis a frame, for the voices that wait first; none in the
-    // first frame, which is the one a player waits for.
-    const auto deadline = updates_ == 1 ? now : now + std::chrono::milliseconds(5);
+    // A few milliseconds of synthesis a frame, for the voices that wait first; none before the
+    // first frame is out (nor while the scene loads), which is the one a player waits for.
+    const auto deadline = updates_ < 2 ? now : now + std::chrono::milliseconds(5);
     const auto& touched = Hooks().playerTouched;
     if (!handles_->context && (!touched || touched())) Live();
     std::vector<std::shared_ptr<const AudioClip>> order;

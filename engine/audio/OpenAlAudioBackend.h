@@ -1,10 +1,13 @@
 #pragma once
 // Real sound through OpenAL (openal-soft on desktop, emscripten's Web Audio version in a
-// browser). Each clip becomes one buffer on first play; each voice is one OpenAL source.
+// browser). Each clip becomes one buffer on first play; each voice is one OpenAL source. On the
+// desktop a music loop becomes a queue of buffers, a few seconds each, filled as its samples are
+// made (a source loops round its whole queue), so its samples are never held whole besides
+// OpenAL's copy.
 //
 // Making a clip's samples never holds up a frame: on the desktop a worker makes them (from the
-// second Update() on, so not beside the first frame), in the browser (no threads) Update()
-// makes them a few milliseconds a frame. A voice asked for
+// second frame's Update() on, so not beside the first frame), in the browser (no threads)
+// Update() makes them a few milliseconds a frame from the second frame on. A voice asked for
 // before its samples exist waits, counted as playing, and starts once they are made.
 // One clip is made at a time (each needs its whole length in floats while it is made), and
 // its samples are let go once OpenAL has copied them into a buffer.
@@ -41,6 +44,8 @@ public:
     // Clips longer than this (the music) are not made ahead by Prepare, only when a voice
     // asks for them.
     static constexpr double kMakeAheadSeconds = 20;
+    // The samples of each buffer of a music loop's queue (about three seconds).
+    static constexpr size_t kPartSamples = 1 << 17;
 
     const char* name() const override { return "openal"; }
     void Prepare(const std::shared_ptr<const AudioClip>& clip) override;
@@ -49,6 +54,7 @@ public:
     void SetGain(Voice voice, float gain) override;
     void Ramp(Voice voice, float gain, double seconds) override;
     void Update() override;
+    void Refresh() override;
     bool IsPlaying(Voice voice) const override;
     double Position(Voice voice) const override;
 
@@ -66,7 +72,11 @@ private:
         double rampSeconds = 0;
         bool deviceRamp = false;  // the device moves the gain itself
     };
-    unsigned BufferFor(const std::shared_ptr<const AudioClip>& clip);
+    struct Buffer {
+        std::shared_ptr<const AudioClip> clip;  // keeps the key alive
+        std::vector<unsigned> ids;              // one, or a loop's queue
+    };
+    const Buffer* BufferFor(const std::shared_ptr<const AudioClip>& clip);
     bool Begin(Playing& p);  // starts the OpenAL source of a voice whose samples exist
     unsigned TakeSource();
     bool Live();  // makes the device's context if it is not made yet; false when it cannot be
@@ -76,11 +86,9 @@ private:
     void MakeQueued();   // the worker's loop
 
     std::unique_ptr<Handles> handles_;
-    struct Buffer {
-        std::shared_ptr<const AudioClip> clip;  // keeps the key alive
-        unsigned id = 0;
-    };
     std::unordered_map<const AudioClip*, Buffer> buffers_;
+    // Music loops the worker has made into buffers, until BufferFor takes them (under queueMutex_).
+    std::unordered_map<const AudioClip*, Buffer> madeInParts_;
     std::unordered_map<Voice, Playing> voices_;
     // Stopped sources sound on, silent, for a moment: the device takes up the last gain change
     // only at its next update, and a source stopped before then would be cut off mid-wave.
@@ -90,7 +98,7 @@ private:
     };
     std::vector<Stopping> stopping_;
     std::vector<unsigned> spareSources_;
-    std::mutex queueMutex_;  // over queue_ and quitting_
+    mutable std::mutex queueMutex_;  // over queue_, madeInParts_ and quitting_
     std::condition_variable queueWake_;
     std::deque<std::shared_ptr<const AudioClip>> queue_;  // the desktop's: made in order, one at a time
     bool quitting_ = false;

@@ -381,10 +381,15 @@ void Synthesizer::LimitPeaks(std::vector<float>& x, float ceiling, int sampleRat
 }
 
 void Synthesizer::FadeOutEnd(const AudioRecipe& recipe, std::vector<float>& out) {
+    FadeOutEnd(recipe, out.data(), 0, out.size(), out.size());
+}
+
+void Synthesizer::FadeOutEnd(const AudioRecipe& recipe, float* window, size_t from, size_t count, size_t n) {
     // A one-shot ends at silence even if a voice was still sounding.
-    if (recipe.loop || out.empty()) return;
-    const size_t fade = std::min(out.size(), static_cast<size_t>(recipe.sampleRate / 200));
-    for (size_t k = 0; k < fade; ++k) out[out.size() - 1 - k] *= static_cast<float>(k) / static_cast<float>(fade);
+    if (recipe.loop || n == 0) return;
+    const size_t fade = std::min(n, static_cast<size_t>(recipe.sampleRate / 200));
+    for (size_t j = std::max(from, n - fade); j < from + count; ++j)
+        window[j - from] *= static_cast<float>(n - 1 - j) / static_cast<float>(fade);
 }
 
 void Synthesizer::Level(const AudioRecipe& recipe, std::vector<float>& out, double loudness) {

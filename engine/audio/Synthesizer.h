@@ -39,6 +39,8 @@ public:
     static void AddVoice(const AudioRecipe& recipe, const AudioVoiceEvent& e, const std::vector<float>& voice,
                          std::vector<float>& out);
     static void FadeOutEnd(const AudioRecipe& recipe, std::vector<float>& out);
+    // The same for the clip's samples [from, from + count) of `clipSamples`, held in `window`.
+    static void FadeOutEnd(const AudioRecipe& recipe, float* window, size_t from, size_t count, size_t clipSamples);
     // `loudness` is what `out` measures now (Loudness), in LUFS.
     static void Level(const AudioRecipe& recipe, std::vector<float>& out, double loudness);
     // Level's peak holder: a gain that dips under `ceiling` around each peak, round the seam

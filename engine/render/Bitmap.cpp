@@ -14,14 +14,16 @@
 std::string Bitmap::Load(const std::filesystem::path& file, Bitmap& out) {
     const std::optional<std::string> bytes = ReadWholeFile(file);
     if (!bytes) return file.string() + ": cannot open the picture";
-    const std::vector<unsigned char> data(bytes->begin(), bytes->end());
-    if (data.empty() || data.size() > (256u << 20)) return file.string() + ": empty or oversized picture";
+    if (bytes->empty() || bytes->size() > (256u << 20)) return file.string() + ": empty or oversized picture";
+    // Decoded from the bytes as read (no copy of them).
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes->data());
+    const int size = static_cast<int>(bytes->size());
     int w = 0, h = 0, n = 0;
     // Checked before decoding: a damaged header must not make us allocate gigabytes.
-    if (!stbi_info_from_memory(data.data(), static_cast<int>(data.size()), &w, &h, &n))
+    if (!stbi_info_from_memory(data, size, &w, &h, &n))
         return file.string() + ": not a PNG I can read (" + std::string(stbi_failure_reason()) + ")";
     if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return file.string() + ": picture size out of range";
-    unsigned char* px = stbi_load_from_memory(data.data(), static_cast<int>(data.size()), &w, &h, &n, 4);
+    unsigned char* px = stbi_load_from_memory(data, size, &w, &h, &n, 4);
     if (!px) return file.string() + ": not a PNG I can read (" + std::string(stbi_failure_reason()) + ")";
     if (w <= 0 || h <= 0 || w > 8192 || h > 8192) {
         stbi_image_free(px);

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/render/MipLevel.h"
 #include "engine/render/TextureFiltering.h"
 #include "engine/services/Services.h"
 
@@ -74,6 +75,13 @@ std::string GlRenderer::Init() {
     aColor_ = glGetAttribLocation(program_, "aColor");
     uScreen_ = glGetUniformLocation(program_, "uScreen");
     uTex_ = glGetUniformLocation(program_, "uTex");
+    // Mesa's software rasterizers make mipmaps by drawing, and compile a shader for that the first
+    // time (the better part of 100 ms, before the first frame); the CPU makes the same levels in
+    // a few milliseconds. A real GPU makes them faster still.
+    if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
+        const std::string renderer = name;
+        mipmapsOnCpu_ = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
+    }
     GLuint buffers[2];
     glGenBuffers(2, buffers);
     vbo_ = buffers[0];
@@ -118,16 +126,35 @@ void GlRenderer::UploadPages() {
     }
     for (int i = 0; i < atlas_.pageCount(); ++i) {
         const size_t k = static_cast<size_t>(i);
+        // A packed page a picture of this frame lies on is read now, just before its upload.
+        if (atlas_.wanted(i) && !atlas_.read(i)) atlas_.ReadWantedPage(i);
         if (uploaded_[k] == atlas_.pageVersion(i)) continue;
         const Bitmap& p = atlas_.page(i);
         const bool outside = atlas_.decodedOutside(i);
         if (p.pixels.empty() && !outside) continue;  // a packed page no scene has shown yet
         glBindTexture(GL_TEXTURE_2D, textures_[k]);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        // A page this frame draws small gets its mipmaps with its pixels, while they are here. Its
+        // filter is set first: a driver sizes the texture by it at the first upload, and would
+        // otherwise make it again with room for the levels (holding both for a moment).
+        const bool small = !mipmapped_[k] && DrawnScaledDown(list_, i, atlas_.pageWidth(i), atlas_.pageHeight(i));
+        if (small) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);  // text drawn small stays smooth
+            mipmapped_[k] = true;
+        }
         if (outside) atlas_.UploadOutside(i);
         else glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.pixels.data());
-        if (mipmapped_[k]) glGenerateMipmap(GL_TEXTURE_2D);  // pages are powers of two, as WebGL 1 needs for this
-        uploaded_[k] = atlas_.pageVersion(i);
+        if (mipmapped_[k] && mipmapsOnCpu_ && !outside) {
+            Bitmap level = NextMipLevel(p);
+            for (int l = 1;; ++l) {
+                glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                             level.pixels.data());
+                if (level.width == 1 && level.height == 1) break;
+                level = NextMipLevel(level);
+            }
+        } else if (mipmapped_[k]) {
+            glGenerateMipmap(GL_TEXTURE_2D);  // pages are powers of two, as WebGL 1 needs for this
+        }
         // The driver has its own copy now.
         atlas_.ReleasePixels(i);
         uploaded_[k] = atlas_.pageVersion(i);
@@ -155,6 +182,7 @@ void GlRenderer::DrawFrame(Engine& engine, int width, int height) {
     if (!packedRead_) {
         packedRead_ = true;
         if (auto why = atlas_.UsePackedPages(engine.assetRoot()); !why.empty()) Log::Error(why);
+        atlas_.ReadPagesWhenUploaded();
     }
     drawer_.Build(engine, list_);
     // New pictures were packed: their page is cut to its content, which moves their texture

@@ -46,6 +46,8 @@ private:
     std::vector<unsigned> uploaded_;  // page version each texture holds
     std::vector<bool> mipmapped_;
     bool packedRead_ = false;
+    bool mipmapsOnCpu_ = false;  // a software rasterizer: levels are halved here
+
     int drawCalls_ = 0;
     bool ready_ = false;
 };

@@ -168,6 +168,12 @@ bool TextureAtlas::ReadPackedPage(int i) {
     return error.empty();
 }
 
+bool TextureAtlas::ReadWantedPage(int i) {
+    Page& p = pages_[static_cast<size_t>(i)];
+    if (p.wanted && !p.packedFile.empty() && !p.read) ReadPackedPage(i);
+    return !p.bitmap.pixels.empty();
+}
+
 bool TextureAtlas::TryPack(Page& p, int w, int h, int& x, int& y) {
     if (p.sealed) return false;
     const int pw = w + 2 * kPad, ph = h + 2 * kPad;
@@ -300,7 +306,10 @@ const AtlasRegion* TextureAtlas::Find(const std::string& key) const {
 const AtlasRegion& TextureAtlas::Picture(const std::string& file) {
     if (auto it = regions_.find(file); it != regions_.end()) {
         const int i = it->second.page;
-        if (Page& p = pages_[static_cast<size_t>(i)]; !p.packedFile.empty() && !p.read) ReadPackedPage(i);
+        if (Page& p = pages_[static_cast<size_t>(i)]; !p.packedFile.empty() && !p.read) {
+            p.wanted = true;
+            if (!readWhenUploaded_) ReadPackedPage(i);
+        }
         return it->second;
     }
     Bitmap b;

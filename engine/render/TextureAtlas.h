@@ -47,6 +47,13 @@ public:
     // browser downloads the pages the first scene does not show after its first frame): until
     // its file is there it has no pixels and is read when it comes.
     std::string UsePackedPages(const std::filesystem::path& assetRoot);
+    // From here on a picture on a packed page not read yet only marks its page wanted (its place
+    // is known from the index); ReadWantedPage reads it. The GL side reads each page just before
+    // it uploads it, so that one decoded page at a time is held rather than all a frame shows.
+    void ReadPagesWhenUploaded() { readWhenUploaded_ = true; }
+    // Reads a wanted page not read yet; whether it has pixels now.
+    bool ReadWantedPage(int i);
+    bool wanted(int i) const { return pages_[static_cast<size_t>(i)].wanted; }
     // From now on the packed pages come from `source` rather than their files: a page whose
     // picture is Waiting is awaited (looked for again when asked), a Failed one is drawn as the
     // placeholder with its error logged, as a damaged file would be.
@@ -85,6 +92,7 @@ public:
         const Page& p = pages_[static_cast<size_t>(i)];
         return !p.packedFile.empty() && !p.read;
     }
+    bool read(int i) const { return pages_[static_cast<size_t>(i)].read; }
     // The build's file of a packed page (empty for pages packed here).
     const std::filesystem::path& packedFile(int i) const { return pages_[static_cast<size_t>(i)].packedFile; }
     // The size texture coordinates count in (the texture's size once sealed).
@@ -99,6 +107,7 @@ private:
         bool sealed = false;
         std::filesystem::path packedFile;  // a page the build packed, read on first use
         bool read = false;
+        bool wanted = false;  // a picture on it was asked for
         bool later = false;                               // its file may not be there yet
         bool outside = false;                             // read, its pixels kept by the outside source
         int texWidth = kPageSize, texHeight = kPageSize;  // what texture coordinates count in
@@ -110,5 +119,6 @@ private:
     std::vector<Page> pages_;
     std::map<std::string, AtlasRegion> regions_;
     const AtlasRegion* white_ = nullptr;  // in regions_, so sealing its page updates it
+    bool readWhenUploaded_ = false;
     OutsidePages outside_;
 };

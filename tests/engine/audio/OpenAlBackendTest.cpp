@@ -102,7 +102,9 @@ TEST_F(OpenAlBackend, ShortClipsAreMadeAheadAndLongLoopsOnlyWhenAVoiceAsks) {
             backend->Prepare(effect);
             backend->Prepare(music);
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            // Nothing is made beside the first frame: from the second frame on.
+            // Nothing is made beside the first frame: from the second frame on. A mixer that
+            // comes while the scene loads refreshes the gains, which is no frame.
+            for (int i = 0; i < 3; ++i) backend->Refresh();
             backend->Update();
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             if (effect->synthesized()) _exit(15);
@@ -122,6 +124,40 @@ TEST_F(OpenAlBackend, ShortClipsAreMadeAheadAndLongLoopsOnlyWhenAVoiceAsks) {
                 backend->Update();
             }
             if (!music->synthesized() || backend->Position(v) <= 0) _exit(14);
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(OpenAlBackend, AMusicLoopMadeIntoAQueueOfBuffersPlaysAndPlaysAgain) {
+    EXPECT_EXIT(
+        {
+            setenv("ALSOFT_DRIVERS", "null", 1);
+            auto backend = AudioBackend::Open(AudioBackend::Kind::Device);
+            if (std::string(backend->name()) != "openal") _exit(10);
+            // Long enough for a queue of several buffers.
+            const auto music = Hum(OpenAlAudioBackend::kMakeAheadSeconds + 5, "Tune");
+            if (!music || music->sampleCount() < 3 * OpenAlAudioBackend::kPartSamples) _exit(11);
+            backend->Update();
+            backend->Update();  // the first frame is out
+            const auto v = backend->Start(music, /*loop=*/true, 1.0f);
+            if (!v || !backend->IsPlaying(v)) _exit(12);  // waiting for its samples counts as playing
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (backend->Position(v) == 0 && std::chrono::steady_clock::now() < until) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                backend->Update();
+            }
+            if (backend->Position(v) <= 0 || !backend->IsPlaying(v)) _exit(13);
+            // Made, and the clip holds none of its samples: OpenAL has them, in its buffers.
+            if (!music->synthesized() || music->holdsSamples()) _exit(14);
+            // Stopped and started again, it plays from the same buffers, with nothing made again.
+            backend->Stop(v);
+            const auto again = backend->Start(music, /*loop=*/true, 1.0f);
+            if (!again || music->holdsSamples()) _exit(15);
+            const auto soon = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (backend->Position(again) == 0 && std::chrono::steady_clock::now() < soon)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (backend->Position(again) <= 0 || music->holdsSamples()) _exit(16);
             _exit(0);
         },
         ::testing::ExitedWithCode(0), "");

@@ -103,6 +103,34 @@ TEST(PackedAtlas, APictureReadsOnlyItsOwnPage) {
     EXPECT_TRUE(atlas.page(r.page).pixels.empty());
 }
 
+TEST(PackedAtlas, PagesReadWhenUploadedAreOnlyMarkedUntilThen) {
+    // The GL side reads a page just before its upload, so only one decoded page is held at once.
+    const fs::path root = fs::path(SMITHY_ASSET_DIR);
+    TextureAtlas now, later;
+    ASSERT_EQ(now.UsePackedPages(root), "");
+    ASSERT_EQ(later.UsePackedPages(root), "");
+    later.ReadPagesWhenUploaded();
+    const std::string anvil = (root / "art/forging/anvil.png").string();
+    const AtlasRegion& r = now.Picture(anvil);
+    const AtlasRegion& l = later.Picture(anvil);
+    EXPECT_EQ(l.page, r.page);
+    EXPECT_EQ(l.u0, r.u0);
+    EXPECT_EQ(l.v1, r.v1);  // its place is known from the index alone
+    EXPECT_FALSE(later.read(l.page));
+    EXPECT_TRUE(later.page(l.page).pixels.empty());
+    for (int i = 0; i < later.pageCount(); ++i)
+        EXPECT_EQ(later.wanted(i), i == l.page) << "page " << i;  // the white patch's is made here, not read
+    const unsigned version = later.pageVersion(l.page);
+    ASSERT_TRUE(later.ReadWantedPage(l.page));
+    EXPECT_TRUE(later.read(l.page));
+    EXPECT_NE(later.pageVersion(l.page), version);  // so the GL side uploads it
+    EXPECT_EQ(later.page(l.page).pixels, now.page(r.page).pixels);
+    // A page nothing was asked of stays unread.
+    const int other = l.page == 1 ? 2 : 1;
+    EXPECT_FALSE(later.ReadWantedPage(other));
+    EXPECT_FALSE(later.read(other));
+}
+
 TEST(PackedAtlas, APageGrownAtRunTimeIsCutToItsContentWhenSealed) {
     TextureAtlas atlas;
     const AtlasRegion& white = atlas.white();
