@@ -69,8 +69,9 @@ private:
     // first look, found by the name's address instead of by comparing names, every frame.
     SceneObject* NamedAt(const std::string& lasting) const;
     // The first target of the step a player can see, its object's name and the object.
-    const HintTarget* Visible(std::string& name, const SceneObject*& object) const;
-    void Place(const HintTarget& t, Rect around);
+    // `around` is the object's rectangle and `screen` the layer's, as the search found them.
+    const HintTarget* Visible(std::string& name, const SceneObject*& object, Rect& around, Rect& screen) const;
+    void Place(const HintTarget& t, Rect around, Rect screen);
     void SetPiece(Image* piece, Rect r, Rect layerRect) const;
     float noteHeight_ = 180;
 
