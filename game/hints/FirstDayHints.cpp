@@ -296,8 +296,17 @@ const HintTarget* FirstDayHints::Visible(std::string& name, const SceneObject*& 
 
 void FirstDayHints::OnFrame() {
     if (over_ || step < 0 || !layer || !RectTransform::Of(*layer)) return;
+    const std::vector<std::string>& panels = HintTargets::CoveringPanels();
+    if (panels_.size() != panels.size()) panels_.assign(panels.size(), {false, Ref<SceneObject>()});
     bool covered = false;
-    for (const std::string& panel : HintTargets::CoveringPanels()) covered = covered || Shown(NamedAt(panel));
+    for (size_t i = 0; i < panels.size() && !covered; ++i) {
+        auto& [looked, found] = panels_[i];
+        if (!looked) {
+            found = Ref<SceneObject>(NamedAt(panels[i]));
+            looked = true;
+        }
+        covered = Shown(found.get());
+    }
     std::string name;
     const SceneObject* o = nullptr;
     Rect around, screen;

@@ -82,4 +82,6 @@ private:
     bool settled_ = false;
     mutable std::map<std::string, Ref<SceneObject>> found_;  // objects by name, looked up once  // the scene's first look at the progress has been taken
     mutable std::vector<std::pair<const std::string*, Ref<SceneObject>>> foundAt_;  // NamedAt's
+    // The covering panels, each looked up the first time it is asked about (as NamedAt would).
+    std::vector<std::pair<bool, Ref<SceneObject>>> panels_;
 };

@@ -180,6 +180,18 @@ TEST(FirstDayHints, ThePiecesFollowTheirControlEveryFrame) {
     EXPECT_EQ(ShownHint(game), "hints.pick");
     EXPECT_EQ(hints->target, pointedAt);
     expectGlowAround("after the control came back");
+
+    // A covering panel shown again takes the hint away in that frame, and gone gives it back.
+    SceneObject* welcome = game.engine().FindByName("Welcome Panel");
+    ASSERT_NE(welcome, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        welcome->SetActive(true);
+        game.Frame();
+        EXPECT_EQ(ShownHint(game), "") << round;
+        welcome->SetActive(false);
+        game.Frame();
+        EXPECT_EQ(ShownHint(game), "hints.pick") << round;
+    }
 }
 
 TEST(FirstDayHints, SkipEndsThemAllInEveryScene) {
