@@ -28,6 +28,7 @@ bool AudioMixer::SetFloat(const std::string& name, float decibels) {
     auto it = exposedParameters.find(name);
     if (it == exposedParameters.end() || !std::isfinite(decibels)) return false;
     volumes_[it->second] = decibels;
+    version_ = NextVersion();
     if (Engine* e = Engine::TryCurrent())
         if (auto* s = e->FindSystem<AudioSystem>()) s->RefreshGains();
     return true;
@@ -45,9 +46,23 @@ bool AudioMixer::ClearFloat(const std::string& name) {
     auto it = exposedParameters.find(name);
     if (it == exposedParameters.end()) return false;
     volumes_.erase(it->second);
+    version_ = NextVersion();
     if (Engine* e = Engine::TryCurrent())
         if (auto* s = e->FindSystem<AudioSystem>()) s->RefreshGains();
     return true;
+}
+
+uint64_t AudioMixer::NextVersion() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
+uint64_t AudioMixer::GainsVersion() const {
+    if (groups != versionedGroups_) {
+        versionedGroups_ = groups;
+        version_ = NextVersion();
+    }
+    return version_;
 }
 
 float AudioMixer::DecibelsToGain(float decibels) {

@@ -12,6 +12,7 @@
 //
 // "Master" always exists; every other group plays into it. A parameter's value is its group's
 // volume in dB: 0 is full, -80 and below is silence.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -37,6 +38,10 @@ public:
     // The linear gain of a group with Master applied; an unknown group gets Master's alone.
     float GroupGain(const std::string& group) const;
 
+    // Changes whenever a group's gain may have changed, and is never the same for two mixers:
+    // a voice whose source is unchanged keeps its gain while this stays the same.
+    uint64_t GainsVersion() const;
+
     static float DecibelsToGain(float decibels);
     static constexpr float kSilentDecibels = -80.0f;
 
@@ -44,4 +49,8 @@ public:
 
 private:
     std::map<std::string, float> volumes_;  // group -> dB, for groups not at 0
+    // `groups` is public and may be written at any time, so the version also follows it.
+    mutable std::vector<std::string> versionedGroups_;
+    mutable uint64_t version_ = NextVersion();
+    static uint64_t NextVersion();
 };

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioSystem.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/audio/AudioClip.h"
@@ -36,21 +37,35 @@ AudioMixer* AudioSystem::mixer() const {
     return nullptr;
 }
 
-float AudioSystem::GainFor(const AudioSource& source, float volumeScale) const {
+float AudioSystem::GainFor(const AudioSource& source, float volumeScale, const AudioMixer* m) const {
     float gain = std::clamp(source.volume, 0.0f, 1.0f) * std::max(0.0f, volumeScale);
-    if (const AudioMixer* m = mixer()) gain *= m->GroupGain(source.outputAudioMixerGroup);
+    if (m) gain *= m->GroupGain(source.outputAudioMixerGroup);
     return std::isfinite(gain) ? gain : 0.0f;
+}
+
+void AudioSystem::Live::Remember(const AudioSource& s, const AudioMixer* m) {
+    sourceVolumeBits = std::bit_cast<uint32_t>(s.volume);
+    group = s.outputAudioMixerGroup;
+    mixer = m;
+    mixerVersion = m ? m->GainsVersion() : 0;
+}
+
+bool AudioSystem::Live::Unchanged(const AudioSource& s, const AudioMixer* m, uint64_t version) const {
+    return m == mixer && version == mixerVersion && std::bit_cast<uint32_t>(s.volume) == sourceVolumeBits &&
+           s.outputAudioMixerGroup == group;
 }
 
 AudioBackend::Voice AudioSystem::Start(AudioSource& source, const std::shared_ptr<const AudioClip>& clip, bool loop,
                                        float volumeScale, bool oneShot, double fadeInSeconds) {
     if (!clip) return 0;
-    const float gain = GainFor(source, volumeScale);
+    const AudioMixer* m = mixer();
+    const float gain = GainFor(source, volumeScale, m);
     if (loop) fadeInSeconds = std::max(fadeInSeconds, kEdgeSeconds);
     const AudioBackend::Voice voice = backend_->Start(clip, loop, fadeInSeconds > 0 ? 0.0f : gain);
     if (!voice) return 0;
     if (fadeInSeconds > 0) backend_->Ramp(voice, gain, fadeInSeconds);
     live_.push_back({voice, &source, volumeScale, gain});
+    live_.back().Remember(source, m);
     if (played_.size() >= kRecordLimit) played_.erase(played_.begin(), played_.begin() + kRecordLimit / 2);
     played_.push_back({Time::unscaledTime(), clip->name(), source.gameObject().name, source.outputAudioMixerGroup, gain,
                        loop, oneShot});
@@ -78,10 +93,13 @@ float AudioSystem::CurrentGain(AudioBackend::Voice voice) const {
 }
 
 void AudioSystem::RefreshGains() {
+    const AudioMixer* m = mixer();
+    const uint64_t version = m ? m->GainsVersion() : 0;
     for (Live& l : live_) {
         const AudioSource* s = l.source.get();
-        if (!s) continue;
-        const float gain = GainFor(*s, l.volumeScale);
+        if (!s || l.Unchanged(*s, m, version)) continue;
+        const float gain = GainFor(*s, l.volumeScale, m);
+        l.Remember(*s, m);
         if (gain != l.gain) {
             l.gain = gain;
             backend_->Ramp(l.voice, gain, kEdgeSeconds);

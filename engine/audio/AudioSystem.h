@@ -2,6 +2,7 @@
 // The engine's sound: the back end, the live mixers, every voice that sources started, and a
 // record of what started playing (for tests, and for anyone asking what is audible).
 // Made on first use by Engine::System<AudioSystem>(); the back end is AudioBackend::preferred().
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,12 +63,19 @@ public:
     void RunStep() override;
 
 private:
-    float GainFor(const AudioSource& source, float volumeScale) const;
+    float GainFor(const AudioSource& source, float volumeScale, const AudioMixer* mixer) const;
     struct Live {
         AudioBackend::Voice voice = 0;
         Ref<AudioSource> source;
         float volumeScale = 1;
         float gain = 0;
+        // What `gain` was worked out from; while all of it holds, so does the gain.
+        uint32_t sourceVolumeBits = 0;
+        std::string group;
+        const AudioMixer* mixer = nullptr;
+        uint64_t mixerVersion = 0;
+        void Remember(const AudioSource& s, const AudioMixer* m);
+        bool Unchanged(const AudioSource& s, const AudioMixer* m, uint64_t version) const;
     };
     std::unique_ptr<AudioBackend> backend_;
     std::vector<Ref<AudioMixer>> mixers_;

@@ -268,8 +268,9 @@ std::string FirstDayHints::TargetName(const HintTarget& t) const {
     return "";
 }
 
-const HintTarget* FirstDayHints::Visible(std::string& name, const SceneObject*& object) const {
-    const Rect screen = layer ? RectTransform::Of(*layer)->ReferenceRect() : Rect{0, 0, 1920, 1080};
+const HintTarget* FirstDayHints::Visible(std::string& name, const SceneObject*& object, Rect& around,
+                                         Rect& screen) const {
+    screen = layer ? RectTransform::Of(*layer)->ReferenceRect() : Rect{0, 0, 1920, 1080};
     for (const HintTarget& t : HintTargets::Of(static_cast<FirstDayStep>(step))) {
         const bool plain = t.object.find("{missing}") == std::string::npos;
         const SceneObject* o = nullptr;
@@ -286,6 +287,7 @@ const HintTarget* FirstDayHints::Visible(std::string& name, const SceneObject*& 
         if (r && screen.Contains(r->Center())) {
             if (plain) name = t.object;
             object = o;
+            around = *r;
             return &t;
         }
     }
@@ -294,21 +296,38 @@ const HintTarget* FirstDayHints::Visible(std::string& name, const SceneObject*& 
 
 void FirstDayHints::OnFrame() {
     if (over_ || step < 0 || !layer || !RectTransform::Of(*layer)) return;
+    const std::vector<std::string>& panels = HintTargets::CoveringPanels();
+    if (panels_.size() != panels.size()) panels_.assign(panels.size(), {false, Ref<SceneObject>()});
     bool covered = false;
-    for (const std::string& panel : HintTargets::CoveringPanels()) covered = covered || Shown(NamedAt(panel));
+    for (size_t i = 0; i < panels.size() && !covered; ++i) {
+        auto& [looked, found] = panels_[i];
+        if (!looked) {
+            found = Ref<SceneObject>(NamedAt(panels[i]));
+            looked = true;
+        }
+        covered = Shown(found.get());
+    }
     std::string name;
     const SceneObject* o = nullptr;
-    const HintTarget* t = covered || !Ready(static_cast<FirstDayStep>(step)) ? nullptr : Visible(name, o);
-    const auto around = o ? ReferenceRectOf(*o) : std::nullopt;
-    if (!t || !around) return Hide();
-    if (!layer->activeSelf()) layer->SetActive(true);
+    Rect around, screen;
+    const HintTarget* t =
+        covered || !Ready(static_cast<FirstDayStep>(step)) ? nullptr : Visible(name, o, around, screen);
+    if (!t) return Hide();
+    // The search's rectangles hold while nothing has run since; showing the layer or a new text
+    // runs the scene's own code, so the layer's is looked at again after either.
+    bool sameScreen = true;
+    if (!layer->activeSelf()) {
+        layer->SetActive(true);
+        sameScreen = false;
+    }
     target = name;
     if (shownKey != t->key) {
         shownKey = t->key;
         if (noteText) noteText->SetText(LocalText(shownKey));
         FitNote();
+        sameScreen = false;
     }
-    Place(*t, *around);
+    Place(*t, around, sameScreen ? screen : RectTransform::Of(*layer)->ReferenceRect());
 }
 
 void FirstDayHints::FitNote() {
@@ -333,8 +352,7 @@ void FirstDayHints::SetPiece(Image* piece, Rect r, Rect layerRect) const {
     rt->sizeDelta = Vec2{r.w, r.h};
 }
 
-void FirstDayHints::Place(const HintTarget& t, Rect around) {
-    const Rect screen = RectTransform::Of(*layer)->ReferenceRect();
+void FirstDayHints::Place(const HintTarget& t, Rect around, Rect screen) {
     // The arrow nods toward the control and the glow breathes, in real time: the forge's slow
     // motion and the pause leave them be.
     const float now = static_cast<float>(Time::unscaledTime());

@@ -69,8 +69,9 @@ private:
     // first look, found by the name's address instead of by comparing names, every frame.
     SceneObject* NamedAt(const std::string& lasting) const;
     // The first target of the step a player can see, its object's name and the object.
-    const HintTarget* Visible(std::string& name, const SceneObject*& object) const;
-    void Place(const HintTarget& t, Rect around);
+    // `around` is the object's rectangle and `screen` the layer's, as the search found them.
+    const HintTarget* Visible(std::string& name, const SceneObject*& object, Rect& around, Rect& screen) const;
+    void Place(const HintTarget& t, Rect around, Rect screen);
     void SetPiece(Image* piece, Rect r, Rect layerRect) const;
     float noteHeight_ = 180;
 
@@ -81,4 +82,6 @@ private:
     bool settled_ = false;
     mutable std::map<std::string, Ref<SceneObject>> found_;  // objects by name, looked up once  // the scene's first look at the progress has been taken
     mutable std::vector<std::pair<const std::string*, Ref<SceneObject>>> foundAt_;  // NamedAt's
+    // The covering panels, each looked up the first time it is asked about (as NamedAt would).
+    std::vector<std::pair<bool, Ref<SceneObject>>> panels_;
 };

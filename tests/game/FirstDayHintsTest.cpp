@@ -16,7 +16,9 @@
 #include "engine/core/ContentLibrary.h"
 #include "engine/core/SceneObject.h"
 #include "engine/services/Services.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/TextSize.h"
 #include "game/forging/ForgingV2.h"
 #include "game/hints/FirstDayHints.h"
@@ -136,6 +138,60 @@ void ExpectNoneAfterARestart(const DataFolder& data) {
     again.Frames(10);
     EXPECT_EQ(ShopManager::instance->day, 1);
     EXPECT_EQ(ShownHint(again), "");
+}
+
+// The glow, arrow and note are placed anew each frame: the control moving, the layer moving, the
+// control going and coming back are all followed in the frame they happen.
+TEST(FirstDayHints, ThePiecesFollowTheirControlEveryFrame) {
+    DataFolder data("follow");
+    Game game = FirstDayShop(data);
+    FirstDayHints* hints = game.FindComponent<FirstDayHints>();
+    ASSERT_TRUE(hints && hints->glow && hints->layer);
+    SceneObject* control = game.engine().FindByName(hints->target);
+    ASSERT_NE(control, nullptr) << hints->target;
+    RectTransform* controlRect = RectTransform::Of(*control);
+    RectTransform* layerRect = RectTransform::Of(*hints->layer);
+    const RectTransform* glowRect = RectTransform::Of(hints->glow->gameObject());
+    ASSERT_TRUE(controlRect && layerRect && glowRect);
+    // The control breathes about its centre after the hints have placed the glow, so the two
+    // share a centre rather than a size.
+    auto expectGlowAround = [&](const char* when) {
+        const Vec2 c = controlRect->ReferenceRect().Center(), g = glowRect->ReferenceRect().Center();
+        EXPECT_NEAR(g.x, c.x, 1e-2f) << when;
+        EXPECT_NEAR(g.y, c.y, 1e-2f) << when;
+    };
+    expectGlowAround("at first");
+    const std::string pointedAt = hints->target;
+
+    for (const Vec2 step : {Vec2{37, -21}, Vec2{-90, 45}, Vec2{0, 3}}) {
+        controlRect->anchoredPosition = controlRect->anchoredPosition + step;
+        game.Frame();
+        expectGlowAround("after the control moved");
+    }
+    layerRect->anchoredPosition = layerRect->anchoredPosition + Vec2{11, -7};
+    game.Frame();
+    expectGlowAround("after the layer moved");
+
+    control->SetActive(false);
+    game.Frame();
+    EXPECT_TRUE(ShownHint(game).empty() || hints->target != pointedAt) << "a hidden control is not pointed at";
+    control->SetActive(true);
+    game.Frame();
+    EXPECT_EQ(ShownHint(game), "hints.pick");
+    EXPECT_EQ(hints->target, pointedAt);
+    expectGlowAround("after the control came back");
+
+    // A covering panel shown again takes the hint away in that frame, and gone gives it back.
+    SceneObject* welcome = game.engine().FindByName("Welcome Panel");
+    ASSERT_NE(welcome, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        welcome->SetActive(true);
+        game.Frame();
+        EXPECT_EQ(ShownHint(game), "") << round;
+        welcome->SetActive(false);
+        game.Frame();
+        EXPECT_EQ(ShownHint(game), "hints.pick") << round;
+    }
 }
 
 TEST(FirstDayHints, SkipEndsThemAllInEveryScene) {

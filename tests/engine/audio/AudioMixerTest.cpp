@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "AudioTestKit.h"
 
@@ -78,6 +79,50 @@ TEST(AudioMixer, SourceVolumeChangesReachPlayingVoicesEachFrame) {
     EXPECT_NEAR(kit.null().Gain(s.voices().at(0)), 0.25f, 1e-6f);
     ASSERT_FALSE(kit.audio().played().empty());
     EXPECT_NEAR(kit.audio().played().back().gain, 1.0f, 1e-6f);  // the record keeps the gain it started at
+}
+
+// A playing voice keeps its gain between frames only while nothing it is worked out from changes:
+// each change below must reach the voice in the frame it is made, with exactly the gain a voice
+// started afresh under the same settings gets.
+TEST(AudioMixer, EveryChangeAGainDependsOnReachesThePlayingVoiceThatFrame) {
+    AudioTestKit kit;
+    AudioMixer& first = kit.Mixer();
+    AudioMixer& second = kit.Mixer();
+    ASSERT_TRUE(second.SetFloat("BGM", -12.0f));
+    AudioSource& music = kit.Source("Music", Tone(60), "BGM", /*loop=*/true, /*volume=*/0.8f);
+    music.Play();
+    kit.game.Frame();
+    const AudioBackend::Voice voice = music.voices().at(0);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"source volume", [&] { music.volume = 0.3f; }},
+        {"source group", [&] { music.outputAudioMixerGroup = "SFX"; }},
+        {"group parameter", [&] { ASSERT_TRUE(first.SetFloat("SFX", -9.5f)); }},
+        {"master parameter", [&] { ASSERT_TRUE(first.SetFloat("Volume", -3.0f)); }},
+        {"parameter cleared", [&] { ASSERT_TRUE(first.ClearFloat("SFX")); }},
+        {"groups rewritten", [&] { first.groups = {"BGM"}; }},  // SFX is unknown now: Master alone
+        {"group back", [&] { first.groups = {"BGM", "SFX"}; }},
+        {"nothing", [] {}},
+        {"back to music", [&] { music.outputAudioMixerGroup = "BGM"; }},
+        {"mixer gone", [&] { kit.game.engine().Destroy(first.gameObject()); }},  // the second one's -12 dB
+        {"volume above one", [&] { music.volume = 1.5f; }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        kit.game.Frame();
+        AudioSource& fresh = kit.Source("Fresh", Tone(60), music.outputAudioMixerGroup, true, music.volume);
+        fresh.Play();
+        ASSERT_FALSE(kit.audio().played().empty());
+        const float expected = kit.audio().played().back().gain;
+        EXPECT_EQ(kit.audio().CurrentGain(voice), expected) << step.what;
+        EXPECT_EQ(kit.null().Gain(voice), expected) << step.what;
+        kit.game.engine().Destroy(fresh.gameObject());
+    }
+    EXPECT_NEAR(kit.audio().CurrentGain(voice), AudioMixer::DecibelsToGain(-12.0f), 1e-6f);
 }
 
 TEST(AudioMixer, TheFirstLiveMixerIsTheOneSourcesUse) {
