@@ -1,8 +1,9 @@
 #include "engine/audio/AudioSystem.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
@@ -43,15 +44,25 @@ float AudioSystem::GainFor(const AudioSource& source, float volumeScale, const A
     return std::isfinite(gain) ? gain : 0.0f;
 }
 
+namespace {
+// The volume's bits, so a NaN compares equal to itself and -0 apart from 0. (memcpy rather than
+// std::bit_cast: the browser compiler's library has no bit_cast.)
+uint32_t BitsOf(float v) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+}  // namespace
+
 void AudioSystem::Live::Remember(const AudioSource& s, const AudioMixer* m) {
-    sourceVolumeBits = std::bit_cast<uint32_t>(s.volume);
+    sourceVolumeBits = BitsOf(s.volume);
     group = s.outputAudioMixerGroup;
     mixer = m;
     mixerVersion = m ? m->GainsVersion() : 0;
 }
 
 bool AudioSystem::Live::Unchanged(const AudioSource& s, const AudioMixer* m, uint64_t version) const {
-    return m == mixer && version == mixerVersion && std::bit_cast<uint32_t>(s.volume) == sourceVolumeBits &&
+    return m == mixer && version == mixerVersion && BitsOf(s.volume) == sourceVolumeBits &&
            s.outputAudioMixerGroup == group;
 }
 
