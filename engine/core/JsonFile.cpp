@@ -62,16 +62,23 @@ private:
 };
 }  // namespace
 
+namespace {
+// Everything an open file gives; false when it stopped on an error rather than at the end.
+bool ReadAll(std::FILE* in, std::string& text) {
+    char chunk[16384];
+    size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, n);
+    return std::ferror(in) == 0;
+}
+}  // namespace
+
 std::string ReadTextFile(const std::filesystem::path& file, std::string& out) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return file.string() + ": no such file";
     std::FILE* in = std::fopen(file.c_str(), "rb");
     if (!in) return file.string() + ": cannot be opened";
     std::string text;
-    char chunk[16384];
-    size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, n);
-    const bool bad = std::ferror(in) != 0;
+    const bool bad = !ReadAll(in, text);
     std::fclose(in);
     if (bad) return file.string() + ": cannot be read";
     out = std::move(text);
@@ -82,9 +89,7 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
     std::FILE* in = std::fopen(file.c_str(), "rb");
     if (!in) return std::nullopt;
     std::string text;
-    char chunk[16384];
-    size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, n);
+    ReadAll(in, text);  // as far as it can be read
     std::fclose(in);
     return text;
 }
