@@ -24,6 +24,30 @@ void ContentLibrary::RegisterKind(std::string kind, std::string folder, std::vec
     k.loader = std::move(loader);
 }
 
+void ContentLibrary::RegisterJsonRecords(std::string kind, std::string folder, JsonRecords records) {
+    RegisterKind(kind, std::move(folder), {".json"},
+                 [kind, records](const std::filesystem::path& file, const std::string& name,
+                                 std::string& error) -> std::shared_ptr<const void> {
+                     json doc;
+                     error = ReadJsonFile(file, doc);
+                     if (!error.empty()) return nullptr;
+                     std::shared_ptr<void> record = records.make();
+                     FieldContext ctx;
+                     ctx.file = file.string();
+                     ctx.object = kind + ":" + name;
+                     error = records.info->ReadFields(record.get(), doc, ctx);
+                     if (!error.empty()) return nullptr;
+                     if (records.validate) {
+                         std::string why = records.validate(record.get());
+                         if (!why.empty()) {
+                             error = ctx.Error(why);
+                             return nullptr;
+                         }
+                     }
+                     return record;
+                 });
+}
+
 std::filesystem::path ContentLibrary::FileOf(const Kind& k, const std::string& name) const {
     std::error_code ec;
     for (const auto& ext : k.extensions) {
