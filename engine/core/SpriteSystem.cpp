@@ -4,6 +4,7 @@
 
 #include "engine/core/Camera.h"
 #include "engine/core/Input.h"
+#include "engine/core/PointerSort.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/SpriteRenderer.h"
 
@@ -22,7 +23,7 @@ std::vector<SpriteRenderer*> SpriteSystem::InDrawOrder() {
     for (auto& r : renderers_)
         if (SpriteRenderer* s = r.get(); s->isActiveAndEnabled() && !s->gameObject().destroyRequested())
             out.push_back(s);
-    std::stable_sort(out.begin(), out.end(), [](SpriteRenderer* a, SpriteRenderer* b) {
+    StableSortBy(out, [](SpriteRenderer* a, SpriteRenderer* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->transform().position().z > b->transform().position().z;
     });

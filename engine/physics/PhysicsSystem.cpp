@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/PointerSort.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider2D.h"
 
@@ -147,7 +148,7 @@ void PhysicsSystem::SortTopmostFirst(std::vector<Collider2D*>& hits) {
                 if (const json j = f->write(r); j.is_number_integer()) v = j.get<int>();
         layer[c] = v;
     }
-    std::stable_sort(hits.begin(), hits.end(), [&](Collider2D* a, Collider2D* b) {
+    StableSortBy(hits, [&](Collider2D* a, Collider2D* b) {
         if (layer[a] != layer[b]) return layer[a] > layer[b];
         const float za = a->transform().position().z, zb = b->transform().position().z;
         if (za != zb) return za < zb;
