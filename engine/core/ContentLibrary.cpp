@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/PointerSort.h"
 
 ContentLibrary& ContentLibrary::Instance() {
     if (Engine* e = Engine::TryCurrent()) return e->content();
@@ -123,7 +124,7 @@ std::vector<std::string> ContentLibrary::Names(const std::string& kind) const {
         if (!SafeName(rel)) continue;
         if (std::find(out.begin(), out.end(), rel) == out.end()) out.push_back(rel);
     }
-    std::sort(out.begin(), out.end());
+    SortValues(out);
     return out;
 }
 
@@ -136,7 +137,7 @@ std::vector<std::string> ContentLibrary::LoadEverything() {
     std::vector<std::string> errors;
     std::vector<std::string> kinds;
     for (const auto& [kind, k] : kinds_) kinds.push_back(kind);
-    std::sort(kinds.begin(), kinds.end());
+    SortValues(kinds);
     for (const auto& kind : kinds) {
         for (const auto& name : Names(kind)) {
             std::string error;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/PointerSort.h"
@@ -68,5 +70,42 @@ TEST(PointerSort, SortByGivesTheStableOrderOfItsComparison) {
             EXPECT_LT(list[i - 1]->tag, list[i]->tag);
         }
     }
+}
+TEST(PointerSort, ValuesSortedThroughTheirPlacesKeepEqualOnesInOrder) {
+    // Texts, so that values are really moved, not copied as bytes; the number decides the order.
+    struct Named {
+        int key;
+        std::string text;
+    };
+    struct Case {
+        std::vector<Named> items;
+        std::string expected;
+    };
+    const std::string longText(40, 'x');  // beyond the short-text buffer
+    const std::vector<Case> cases = {
+        {{}, ""},
+        {{{1, "a"}}, "a"},
+        {{{2, "a"}, {1, "b"}}, "ba"},
+        {{{2, "a"}, {1, "b"}, {2, "c"}, {0, "d"}, {1, "e"}}, "dbeac"},
+        {{{1, "a" + longText}, {0, "b" + longText}, {1, "c" + longText}}, "bac"},
+    };
+    for (const Case& c : cases) {
+        std::vector<Named> items = c.items;
+        SortThroughPointers(items, [](const Named& a, const Named& b) { return a.key < b.key; });
+        std::string firsts;
+        for (const Named& n : items) firsts += n.text.front();
+        EXPECT_EQ(firsts, c.expected);
+        ASSERT_EQ(items.size(), c.items.size());
+        for (const Named& n : items) EXPECT_EQ(n.text.size(), n.text.size() > 1 ? 1 + longText.size() : 1u);
+    }
+    // The plain-value forms order by the values themselves, as std::sort does.
+    std::vector<std::string> names = {"pear", "apple", "fig", "apple"};
+    std::vector<std::string> expected = names;
+    std::sort(expected.begin(), expected.end());
+    SortThroughPointers(names, std::less<>());
+    EXPECT_EQ(names, expected);
+    std::vector<std::pair<size_t, size_t>> pairs = {{2, 1}, {1, 5}, {2, 0}, {1, 5}};
+    SortValues(pairs);
+    EXPECT_EQ(pairs, (std::vector<std::pair<size_t, size_t>>{{1, 5}, {1, 5}, {2, 0}, {2, 1}}));
 }
 }  // namespace
