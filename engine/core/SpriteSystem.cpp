@@ -40,6 +40,7 @@ std::optional<Rect> SpriteSystem::ScreenRectOf(const SceneObject& o) {
     return Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
 }
 
+#ifndef __EMSCRIPTEN__  // the dumps are the desktop program's (--dump-ui, the bot)
 void SpriteSystem::DumpWorld(nlohmann::json& out) {
     Engine* engine = Engine::TryCurrent();
     for (SpriteRenderer* r : InDrawOrder()) {
@@ -70,3 +71,4 @@ void SpriteSystem::DumpWorld(nlohmann::json& out) {
                        {"takesTouches", touches}});
     }
 }
+#endif

@@ -23,6 +23,7 @@ using PointerDispatch::Send;
 using PointerDispatch::TakesHits;
 using PointerDispatch::Visible;
 
+#ifndef __EMSCRIPTEN__  // what the dumps show of an element
 std::string PathOf(const SceneObject& o) {
     std::string p = o.name;
     for (const Transform* t = o.transform().parent(); t; t = t->parent()) p = t->gameObject().name + "/" + p;
@@ -43,6 +44,7 @@ std::string VisibleText(const TextLabel& l) {
     for (int i = 0; i < l.maxVisibleCharacters; ++i) s += lay.characters[static_cast<size_t>(i)];
     return s;
 }
+#endif
 
 // Whether a player reads exactly `text` on the label now (VisibleText == text, without making
 // the text of every label on screen to find one).
@@ -288,6 +290,7 @@ SceneObject* UiSystem::FindShowingText(const std::string& text) {
     return nullptr;
 }
 
+#ifndef __EMSCRIPTEN__  // the dumps are the desktop program's (--dump-ui, the bot)
 void UiSystem::DumpUi(nlohmann::json& out) {
     for (Canvas* c : CanvasesShown()) {
         ForEachElement(*c, [&](SceneObject& o) {
@@ -312,3 +315,4 @@ void UiSystem::DumpUi(nlohmann::json& out) {
         });
     }
 }
+#endif
