@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/FilePath.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/PointerSort.h"
 
@@ -12,7 +14,7 @@ ContentLibrary& ContentLibrary::Instance() {
     return detached;
 }
 
-void ContentLibrary::SetRoot(std::filesystem::path assetRoot) {
+void ContentLibrary::SetRoot(std::string assetRoot) {
     if (assetRoot != root_) Clear();
     root_ = std::move(assetRoot);
 }
@@ -27,14 +29,14 @@ void ContentLibrary::RegisterKind(std::string kind, std::string folder, std::vec
 
 void ContentLibrary::RegisterJsonRecords(std::string kind, std::string folder, JsonRecords records) {
     RegisterKind(kind, std::move(folder), {".json"},
-                 [kind, records](const std::filesystem::path& file, const std::string& name,
+                 [kind, records](const std::string& file, const std::string& name,
                                  std::string& error) -> std::shared_ptr<const void> {
                      json doc;
                      error = ReadJsonFile(file, doc);
                      if (!error.empty()) return nullptr;
                      std::shared_ptr<void> record = records.make();
                      FieldContext ctx;
-                     ctx.file = file.string();
+                     ctx.file = file;
                      ctx.object = kind + ":" + name;
                      error = records.info->ReadFields(record.get(), doc, ctx);
                      if (!error.empty()) return nullptr;
@@ -49,11 +51,10 @@ void ContentLibrary::RegisterJsonRecords(std::string kind, std::string folder, J
                  });
 }
 
-std::filesystem::path ContentLibrary::FileOf(const Kind& k, const std::string& name) const {
-    std::error_code ec;
+std::string ContentLibrary::FileOf(const Kind& k, const std::string& name) const {
     for (const auto& ext : k.extensions) {
-        auto p = root_ / k.folder / (name + ext);
-        if (std::filesystem::is_regular_file(p, ec)) return p;
+        auto p = JoinPath(root_, k.folder, name + ext);
+        if (IsRegularFile(p)) return p;
     }
     return {};
 }
@@ -62,9 +63,7 @@ namespace {
 // Record names are paths inside their folder: no way out of it.
 bool SafeName(const std::string& name) {
     if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos) return false;
-    std::filesystem::path p(name);
-    for (const auto& part : p)
-        if (part == ".." || part == ".") return false;
+    if (HasPathPart(name, "..") || HasPathPart(name, ".")) return false;
     return name.find('\0') == std::string::npos;
 }
 }  // namespace
@@ -83,7 +82,7 @@ std::shared_ptr<const void> ContentLibrary::Find(const std::string& kind, const 
     }
     const auto file = FileOf(k, name);
     if (file.empty()) {
-        error = "no " + kind + " named '" + name + "' (looked in " + (root_ / k.folder).string() + ")";
+        error = "no " + kind + " named '" + name + "' (looked in " + JoinPath(root_, k.folder) + ")";
         return nullptr;
     }
     const std::string key = kind + ":" + name;
@@ -95,7 +94,7 @@ std::shared_ptr<const void> ContentLibrary::Find(const std::string& kind, const 
     auto record = k.loader(file, name, error);
     loading_.pop_back();
     if (!record) {
-        if (error.empty()) error = file.string() + ": could not be loaded";
+        if (error.empty()) error = file + ": could not be loaded";
         return nullptr;
     }
     error.clear();
@@ -109,18 +108,15 @@ std::vector<std::string> ContentLibrary::Names(const std::string& kind) const {
     auto kit = kinds_.find(kind);
     if (kit == kinds_.end()) return out;
     const Kind& k = kit->second;
-    const auto dir = root_ / k.folder;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) return out;
-    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        // A link could lead out of the folder; the shipped content has none.
-        if (it->is_symlink(ec) || !it->is_regular_file(ec)) continue;
-        const auto ext = it->path().extension().string();
+    const auto dir = JoinPath(root_, k.folder);
+    if (!IsDirectory(dir)) return out;
+    // A link could lead out of the folder, so the walk neither follows nor lists links; the
+    // shipped content has none. Names are read off the walk's relative paths: resolving each on
+    // the file system costs a look-up per part, which is slow in a browser's file system.
+    for (const auto& file : FilesUnder(dir)) {
+        const std::string_view ext = FileExtension(file);
         if (std::find(k.extensions.begin(), k.extensions.end(), ext) == k.extensions.end()) continue;
-        // The walk yields dir/part/...: the name is read off the path itself. Resolving it on the
-        // file system costs a look-up per part, which is slow in a browser's file system.
-        auto rel = it->path().lexically_relative(dir).replace_extension("").generic_string();
+        auto rel = file.substr(0, file.size() - ext.size());
         if (!SafeName(rel)) continue;
         if (std::find(out.begin(), out.end(), rel) == out.end()) out.push_back(rel);
     }
