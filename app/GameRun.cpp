@@ -142,8 +142,12 @@ bool GameRun::Start() {
     }
 #endif
 
-    // Every record is read before the first scene, so a broken file stops the start.
+    // Every record is read before the first scene, so a broken file stops the start. A page's
+    // records are those its build has read so (tools/build-web stops on a broken one): the browser
+    // reads each when it is first used, and shows its first frame the sooner for it.
+#ifndef __EMSCRIPTEN__
     for (const auto& e : ContentLibrary::Instance().LoadEverything()) return Fail(e, ExitCode::AssetError);
+#endif
 #ifdef SMITHY_DESKTOP_TOOLS
     if (!o_.renderSound.empty()) {
         status_ = RenderSoundAndExit(o_, out_, err_);
