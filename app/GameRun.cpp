@@ -120,6 +120,7 @@ bool GameRun::Start() {
     boot.sound = o_.headless ? AudioBackend::Kind::Null : AudioBackend::Kind::Device;
     boot.registerClasses = RegisterGameClasses;
     Booted booted = Boot(boot);
+    platform_.Milestone("classes registered");
     engine_ = std::move(booted.engine);
     if (ownedDataDir_.owns()) DataFolder::SetScratch(true);
     if (!booted.error.empty()) return Fail(booted.error, ExitCode::AssetError);
@@ -172,10 +173,15 @@ bool GameRun::Start() {
     }
     if (auto why = platform_.Open(popts); !why.empty()) return Fail(why, ExitCode::AssetError);
     opened_ = true;
+    platform_.Milestone("window opened");
 
     const std::string first = o_.scene.empty() ? engine_->sceneList().entries().front().names.front() : o_.scene;
     if (auto why = engine_->LoadSceneNow(first); !why.empty()) {
         platform_.Close();
+        opened_ = false;
+        return Fail(why, ExitCode::AssetError);
+    }
+    if (auto why = platform_.FinishOpening(); !why.empty()) {
         opened_ = false;
         return Fail(why, ExitCode::AssetError);
     }

@@ -77,7 +77,10 @@ async function firstFrames(out, runs) {
   console.log("median run: " + Object.entries(marks).sort((a, b) => a[1] - b[1]).map(([k, v]) => `${k} ${v.toFixed(0)}`).join(", "));
   // Where the median run's time went, step by step on the main thread's way to the first frame.
   const steps = [["compiled", "download and compile of the code (streamed)"], ["main", "the code's start and its file system"],
-                 ["data folder loaded", "the stored data folder"], ["first scene loaded", "the game's start-up: content, JSON, the first scene"],
+                 ["data folder loaded", "the stored data folder (its database opened while the code came)"],
+                 ["classes registered", "the engine and the game's classes registered"],
+                 ["window opened", "the drawing context taken over, its shaders handed to the browser"],
+                 ["first scene loaded", "the first scene: its file and the records it names (their JSON)"],
                  ["first frame", "the first frame"]];
   let at = 0;
   const spent = [];
