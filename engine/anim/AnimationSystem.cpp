@@ -32,7 +32,7 @@ void AnimationSystem::RunStep() {
         const std::vector<Ref<Animator>>& list = stepListKept_ ? stepList_ : animators_;
         if (i >= list.size()) break;
         Animator* a = list[i].get();
-        if (!a || !a->isActiveAndEnabled()) continue;
+        if (!a || a->Waiting() || !a->isActiveAndEnabled()) continue;
         a->Advance(a->unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
     }
     stepping_ = false;

@@ -47,6 +47,17 @@ public:
 
     // The AnimationSystem's step: transitions, then time, keyed values and events.
     void Advance(double seconds);
+    // Whether Advance would change nothing now (most animators wait at the end of a clip that
+    // does not loop, in a state no transition can leave until something it reads changes).
+    bool Waiting() const {
+        if (!controller || state_ < 0) return true;
+        if (!parametersReady_ || fresh_ || !finished_ || !noTransition_.known) return false;
+        if (noTransition_.controller != controller.get() || noTransition_.state != state_ ||
+            noTransition_.completedOnce != completedOnce_)
+            return false;
+        const AnimationClip& clip = controller->states[static_cast<size_t>(state_)].clip;
+        return !(clip.loop && clip.length > 0);
+    }
 
     void OnCreate() override;
     void OnEnable() override;

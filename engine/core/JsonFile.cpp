@@ -8,6 +8,7 @@
 
 #include "engine/core/FilePath.h"
 #include "engine/core/Files.h"
+#include "engine/core/JsonQuickRead.h"
 #include "engine/core/Time.h"
 
 namespace {
@@ -112,6 +113,10 @@ WriteResult AppendToFile(const std::string& file, const std::string& contents) {
 }
 
 std::string ParseJson(const std::string& text, const std::string& name, nlohmann::json& out) {
+    // Most of the game's files are plain JSON the quick reader takes (it takes no text nested
+    // deeper than the limit below); it leaves the rest, and every error worded as before, to
+    // nlohmann's.
+    if (QuickParseJson(text, out)) return {};
     if (TooDeep(text)) return name + ": nested deeper than " + std::to_string(kMaxDepth) + " levels";
     nlohmann::json doc;
     DomReader reader(doc);

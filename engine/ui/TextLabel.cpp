@@ -1,6 +1,7 @@
 #include "engine/ui/TextLabel.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextSize.h"
 
@@ -81,15 +82,29 @@ const TextLayout& TextLabel::LayoutIn(Vec2 box) const {
     return layout_;
 }
 
-int TextLabel::characterCount() const { return layout().characterCount; }
+const TextCharacters& TextLabel::characters() const {
+    // Headless runs draw nothing: a typewriter's count or a search for a text must not lay out
+    // (and load the fonts for) every label it looks at.
+    if (charactersValid_ && charactersText_ == text) return characters_;
+    // The fonts are still read when a text is first looked at, as a layout reads them (a missing
+    // font is reported at the same moment).
+    Font::Get(false);
+    Font::Get(true);
+    characters_ = CharactersOf(text);
+    charactersText_ = text;
+    charactersValid_ = true;
+    return characters_;
+}
+
+int TextLabel::characterCount() const { return characters().characterCount; }
 
 std::string TextLabel::CharacterAt(int i) const {
-    const auto& l = layout();
+    const auto& l = characters();
     if (i < 0 || i >= static_cast<int>(l.characters.size())) return {};
     return l.characters[static_cast<size_t>(i)];
 }
 
-std::string TextLabel::plainText() const { return layout().plain; }
+std::string TextLabel::plainText() const { return characters().plain; }
 
 void TextLabel::Bind(ClassBinder<TextLabel>& b) {
     b.Inherit<Graphic>();

@@ -44,6 +44,8 @@ public:
     std::string CharacterAt(int i) const;
     // The text without tags, as a player reads it.
     std::string plainText() const;
+    // The characters of the current text (made again only when the text changed; no layout).
+    const TextCharacters& characters() const;
     // The layout for the current rectangle (made again only when something changed).
     const TextLayout& layout() const;
     // The same for a box already known to be its RectTransform's size() (a drawer has it at hand).
@@ -73,4 +75,7 @@ private:
     mutable TextLayout layout_;
     mutable LayoutKey key_;
     mutable unsigned long long layoutSerial_ = 0;
+    mutable TextCharacters characters_;
+    mutable std::string charactersText_;
+    mutable bool charactersValid_ = false;
 };

@@ -286,15 +286,30 @@ Attempt LayOutAt(const std::vector<StyledChar>& chars, const TextStyle& style, V
 }
 }  // namespace
 
-TextLayout LayOutText(const std::string& text, const TextStyle& style, Vec2 size) {
-    TextLayout out;
-    const auto chars = ParseRich(DecodeUtf8(text), style);
+namespace {
+// Which characters a text has depends on the text alone (a tag is known or not by its own
+// words); the style only colours and sizes them.
+template <class Out>
+void CharactersInto(const std::vector<StyledChar>& chars, Out& out) {
     out.characterCount = static_cast<int>(chars.size());
     out.characters.reserve(chars.size());
     for (const auto& c : chars) {
         out.characters.push_back(EncodeUtf8(c.cp));
         out.plain += out.characters.back();
     }
+}
+}  // namespace
+
+TextCharacters CharactersOf(const std::string& text) {
+    TextCharacters out;
+    CharactersInto(ParseRich(DecodeUtf8(text), TextStyle{}), out);
+    return out;
+}
+
+TextLayout LayOutText(const std::string& text, const TextStyle& style, Vec2 size) {
+    TextLayout out;
+    const auto chars = ParseRich(DecodeUtf8(text), style);
+    CharactersInto(chars, out);
     float fontSize = std::max(1.0f, style.fontSize);
     Attempt a;
     if (style.autoSize) {

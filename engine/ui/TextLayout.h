@@ -28,6 +28,14 @@ struct TextLayout {
     bool fits = true;
 };
 
+// A text's characters as a player reads them (tags left out), without placing any glyph: what a
+// typewriter counts and what a search for a shown text compares, for labels never drawn.
+struct TextCharacters {
+    int characterCount = 0;
+    std::string plain;                    // the text without tags, UTF-8
+    std::vector<std::string> characters;  // each character, UTF-8
+};
+
 struct TextStyle {
     float fontSize = 36;
     TextAlignment alignment = TextAlignment::MiddleCenter;
@@ -40,6 +48,9 @@ struct TextStyle {
 
 // Lays `text` (with tags) out in a box of `size` reference units.
 TextLayout LayOutText(const std::string& text, const TextStyle& style, Vec2 size);
+
+// The characters LayOutText lays out for `text` (its `characterCount`, `plain`, `characters`).
+TextCharacters CharactersOf(const std::string& text);
 
 // Decodes UTF-8 (bad bytes become U+FFFD) and encodes one code point.
 std::u32string DecodeUtf8(const std::string& s);

@@ -36,7 +36,7 @@ const TextLabel* ShownLabel(SceneObject& o) {
 }
 
 std::string VisibleText(const TextLabel& l) {
-    const auto& lay = l.layout();
+    const auto& lay = l.characters();
     if (l.maxVisibleCharacters < 0 || l.maxVisibleCharacters >= lay.characterCount) return lay.plain;
     std::string s;
     for (int i = 0; i < l.maxVisibleCharacters; ++i) s += lay.characters[static_cast<size_t>(i)];
@@ -46,7 +46,7 @@ std::string VisibleText(const TextLabel& l) {
 // Whether a player reads exactly `text` on the label now (VisibleText == text, without making
 // the text of every label on screen to find one).
 bool ShowsExactly(const TextLabel& l, const std::string& text) {
-    const auto& lay = l.layout();
+    const auto& lay = l.characters();
     if (l.maxVisibleCharacters < 0 || l.maxVisibleCharacters >= lay.characterCount) return lay.plain == text;
     size_t at = 0;
     for (int i = 0; i < l.maxVisibleCharacters; ++i) {

@@ -53,6 +53,41 @@ TEST_F(TextLabelTest, TagsAreNotCharacters) {
     }
 }
 
+// What is counted and searched without a layout is what the layout has, whatever the style.
+TEST_F(TextLabelTest, CharactersWithoutALayoutAreTheLayoutsOwn) {
+    const char* texts[] = {"Hello", "<b>Bold</b> move", "<color=#FF0000>red</color>\nline", "<size=20>a</size><i>b</i>",
+                           "<size=0>x</size>", "<size=abc>x", "<color=nope>x</color>", "a\r\nb", "Größe \xFF end",
+                           "<unknown>x", "<b><b>x</b>", "a long line of words that wraps inside a narrow box", ""};
+    const struct {
+        bool bold, autoSize, wrap;
+        float size;
+        Vec2 box;
+    } styles[] = {{false, false, true, 36, {600, 200}}, {true, true, true, 72, {80, 40}}, {false, false, false, 12, {10, 10}}};
+    for (const auto& st : styles)
+        for (const char* t : texts) {
+            TextLabel& l = MakeLabel(t, st.box);
+            l.bold = st.bold;
+            l.autoSize = st.autoSize;
+            l.wrap = st.wrap;
+            l.fontSize = st.size;
+            const TextCharacters quick = l.characters();  // asked first: nothing laid out yet
+            const TextLayout& laid = l.layout();
+            EXPECT_EQ(quick.characterCount, laid.characterCount) << t;
+            EXPECT_EQ(quick.plain, laid.plain) << t;
+            EXPECT_EQ(quick.characters, laid.characters) << t;
+            EXPECT_EQ(l.characterCount(), laid.characterCount) << t;
+            EXPECT_EQ(l.plainText(), laid.plain) << t;
+        }
+    // A new text is read again, by SetText or by a plain write.
+    TextLabel& l = MakeLabel("<b>one</b>");
+    EXPECT_EQ(l.plainText(), "one");
+    l.SetText("two <i>2</i>");
+    EXPECT_EQ(l.plainText(), "two 2");
+    l.text = "3";
+    EXPECT_EQ(l.characterCount(), 1);
+    EXPECT_EQ(l.CharacterAt(0), "3");
+}
+
 TEST_F(TextLabelTest, RichTextStylesRuns) {
     TextLabel& l = MakeLabel("a<b>b</b><color=#FF0000>c</color><i>d</i>");
     const auto& g = l.layout().glyphs;
