@@ -3,11 +3,11 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <cstdio>
 
 #include "app/ScriptPlayer.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FilePath.h"
 #include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -42,7 +42,7 @@ void DevCommands::Run(const std::string& line) {
             Log::Warning("dev: " + verb + " needs a plain file name, not \"" + name + "\"");
             return;
         }
-        const std::filesystem::path file = std::filesystem::path(DataFolder::path()) / name;
+        const std::string file = JoinPath(DataFolder::path(), name);
         if (verb == "data-write") {
             const std::string why = WriteFileAtomically(file, text);
             Log::Info(why.empty() ? "dev: data " + name + " written" : "dev: " + why);

@@ -1,7 +1,6 @@
 #include "app/Game.h"
 
 #include <cmath>
-#include <filesystem>
 
 #include "app/Runner.h"
 #include "app/StateDump.h"

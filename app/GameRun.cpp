@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 
 // The bot, input scripts, the sound commands and the dumps are the desktop program's; a page
 // passes only a scene, a seed and --dev, so the browser build leaves them out (its download is
@@ -26,6 +25,7 @@ class BotRun {};  // never made: only the holder's destructor needs a whole type
 #include "engine/boot/Boot.h"
 #include "engine/core/ContentLibrary.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FilePath.h"
 #include "engine/core/JsonFile.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Time.h"
@@ -124,7 +124,7 @@ bool GameRun::Start() {
     if (ownedDataDir_.owns()) DataFolder::SetScratch(true);
     if (!booted.error.empty()) return Fail(booted.error, ExitCode::AssetError);
     if (engine_->sceneList().entries().empty())
-        return Fail((std::filesystem::path(assets) / "scenes" / "scenes.json").string() + ": no scene list",
+        return Fail(JoinPath(assets, "scenes", "scenes.json") + ": no scene list",
                     ExitCode::AssetError);
     if (o_.listScenes) {
         for (const auto& e : engine_->sceneList().entries()) {

@@ -1,10 +1,11 @@
 #include "app/Runner.h"
 
-#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "app/GameRun.h"
+#include "engine/core/FilePath.h"
+#include "engine/core/Files.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 
 #ifndef SMITHY_ASSET_DIR
@@ -16,13 +17,12 @@ std::string DefaultAssetRoot(Platform& platform) {
     if (!self.empty()) {
         // A folder beside the program (a copied build), then where an install puts them (from
         // the program's folder, so an installed tree may be moved), then the build's own.
-        std::vector<std::filesystem::path> places = {std::filesystem::path(self) / "assets"};
+        std::vector<std::string> places = {JoinPath(self, "assets")};
 #ifdef SMITHY_INSTALLED_ASSETS
-        places.push_back((std::filesystem::path(self) / SMITHY_INSTALLED_ASSETS).lexically_normal());
+        places.push_back(LexicallyNormal(JoinPath(self, SMITHY_INSTALLED_ASSETS)));
 #endif
         for (const auto& place : places) {
-            std::error_code ec;
-            if (std::filesystem::exists(place / "scenes" / "scenes.json", ec)) return place.string();
+            if (PathExists(JoinPath(place, "scenes", "scenes.json"))) return place;
         }
     }
     return SMITHY_ASSET_DIR;

@@ -1,9 +1,10 @@
 #pragma once
 // A folder made for one run (the headless data folder), removed with everything in it when the
 // run ends, so test runs leave nothing behind in the system's temporary folder.
-#include <filesystem>
 #include <string>
 #include <utility>
+
+#include "engine/core/Files.h"
 
 class TempFolder {
 public:
@@ -25,8 +26,7 @@ public:
 private:
     void Remove() {
         if (path_.empty()) return;
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
+        RemoveTree(path_);
         path_.clear();
     }
     std::string path_;

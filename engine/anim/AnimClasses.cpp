@@ -10,7 +10,7 @@ void RegisterAnimClasses() {
     auto& lib = ContentLibrary::Instance();
     if (lib.HasKind(AnimatorController::kContentKind)) return;
     lib.RegisterKind(AnimatorController::kContentKind, "animations", {".json"},
-                     [](const std::filesystem::path& file, const std::string& name, std::string& error) {
+                     [](const std::string& file, const std::string& name, std::string& error) {
                          auto c = std::make_shared<AnimatorController>();
                          c->name = name;
                          error = AnimatorController::ReadFile(file, *c);

@@ -150,8 +150,8 @@ std::string AnimatorController::Read(const nlohmann::json& j, const std::string&
     return {};
 }
 
-std::string AnimatorController::ReadFile(const std::filesystem::path& file, AnimatorController& out) {
+std::string AnimatorController::ReadFile(const std::string& file, AnimatorController& out) {
     nlohmann::json doc;
     if (auto e = ReadJsonFile(file, doc); !e.empty()) return e;
-    return Read(doc, file.string(), out);
+    return Read(doc, file, out);
 }

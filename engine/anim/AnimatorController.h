@@ -15,7 +15,6 @@
 // Transitions are tried in file order; "from": "any" leaves any state but the target itself.
 // Events name operations by class and method; whether those exist is checked when an animator
 // using the controller is put in a scene (the classes may belong to the game).
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -62,5 +61,5 @@ struct AnimatorController {
     // Reads a controller from JSON text already parsed; "" when fine, else the error naming
     // `file` and the place in it.
     static std::string Read(const nlohmann::json& j, const std::string& file, AnimatorController& out);
-    static std::string ReadFile(const std::filesystem::path& file, AnimatorController& out);
+    static std::string ReadFile(const std::string& file, AnimatorController& out);
 };

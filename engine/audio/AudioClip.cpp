@@ -7,14 +7,14 @@
 #include "engine/core/ContentLibrary.h"
 #include "engine/core/JsonFile.h"
 
-std::shared_ptr<AudioClip> AudioClip::LoadRecipeFile(const std::filesystem::path& file, const std::string& name,
+std::shared_ptr<AudioClip> AudioClip::LoadRecipeFile(const std::string& file, const std::string& name,
                                                      std::string& error) {
     nlohmann::json doc;
     error = ReadJsonFile(file, doc);
     if (!error.empty()) return nullptr;
     AudioRecipe recipe;
     if (auto why = AudioRecipe::Parse(doc, recipe); !why.empty()) {
-        error = file.string() + ": " + why;
+        error = file + ": " + why;
         return nullptr;
     }
     return FromRecipe(std::move(recipe), name);
@@ -96,6 +96,6 @@ void RegisterAudioContent() {
     if (lib.HasKind(AudioClip::kContentKind)) return;
     lib.RegisterKind(
         AudioClip::kContentKind, "audio", {".json"},
-        [](const std::filesystem::path& file, const std::string& name,
+        [](const std::string& file, const std::string& name,
            std::string& error) -> std::shared_ptr<const void> { return AudioClip::LoadRecipeFile(file, name, error); });
 }

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -22,7 +21,7 @@ public:
     static constexpr const char* kContentKind = "clip";
 
     // From a recipe file; null and a message naming the file and field when it is damaged.
-    static std::shared_ptr<AudioClip> LoadRecipeFile(const std::filesystem::path& file, const std::string& name,
+    static std::shared_ptr<AudioClip> LoadRecipeFile(const std::string& file, const std::string& name,
                                                      std::string& error);
     static std::shared_ptr<AudioClip> FromRecipe(AudioRecipe recipe, std::string name);
     // Samples made in code (tests, tools): mono, -1..1.

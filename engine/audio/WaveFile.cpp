@@ -22,7 +22,7 @@ uint16_t Get16(const std::vector<char>& b, size_t at) {
 }
 }  // namespace
 
-std::string WaveFile::Write(const std::filesystem::path& file, const std::vector<int16_t>& samples, int sampleRate) {
+std::string WaveFile::Write(const std::string& file, const std::vector<int16_t>& samples, int sampleRate) {
     const uint32_t bytes = static_cast<uint32_t>(samples.size() * 2);
     std::string h = "RIFF";
     Put32(h, 36 + bytes);
@@ -40,15 +40,15 @@ std::string WaveFile::Write(const std::filesystem::path& file, const std::vector
         h += static_cast<char>(v & 0xFF);
         h += static_cast<char>((static_cast<uint16_t>(v) >> 8) & 0xFF);
     }
-    return WriteWholeFile(file, h) == WriteResult::Written ? "" : "cannot write " + file.string();
+    return WriteWholeFile(file, h) == WriteResult::Written ? "" : "cannot write " + file;
 }
 
-std::string WaveFile::Read(const std::filesystem::path& file, WaveData& out) {
+std::string WaveFile::Read(const std::string& file, WaveData& out) {
     const std::optional<std::string> bytes = ReadWholeFile(file);
-    if (!bytes) return "cannot read " + file.string();
+    if (!bytes) return "cannot read " + file;
     const std::vector<char> b(bytes->begin(), bytes->end());
     if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
-        return file.string() + ": not a WAV file";
+        return file + ": not a WAV file";
     int format = 0, bits = 0;
     size_t at = 12;
     while (at + 8 <= b.size()) {
@@ -63,7 +63,7 @@ std::string WaveFile::Read(const std::filesystem::path& file, WaveData& out) {
             bits = Get16(b, body + 14);
             if (format == 0xFFFE && end >= body + 26) format = Get16(b, body + 24);  // extensible: the sub-format's tag
         } else if (std::memcmp(b.data() + at, "data", 4) == 0) {
-            if (out.channels <= 0) return file.string() + ": data before the format";
+            if (out.channels <= 0) return file + ": data before the format";
             const size_t stop = size == 0 || size == 0xFFFFFFFFu ? b.size() : end;
             out.samples.clear();
             if (format == 1 && bits == 16)
@@ -79,12 +79,12 @@ std::string WaveFile::Read(const std::filesystem::path& file, WaveData& out) {
                     out.samples.push_back(v);
                 }
             else
-                return file.string() + ": sample format " + std::to_string(format) + " with " + std::to_string(bits) +
+                return file + ": sample format " + std::to_string(format) + " with " + std::to_string(bits) +
                        " bits is not read";
             return "";
         }
         at = body + size + (size & 1);
         if (size == 0 || size == 0xFFFFFFFFu) break;
     }
-    return file.string() + ": no samples";
+    return file + ": no samples";
 }

@@ -2,7 +2,6 @@
 // 16-bit mono PCM WAV files: what `smithy --render-sound` writes, and what tests read back
 // (also the output of openal-soft's wave writer, which may be stereo or float).
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,7 +14,7 @@ struct WaveData {
 class WaveFile {
 public:
     // "" when written, else why not.
-    static std::string Write(const std::filesystem::path& file, const std::vector<int16_t>& samples, int sampleRate);
+    static std::string Write(const std::string& file, const std::vector<int16_t>& samples, int sampleRate);
     // Reads 16-bit, 32-bit float and 8-bit PCM; "" when read, else what is wrong.
-    static std::string Read(const std::filesystem::path& file, WaveData& out);
+    static std::string Read(const std::string& file, WaveData& out);
 };

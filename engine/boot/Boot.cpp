@@ -1,8 +1,7 @@
 #include "engine/boot/Boot.h"
 
-#include <filesystem>
-
 #include "engine/boot/EngineClasses.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/ui/TextSize.h"
@@ -11,8 +10,7 @@ Booted Boot(const BootOptions& options) {
     Log::Clear();  // a run's log starts with its engine
     Random::Seed(options.seed);
     TextSize::SetLarger(false);  // the game sets it from the player's settings
-    std::error_code ec;
-    if (!options.dataFolder.empty()) std::filesystem::create_directories(options.dataFolder, ec);
+    if (!options.dataFolder.empty()) MakeFolders(options.dataFolder);
 
     Booted b;
     b.engine = std::make_unique<Engine>(EngineOptions{options.assetRoot, options.dataFolder, options.developer});

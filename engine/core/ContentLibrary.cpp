@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/FilePath.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 ContentLibrary& ContentLibrary::Instance() {
@@ -11,7 +13,7 @@ ContentLibrary& ContentLibrary::Instance() {
     return detached;
 }
 
-void ContentLibrary::SetRoot(std::filesystem::path assetRoot) {
+void ContentLibrary::SetRoot(std::string assetRoot) {
     if (assetRoot != root_) Clear();
     root_ = std::move(assetRoot);
 }
@@ -24,11 +26,10 @@ void ContentLibrary::RegisterKind(std::string kind, std::string folder, std::vec
     k.loader = std::move(loader);
 }
 
-std::filesystem::path ContentLibrary::FileOf(const Kind& k, const std::string& name) const {
-    std::error_code ec;
+std::string ContentLibrary::FileOf(const Kind& k, const std::string& name) const {
     for (const auto& ext : k.extensions) {
-        auto p = root_ / k.folder / (name + ext);
-        if (std::filesystem::is_regular_file(p, ec)) return p;
+        auto p = JoinPath(root_, k.folder, name + ext);
+        if (IsRegularFile(p)) return p;
     }
     return {};
 }
@@ -37,9 +38,7 @@ namespace {
 // Record names are paths inside their folder: no way out of it.
 bool SafeName(const std::string& name) {
     if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos) return false;
-    std::filesystem::path p(name);
-    for (const auto& part : p)
-        if (part == ".." || part == ".") return false;
+    if (HasPathPart(name, "..") || HasPathPart(name, ".")) return false;
     return name.find('\0') == std::string::npos;
 }
 }  // namespace
@@ -58,7 +57,7 @@ std::shared_ptr<const void> ContentLibrary::Find(const std::string& kind, const 
     }
     const auto file = FileOf(k, name);
     if (file.empty()) {
-        error = "no " + kind + " named '" + name + "' (looked in " + (root_ / k.folder).string() + ")";
+        error = "no " + kind + " named '" + name + "' (looked in " + JoinPath(root_, k.folder) + ")";
         return nullptr;
     }
     const std::string key = kind + ":" + name;
@@ -70,7 +69,7 @@ std::shared_ptr<const void> ContentLibrary::Find(const std::string& kind, const 
     auto record = k.loader(file, name, error);
     loading_.pop_back();
     if (!record) {
-        if (error.empty()) error = file.string() + ": could not be loaded";
+        if (error.empty()) error = file + ": could not be loaded";
         return nullptr;
     }
     error.clear();
@@ -84,18 +83,15 @@ std::vector<std::string> ContentLibrary::Names(const std::string& kind) const {
     auto kit = kinds_.find(kind);
     if (kit == kinds_.end()) return out;
     const Kind& k = kit->second;
-    const auto dir = root_ / k.folder;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) return out;
-    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        // A link could lead out of the folder; the shipped content has none.
-        if (it->is_symlink(ec) || !it->is_regular_file(ec)) continue;
-        const auto ext = it->path().extension().string();
+    const auto dir = JoinPath(root_, k.folder);
+    if (!IsDirectory(dir)) return out;
+    // A link could lead out of the folder, so the walk neither follows nor lists links; the
+    // shipped content has none. Names are read off the walk's relative paths: resolving each on
+    // the file system costs a look-up per part, which is slow in a browser's file system.
+    for (const auto& file : FilesUnder(dir)) {
+        const std::string_view ext = FileExtension(file);
         if (std::find(k.extensions.begin(), k.extensions.end(), ext) == k.extensions.end()) continue;
-        // The walk yields dir/part/...: the name is read off the path itself. Resolving it on the
-        // file system costs a look-up per part, which is slow in a browser's file system.
-        auto rel = it->path().lexically_relative(dir).replace_extension("").generic_string();
+        auto rel = file.substr(0, file.size() - ext.size());
         if (!SafeName(rel)) continue;
         if (std::find(out.begin(), out.end(), rel) == out.end()) out.push_back(rel);
     }

@@ -2,7 +2,6 @@
 // Content records (item kinds, gems, characters, pictures...): one file per record under the
 // asset root, referred to as "kind:name" and loaded on first use. Records are read-only and
 // shared by reference.
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,11 +19,11 @@ public:
     static ContentLibrary& Instance();
 
     // Makes a record from its file; "" in `error` when fine.
-    using Loader = std::function<std::shared_ptr<const void>(const std::filesystem::path& file, const std::string& name,
+    using Loader = std::function<std::shared_ptr<const void>(const std::string& file, const std::string& name,
                                                              std::string& error)>;
 
-    void SetRoot(std::filesystem::path assetRoot);
-    const std::filesystem::path& root() const { return root_; }
+    void SetRoot(std::string assetRoot);
+    const std::string& root() const { return root_; }
 
     // A kind whose records are JSON objects of the record's bound fields, in `folder`.
     // A record may check itself after reading with `std::string Validate() const`.
@@ -55,8 +54,8 @@ private:
         Loader loader;
         std::map<std::string, std::shared_ptr<const void>> loaded;
     };
-    std::filesystem::path FileOf(const Kind& k, const std::string& name) const;
-    std::filesystem::path root_;
+    std::string FileOf(const Kind& k, const std::string& name) const;
+    std::string root_;
     std::unordered_map<std::string, Kind> kinds_;
     std::unordered_map<const void*, std::string> names_;
     std::vector<std::string> loading_;  // guards against records that refer to themselves
@@ -67,7 +66,7 @@ void ContentLibrary::RegisterJsonKind(std::string folder) {
     const std::string kind = T::kContentKind;
     ClassRegistry::Instance().RegisterRecord<T>(kind);
     RegisterKind(kind, std::move(folder), {".json"},
-                 [kind](const std::filesystem::path& file, const std::string& name,
+                 [kind](const std::string& file, const std::string& name,
                         std::string& error) -> std::shared_ptr<const void> {
                      json doc;
                      error = ReadJsonFile(file, doc);
@@ -75,7 +74,7 @@ void ContentLibrary::RegisterJsonKind(std::string folder) {
                      auto record = std::make_shared<T>();
                      const ClassInfo* info = ClassRegistry::Instance().FindByType<T>();
                      FieldContext ctx;
-                     ctx.file = file.string();
+                     ctx.file = file;
                      ctx.object = kind + ":" + name;
                      error = info->ReadFields(record.get(), doc, ctx);
                      if (!error.empty()) return nullptr;

@@ -9,6 +9,8 @@
 
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/ContentLibrary.h"
+#include "engine/core/FilePath.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/Sprite.h"
@@ -27,9 +29,8 @@ Engine::Engine(EngineOptions options)
     clock_.dataFolder = options_.dataFolder;
     content_->SetRoot(options_.assetRoot);
     RegisterEngineContent();
-    const auto listFile = std::filesystem::path(options_.assetRoot) / "scenes" / "scenes.json";
-    std::error_code ec;
-    if (std::filesystem::exists(listFile, ec)) {
+    const std::string listFile = JoinPath(options_.assetRoot, "scenes", "scenes.json");
+    if (PathExists(listFile)) {
         auto err = sceneList_.Load(listFile);
         if (!err.empty()) loadError_ = err;
     }
@@ -59,21 +60,21 @@ Engine* Engine::TryCurrent() { return g_current; }
 // [SECTION] scenes
 
 std::string Engine::LoadSceneNow(const std::string& nameOrFile) {
-    std::filesystem::path file;
+    std::string file;
     std::string name = nameOrFile;
     if (const SceneEntry* e = sceneList_.Find(nameOrFile)) {
-        file = std::filesystem::path(options_.assetRoot) / "scenes" / e->file;
+        file = JoinPath(options_.assetRoot, "scenes", e->file);
         name = e->names.front();
     } else if (nameOrFile.size() > 5 && nameOrFile.ends_with(".json")) {
         file = nameOrFile;
-        name = std::filesystem::path(nameOrFile).stem().string();
+        name = std::string(FileStem(nameOrFile));
     } else {
         return "no scene named '" + nameOrFile + "' in the scene list";
     }
     UnloadScene();
     clock_.scale = 1;  // a scene never starts paused
     scene_ = std::make_unique<Scene>(name);
-    scene_->file = file.string();
+    scene_->file = file;
     loading_ = true;
     std::vector<SceneObject*> made;
     std::string err = SceneLoader::Load(file, *scene_, made);
@@ -94,13 +95,10 @@ SceneObject* Engine::InstantiatePrefab(const std::string& prefab, Transform* par
         if (error) *error = std::move(why);
         return nullptr;
     };
-    const std::filesystem::path rel(prefab);
-    bool safe = !prefab.empty() && rel.is_relative();
-    for (const auto& part : rel)
-        if (part == "..") safe = false;
+    const bool safe = !prefab.empty() && prefab.front() != '/' && !HasPathPart(prefab, "..");
     if (!safe) return fail("prefab '" + prefab + "': expected a path inside the scenes folder");
-    const auto scenesRoot = std::filesystem::path(options_.assetRoot) / "scenes";
-    const auto file = scenesRoot / (prefab + ".json");
+    const std::string scenesRoot = JoinPath(options_.assetRoot, "scenes");
+    const std::string file = JoinPath(scenesRoot, prefab + ".json");
     std::vector<SceneObject*> made;
     const bool wasLoading = loading_;
     loading_ = true;
@@ -114,7 +112,7 @@ SceneObject* Engine::InstantiatePrefab(const std::string& prefab, Transform* par
         for (SceneObject* r : roots) DestroyNow(*r);
         return fail(err);
     }
-    if (roots.empty()) return fail(file.string() + ": the prefab has no objects");
+    if (roots.empty()) return fail(file + ": the prefab has no objects");
     if (parent)
         for (SceneObject* r : roots) r->transform().SetParent(parent, false);
     if (error) error->clear();

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <map>
 
-std::optional<PixelSize> PngSize(const std::filesystem::path& file) {
-    static std::map<std::filesystem::path, std::optional<PixelSize>> cache;
+std::optional<PixelSize> PngSize(const std::string& file) {
+    static std::map<std::string, std::optional<PixelSize>> cache;
     if (auto it = cache.find(file); it != cache.end()) return it->second;
     std::optional<PixelSize> result;
     unsigned char h[24] = {};

@@ -1,6 +1,6 @@
 #pragma once
 // A picture's size in pixels, read from the PNG header alone (headless runs never decode).
-#include <filesystem>
+#include <string>
 #include <optional>
 
 struct PixelSize {
@@ -8,4 +8,4 @@ struct PixelSize {
 };
 
 // Cached per file; nullopt when the file is missing or not a PNG.
-std::optional<PixelSize> PngSize(const std::filesystem::path& file);
+std::optional<PixelSize> PngSize(const std::string& file);

@@ -2,11 +2,12 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <system_error>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "engine/core/FilePath.h"
+#include "engine/core/Files.h"
 #include "engine/core/JsonQuickRead.h"
 #include "engine/core/Time.h"
 
@@ -73,20 +74,19 @@ bool ReadAll(std::FILE* in, std::string& text) {
 }
 }  // namespace
 
-std::string ReadTextFile(const std::filesystem::path& file, std::string& out) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return file.string() + ": no such file";
+std::string ReadTextFile(const std::string& file, std::string& out) {
+    if (!IsRegularFile(file)) return file + ": no such file";
     std::FILE* in = std::fopen(file.c_str(), "rb");
-    if (!in) return file.string() + ": cannot be opened";
+    if (!in) return file + ": cannot be opened";
     std::string text;
     const bool bad = !ReadAll(in, text);
     std::fclose(in);
-    if (bad) return file.string() + ": cannot be read";
+    if (bad) return file + ": cannot be read";
     out = std::move(text);
     return {};
 }
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
+std::optional<std::string> ReadWholeFile(const std::string& file) {
     std::FILE* in = std::fopen(file.c_str(), "rb");
     if (!in) return std::nullopt;
     std::string text;
@@ -96,7 +96,7 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
 }
 
 namespace {
-WriteResult WriteWith(const std::filesystem::path& file, const std::string& contents, const char* mode) {
+WriteResult WriteWith(const std::string& file, const std::string& contents, const char* mode) {
     std::FILE* f = std::fopen(file.c_str(), mode);
     if (!f) return WriteResult::NotOpened;
     const bool written = std::fwrite(contents.data(), 1, contents.size(), f) == contents.size();
@@ -104,11 +104,11 @@ WriteResult WriteWith(const std::filesystem::path& file, const std::string& cont
 }
 }  // namespace
 
-WriteResult WriteWholeFile(const std::filesystem::path& file, const std::string& contents) {
+WriteResult WriteWholeFile(const std::string& file, const std::string& contents) {
     return WriteWith(file, contents, "wb");
 }
 
-WriteResult AppendToFile(const std::filesystem::path& file, const std::string& contents) {
+WriteResult AppendToFile(const std::string& file, const std::string& contents) {
     return WriteWith(file, contents, "ab");
 }
 
@@ -126,22 +126,22 @@ std::string ParseJson(const std::string& text, const std::string& name, nlohmann
     return {};
 }
 
-std::string ReadJsonFile(const std::filesystem::path& file, nlohmann::json& out) {
+std::string ReadJsonFile(const std::string& file, nlohmann::json& out) {
     std::string text;
     auto err = ReadTextFile(file, text);
     if (!err.empty()) return err;
-    return ParseJson(text, file.string(), out);
+    return ParseJson(text, file, out);
 }
 
-std::string WriteFileAtomically(const std::filesystem::path& file, const std::string& contents) {
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    const std::filesystem::path tmp = file.string() + ".tmp";
+std::string WriteFileAtomically(const std::string& file, const std::string& contents) {
+    const std::string parent = ParentPath(file);
+    if (!parent.empty()) MakeFolders(parent);
+    const std::string tmp = file + ".tmp";
     // The old file stays whatever fails; a file of the data folder tells its storage's listeners.
     const auto fail = [&](const std::string& why, bool removeTmp) {
-        if (removeTmp) std::filesystem::remove(tmp, ec);
-        if (DataFolder::Holds(file.string())) DataFolder::Refused(why);
-        return file.string() + ": " + why;
+        if (removeTmp) RemovePath(tmp);
+        if (DataFolder::Holds(file)) DataFolder::Refused(why);
+        return file + ": " + why;
     };
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) return fail("cannot be written", false);
@@ -156,22 +156,22 @@ std::string WriteFileAtomically(const std::filesystem::path& file, const std::st
         done += static_cast<size_t>(n);
     }
     // A run's scratch folder is thrown away after it: flushing it only waits for the disk.
-    const bool durable = !DataFolder::scratch() || !DataFolder::Holds(file.string());
+    const bool durable = !DataFolder::scratch() || !DataFolder::Holds(file);
     if (durable && ::fsync(fd) != 0) {
         ::close(fd);
         return fail("could not be flushed to disk", true);
     }
     ::close(fd);
-    if (!DataFolder::refusal().empty() && DataFolder::Holds(file.string())) return fail(DataFolder::refusal(), true);
+    if (!DataFolder::refusal().empty() && DataFolder::Holds(file)) return fail(DataFolder::refusal(), true);
     if (std::rename(tmp.c_str(), file.c_str()) != 0) return fail("could not replace the old file", true);
     // The rename lives in the folder: until the folder is on disk too, a power cut may bring
     // back the old name (or none).
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    const std::string folder = parent.empty() ? std::string(".") : parent;
     const int dir = durable ? ::open(folder.c_str(), O_RDONLY | O_DIRECTORY) : -1;
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
-    DataFolder::Written(file.string());
+    DataFolder::Written(file);
     return {};
 }

@@ -4,12 +4,12 @@
 
 #include "engine/core/JsonFile.h"
 
-std::string SceneList::Load(const std::filesystem::path& file) {
+std::string SceneList::Load(const std::string& file) {
     entries_.clear();
     nlohmann::json doc;
     auto err = ReadJsonFile(file, doc);
     if (!err.empty()) return err;
-    const std::string where = file.string();
+    const std::string where = file;
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
         return where + ": expected {\"scenes\": [...]}";
     std::set<std::string> seen;

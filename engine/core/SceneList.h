@@ -1,7 +1,6 @@
 #pragma once
 // The build's scene list (scenes/scenes.json): each scene's file and the names it is loaded by.
 //   {"scenes": [{"file": "Shop.json", "names": ["ShopScene", "TestScene", "Testscene"]}, ...]}
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,7 +12,7 @@ struct SceneEntry {
 class SceneList {
 public:
     // "" when fine; an empty list when the file is missing is an error too.
-    std::string Load(const std::filesystem::path& file);
+    std::string Load(const std::string& file);
     const SceneEntry* Find(const std::string& name) const;
     const std::vector<SceneEntry>& entries() const { return entries_; }
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/FieldCodec.h"
+#include "engine/core/FilePath.h"
 #include "engine/core/JsonFile.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -16,10 +17,10 @@ constexpr int kMaxPrefabDepth = 16;
 struct Loader {
     Scene& scene;
     std::vector<SceneObject*>& made;
-    std::filesystem::path scenesRoot;
+    std::string scenesRoot;
     std::vector<std::string> stack;  // files being read, to refuse prefab cycles
 
-    std::string LoadFile(const std::filesystem::path& file, std::vector<SceneObject*>& roots);
+    std::string LoadFile(const std::string& file, std::vector<SceneObject*>& roots);
 };
 
 std::string Describe(const json& entry, long long id) {
@@ -31,9 +32,7 @@ std::string Describe(const json& entry, long long id) {
 bool SafeRelative(const std::string& p) {
     if (p.empty() || p.front() == '/' || p.find('\\') != std::string::npos || p.find('\0') != std::string::npos)
         return false;
-    for (const auto& part : std::filesystem::path(p))
-        if (part == "..") return false;
-    return true;
+    return !HasPathPart(p, "..");
 }
 
 // The members an object entry may have, each found once.
@@ -75,7 +74,7 @@ std::string ReadId(const json& j, long long& id) {
 // persistent set, the pause menu and the hints come in with every scene, and a scene visited
 // again is read again (parsing is most of a load). The text is compared whole, so a file that
 // changed is always read afresh.
-std::string ReadSceneFile(const std::filesystem::path& file, std::shared_ptr<const json>& out) {
+std::string ReadSceneFile(const std::string& file, std::shared_ptr<const json>& out) {
     struct Parsed {
         std::string text;
         std::shared_ptr<const json> doc;
@@ -83,7 +82,7 @@ std::string ReadSceneFile(const std::filesystem::path& file, std::shared_ptr<con
     static std::unordered_map<std::string, Parsed> parsed;
     std::string text;
     if (auto err = ReadTextFile(file, text); !err.empty()) return err;
-    const std::string where = file.string();
+    const std::string where = file;
     if (auto it = parsed.find(where); it != parsed.end() && it->second.text == text) {
         out = it->second.doc;
         return {};
@@ -95,8 +94,8 @@ std::string ReadSceneFile(const std::filesystem::path& file, std::shared_ptr<con
     return {};
 }
 
-std::string Loader::LoadFile(const std::filesystem::path& file, std::vector<SceneObject*>& roots) {
-    const std::string where = file.string();
+std::string Loader::LoadFile(const std::string& file, std::vector<SceneObject*>& roots) {
+    const std::string where = file;
     if (static_cast<int>(stack.size()) >= kMaxPrefabDepth)
         return where + ": prefabs nested deeper than " + std::to_string(kMaxPrefabDepth);
     if (std::find(stack.begin(), stack.end(), where) != stack.end()) return where + ": a prefab includes itself";
@@ -174,7 +173,7 @@ std::string Loader::LoadFile(const std::filesystem::path& file, std::vector<Scen
         const EntryFields& f = fields[i];
         if (f.prefab) {
             std::vector<SceneObject*> inner;
-            err = LoadFile(scenesRoot / (f.prefab->get<std::string>() + ".json"), inner);
+            err = LoadFile(JoinPath(scenesRoot, f.prefab->get<std::string>() + ".json"), inner);
             if (!err.empty()) return where + ": " + Describe(e, ids[i]) + ": " + err;
             if (!inner.empty()) byId[ids[i]] = inner.front();
             prefabRoots[ids[i]] = inner;
@@ -267,11 +266,11 @@ std::string Loader::LoadFile(const std::filesystem::path& file, std::vector<Scen
 }
 }  // namespace
 
-std::string SceneLoader::Load(const std::filesystem::path& file, Scene& scene, std::vector<SceneObject*>& made) {
-    return Load(file, file.parent_path(), scene, made);
+std::string SceneLoader::Load(const std::string& file, Scene& scene, std::vector<SceneObject*>& made) {
+    return Load(file, ParentPath(file), scene, made);
 }
 
-std::string SceneLoader::Load(const std::filesystem::path& file, const std::filesystem::path& scenesRoot, Scene& scene,
+std::string SceneLoader::Load(const std::string& file, const std::string& scenesRoot, Scene& scene,
                               std::vector<SceneObject*>& made) {
     Loader loader{scene, made, scenesRoot, {}};
     std::vector<SceneObject*> roots;

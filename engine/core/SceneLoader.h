@@ -9,7 +9,6 @@
 //    ]}
 // Objects form a flat list that names each parent (0 or absent: a root). A prefab entry brings in
 // every object of scenes/<prefab>.json with its own ids. Values left out keep the class default.
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,9 +20,9 @@ public:
     static constexpr int kFormat = 1;
     // Builds the objects and sets their fields; runs no hooks. "" when fine; on an error the
     // objects made so far stay in `scene` for the caller to throw away.
-    static std::string Load(const std::filesystem::path& file, Scene& scene, std::vector<SceneObject*>& made);
+    static std::string Load(const std::string& file, Scene& scene, std::vector<SceneObject*>& made);
     // The same for a file below the scenes folder (a prefab): prefab entries inside it are found
     // from `scenesRoot`, as in a scene.
-    static std::string Load(const std::filesystem::path& file, const std::filesystem::path& scenesRoot, Scene& scene,
+    static std::string Load(const std::string& file, const std::string& scenesRoot, Scene& scene,
                             std::vector<SceneObject*>& made);
 };

@@ -7,7 +7,7 @@ void RegisterEngineContent() {
     if (lib.HasKind(Sprite::kContentKind)) return;
     // A PNG is what ships; an SVG alone (a source tree not yet built) still names the picture.
     lib.RegisterKind(Sprite::kContentKind, "art", {".png", ".svg"},
-                     [](const std::filesystem::path& file, const std::string& name, std::string&) {
+                     [](const std::string& file, const std::string& name, std::string&) {
                          auto s = std::make_shared<Sprite>();
                          s->name = name;
                          s->file = file;

@@ -1,13 +1,12 @@
 #pragma once
 // A picture, written "sprite:NAME" in scenes and content: art/NAME.png (rasterized by the build
 // from art/NAME.svg) under the asset root. The renderer decodes and uploads it on first draw.
-#include <filesystem>
 #include <string>
 
 struct Sprite {
     static constexpr const char* kContentKind = "sprite";
     std::string name;
-    std::filesystem::path file;
+    std::string file;
 };
 
 // Registers the content kinds the engine itself knows (pictures).

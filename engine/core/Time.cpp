@@ -1,10 +1,10 @@
 #include "engine/core/Time.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Files.h"
 
 namespace {
 // Without an engine (a test of one class) the clock is a process-wide one.
@@ -109,11 +109,12 @@ const std::string& DataFolder::refusal() { return R().refusing; }
 
 bool DataFolder::Holds(const std::string& file) {
     if (path().empty()) return false;
-    std::error_code ec;
-    const auto folder = std::filesystem::weakly_canonical(path(), ec);
-    if (ec) return false;
-    const auto full = std::filesystem::weakly_canonical(file, ec);
-    if (ec) return false;
-    const auto [end, _] = std::mismatch(folder.begin(), folder.end(), full.begin(), full.end());
-    return end == folder.end();
+    const auto folder = WeaklyCanonical(path());
+    if (!folder) return false;
+    const auto full = WeaklyCanonical(file);
+    if (!full) return false;
+    // Part by part: "/data" holds "/data/x" but not "/database"; a folder written with a '/'
+    // at its end (one not made yet) holds only itself.
+    if (*folder == "/") return full->starts_with('/');
+    return *full == *folder || full->starts_with(*folder + "/");
 }

@@ -11,23 +11,23 @@
 
 #include "engine/core/JsonFile.h"
 
-std::string Bitmap::Load(const std::filesystem::path& file, Bitmap& out) {
+std::string Bitmap::Load(const std::string& file, Bitmap& out) {
     const std::optional<std::string> bytes = ReadWholeFile(file);
-    if (!bytes) return file.string() + ": cannot open the picture";
-    if (bytes->empty() || bytes->size() > (256u << 20)) return file.string() + ": empty or oversized picture";
+    if (!bytes) return file + ": cannot open the picture";
+    if (bytes->empty() || bytes->size() > (256u << 20)) return file + ": empty or oversized picture";
     // Decoded from the bytes as read (no copy of them).
     const auto* data = reinterpret_cast<const unsigned char*>(bytes->data());
     const int size = static_cast<int>(bytes->size());
     int w = 0, h = 0, n = 0;
     // Checked before decoding: a damaged header must not make us allocate gigabytes.
     if (!stbi_info_from_memory(data, size, &w, &h, &n))
-        return file.string() + ": not a PNG I can read (" + std::string(stbi_failure_reason()) + ")";
-    if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return file.string() + ": picture size out of range";
+        return file + ": not a PNG I can read (" + std::string(stbi_failure_reason()) + ")";
+    if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return file + ": picture size out of range";
     unsigned char* px = stbi_load_from_memory(data, size, &w, &h, &n, 4);
-    if (!px) return file.string() + ": not a PNG I can read (" + std::string(stbi_failure_reason()) + ")";
+    if (!px) return file + ": not a PNG I can read (" + std::string(stbi_failure_reason()) + ")";
     if (w <= 0 || h <= 0 || w > 8192 || h > 8192) {
         stbi_image_free(px);
-        return file.string() + ": picture size out of range";
+        return file + ": picture size out of range";
     }
     out.width = w;
     out.height = h;
@@ -36,11 +36,11 @@ std::string Bitmap::Load(const std::filesystem::path& file, Bitmap& out) {
     return {};
 }
 
-std::string Bitmap::Save(const std::filesystem::path& file) const {
+std::string Bitmap::Save(const std::string& file) const {
     if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
-        return file.string() + ": nothing to write";
-    if (!stbi_write_png(file.string().c_str(), width, height, 4, pixels.data(), width * 4))
-        return file.string() + ": cannot write the PNG";
+        return file + ": nothing to write";
+    if (!stbi_write_png(file.c_str(), width, height, 4, pixels.data(), width * 4))
+        return file + ": cannot write the PNG";
     return {};
 }
 

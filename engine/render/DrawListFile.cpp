@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/FilePath.h"
 #include "engine/core/Input.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/SceneDrawer.h"
@@ -68,11 +69,11 @@ struct Lines {
     }
 };
 
-std::string WriteDrawListFile(const std::filesystem::path& file, const DrawList& list, const TextureAtlas& atlas,
+std::string WriteDrawListFile(const std::string& file, const DrawList& list, const TextureAtlas& atlas,
                               const DrawListScreen& screen) {
     // Opened first, so a file that cannot be written stops the dump before its pages are saved.
     std::FILE* out = std::fopen(file.c_str(), "wb");
-    if (!out) return file.string() + ": cannot write the draw list";
+    if (!out) return file + ": cannot write the draw list";
     Lines f;
     const auto close = [&] { return std::fclose(out) == 0; };
     char line[256];
@@ -90,16 +91,16 @@ std::string WriteDrawListFile(const std::filesystem::path& file, const DrawList&
     std::snprintf(line, sizeof line, "overdraw %.4f\n", PixelsDrawnPerScreenPixel(list, screen.width, screen.height));
     f << line;
     for (int i = 0; i < atlas.pageCount(); ++i) {
-        const std::filesystem::path png = file.string() + ".page" + std::to_string(i) + ".png";
+        const std::string png = file + ".page" + std::to_string(i) + ".png";
         const Bitmap& page = atlas.page(i);
         if (page.pixels.empty()) continue;  // a packed page the frame does not show
         if (auto why = page.Save(png); !why.empty()) {
             close();
             return why;
         }
-        f << "page " << i << " " << png.filename().string() << " " << page.width << " " << page.height << " "
+        f << "page " << i << " " << FileName(png) << " " << page.width << " " << page.height << " "
           << (DrawnScaledDown(list, i, page.width, page.height) ? "trilinear" : "linear");
-        if (!atlas.packedFile(i).empty()) f << " packed " << atlas.packedFile(i).filename().string();
+        if (!atlas.packedFile(i).empty()) f << " packed " << FileName(atlas.packedFile(i));
         f << "\n";
     }
     f << "vertices " << list.vertices().size() << "\n";
@@ -115,11 +116,11 @@ std::string WriteDrawListFile(const std::filesystem::path& file, const DrawList&
     for (const DrawBatch& b : list.batches())
         f << b.page << " " << b.baseVertex << " " << b.firstIndex << " " << b.indexCount << "\n";
     const bool written = std::fwrite(f.text.data(), 1, f.text.size(), out) == f.text.size();
-    if (!close() || !written) return file.string() + ": cannot write the draw list";
+    if (!close() || !written) return file + ": cannot write the draw list";
     return {};
 }
 
-std::string DumpFrameDrawList(Engine& engine, const std::filesystem::path& file) {
+std::string DumpFrameDrawList(Engine& engine, const std::string& file) {
     TextureAtlas atlas;
     if (auto why = atlas.UsePackedPages(engine.assetRoot()); !why.empty()) return why;
     SceneDrawer drawer(atlas);

@@ -3,7 +3,6 @@
 // it, so a bare GL program can replay exactly what the game drew (bench/reference). The file
 // says everything the GL side does: the screen size, the two clears, the scissor, the blend
 // state, each page's filtering, every vertex and index and the batches.
-#include <filesystem>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -23,9 +22,9 @@ struct DrawListScreen {
 double PixelsDrawnPerScreenPixel(const DrawList& list, int width, int height);
 
 // "" when the file and its pages (FILE.page0.png, ...) were written; else what went wrong.
-std::string WriteDrawListFile(const std::filesystem::path& file, const DrawList& list, const TextureAtlas& atlas,
+std::string WriteDrawListFile(const std::string& file, const DrawList& list, const TextureAtlas& atlas,
                               const DrawListScreen& screen);
 
 // The engine's current frame laid out on pages of its own (the build's packed pages where the
 // asset root has them, cut to size as the GL side cuts them) and written as above.
-std::string DumpFrameDrawList(Engine& engine, const std::filesystem::path& file);
+std::string DumpFrameDrawList(Engine& engine, const std::string& file);

@@ -40,9 +40,9 @@ void SceneDrawer::PackSceneOnce(Engine& engine) {
     engine.ForEachObject([&](SceneObject& o) {
         for (const auto& c : o.components()) {
             if (auto* r = dynamic_cast<const SpriteRenderer*>(c.get()); r && r->sprite)
-                files.push_back(r->sprite->file.string());
+                files.push_back(r->sprite->file);
             else if (auto* img = dynamic_cast<const Image*>(c.get()); img && img->sprite)
-                files.push_back(img->sprite->file.string());
+                files.push_back(img->sprite->file);
         }
     });
     std::sort(files.begin(), files.end());
@@ -273,7 +273,7 @@ void SceneDrawer::DrawPicture(const Image& img, const AtlasRegion& reg, const Re
 const AtlasRegion& SceneDrawer::RegionOf(const std::shared_ptr<const Sprite>& sprite) {
     if (!sprite) return atlas_.white();
     if (auto it = sprites_.find(sprite.get()); it != sprites_.end()) return *it->second.region;
-    const AtlasRegion& region = atlas_.Picture(sprite->file.string());
+    const AtlasRegion& region = atlas_.Picture(sprite->file);
     if (!atlas_.awaited(region.page)) sprites_.emplace(sprite.get(), KnownSprite{sprite, &region});
     return region;
 }

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/FilePath.h"
+#include "engine/core/Files.h"
 #include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
 
@@ -68,8 +70,8 @@ int PowerOfTwoAtLeast(int n) {
 
 TextureAtlas::TextureAtlas() { white_ = &Add("#white", Bitmap::Solid(4, 4, 255, 255, 255, 255)); }
 
-std::string TextureAtlas::UsePackedPages(const std::filesystem::path& assetRoot) {
-    const std::filesystem::path index = assetRoot / "atlas" / "pages.txt";
+std::string TextureAtlas::UsePackedPages(const std::string& assetRoot) {
+    const std::string index = JoinPath(assetRoot, "atlas", "pages.txt");
     const std::optional<std::string> text = ReadWholeFile(index);
     if (!text) return {};  // a tree without packed art: every picture loads by itself
     size_t next = 0;
@@ -84,10 +86,10 @@ std::string TextureAtlas::UsePackedPages(const std::filesystem::path& assetRoot)
     std::string line;
     std::map<int, int> pageOf;  // the index's page numbers to ours
     int lineNo = 0;
-    auto fail = [&](const std::string& why) { return index.string() + ":" + std::to_string(lineNo) + ": " + why; };
+    auto fail = [&](const std::string& why) { return index + ":" + std::to_string(lineNo) + ": " + why; };
     std::map<std::string, AtlasRegion> found;
     std::vector<Page> pages;
-    if (!getline(line) || line != "smithy-atlas 1") return index.string() + ": not an atlas index";
+    if (!getline(line) || line != "smithy-atlas 1") return index + ": not an atlas index";
     ++lineNo;
     while (getline(line)) {
         ++lineNo;
@@ -102,7 +104,7 @@ std::string TextureAtlas::UsePackedPages(const std::filesystem::path& assetRoot)
                 file.find('/') != std::string::npos || file.find("..") != std::string::npos)
                 return fail("a page needs its number, width, height and a plain file name");
             Page p;
-            p.packedFile = index.parent_path() / file;
+            p.packedFile = JoinPath(ParentPath(index), file);
             p.texWidth = w;
             p.texHeight = h;
             p.sealed = true;
@@ -125,7 +127,7 @@ std::string TextureAtlas::UsePackedPages(const std::filesystem::path& assetRoot)
             r.v0 = static_cast<float>(r.y) / static_cast<float>(p.texHeight);
             r.u1 = static_cast<float>(r.x + r.width) / static_cast<float>(p.texWidth);
             r.v1 = static_cast<float>(r.y + r.height) / static_cast<float>(p.texHeight);
-            found[(assetRoot / rel).string()] = r;
+            found[JoinPath(assetRoot, rel)] = r;
         } else if (!what.empty() && what[0] != '#') {
             return fail("unknown line '" + what + "'");
         }
@@ -148,14 +150,13 @@ bool TextureAtlas::ReadPackedPage(int i) {
             ++p.version;
             return true;
         }
-        if (error.empty()) error = p.packedFile.string() + ": the picture could not be decoded";
+        if (error.empty()) error = p.packedFile + ": the picture could not be decoded";
     } else {
-        std::error_code ec;
-        if (p.later && !std::filesystem::exists(p.packedFile, ec)) return false;  // still on its way
+        if (p.later && !PathExists(p.packedFile)) return false;  // still on its way
         p.read = true;
         error = Bitmap::Load(p.packedFile, b);
         if (error.empty() && (b.width != p.texWidth || b.height != p.texHeight))
-            error = p.packedFile.string() + ": not the size its index says";
+            error = p.packedFile + ": not the size its index says";
     }
     if (!error.empty()) {
         // Every picture of the page then shows the placeholder's magenta, rather than nothing.

@@ -7,7 +7,6 @@
 // on first use of a picture on them, so a scene decodes only the pages it shows), and anything
 // else is packed here on first use into pages that grow with what they hold. Once the GL side
 // has uploaded a page it may let go of the pixels; a released page takes no more pictures.
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,9 +29,9 @@ struct OutsidePages {
     enum class State { Ready, Waiting, Failed };
     // Where the picture of a packed page's file stands (the index gives its size, which it must
     // have); on Failed, `why` names the file and what went wrong.
-    std::function<State(const std::filesystem::path& file, int width, int height, std::string& why)> state;
+    std::function<State(const std::string& file, int width, int height, std::string& why)> state;
     // Puts the picture into the bound GL_TEXTURE_2D (level 0, RGBA, at the page's size).
-    std::function<void(const std::filesystem::path& file)> upload;
+    std::function<void(const std::string& file)> upload;
 };
 
 class TextureAtlas {
@@ -46,7 +45,7 @@ public:
     // by one as without it). A page the index marks "later" may arrive after the start (the
     // browser downloads the pages the first scene does not show after its first frame): until
     // its file is there it has no pixels and is read when it comes.
-    std::string UsePackedPages(const std::filesystem::path& assetRoot);
+    std::string UsePackedPages(const std::string& assetRoot);
     // From here on a picture on a packed page not read yet only marks its page wanted (its place
     // is known from the index); ReadWantedPage reads it. The GL side reads each page just before
     // it uploads it, so that one decoded page at a time is held rather than all a frame shows.
@@ -94,7 +93,7 @@ public:
     }
     bool read(int i) const { return pages_[static_cast<size_t>(i)].read; }
     // The build's file of a packed page (empty for pages packed here).
-    const std::filesystem::path& packedFile(int i) const { return pages_[static_cast<size_t>(i)].packedFile; }
+    const std::string& packedFile(int i) const { return pages_[static_cast<size_t>(i)].packedFile; }
     // The size texture coordinates count in (the texture's size once sealed).
     int pageWidth(int i) const { return pages_[static_cast<size_t>(i)].texWidth; }
     int pageHeight(int i) const { return pages_[static_cast<size_t>(i)].texHeight; }
@@ -105,7 +104,7 @@ private:
         int shelfX = 0, shelfY = 0, shelfHeight = 0, usedWidth = 0;
         unsigned version = 1;
         bool sealed = false;
-        std::filesystem::path packedFile;  // a page the build packed, read on first use
+        std::string packedFile;  // a page the build packed, read on first use
         bool read = false;
         bool wanted = false;  // a picture on it was asked for
         bool later = false;                               // its file may not be there yet

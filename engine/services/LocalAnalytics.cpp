@@ -6,6 +6,8 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FilePath.h"
+#include "engine/core/Files.h"
 #include "engine/core/JsonFile.h"
 #include "engine/core/JsonObjectText.h"
 #include "engine/core/Log.h"
@@ -39,9 +41,9 @@ LocalAnalytics::LocalAnalytics() : settings_(ServiceSettings::Load().analytics) 
 
 LocalAnalytics::~LocalAnalytics() { Flush(); }
 
-std::filesystem::path LocalAnalytics::EventsFile() {
+std::string LocalAnalytics::EventsFile() {
     const std::string& folder = DataFolder::path();
-    return folder.empty() ? std::filesystem::path() : std::filesystem::path(folder) / "analytics" / "events.jsonl";
+    return folder.empty() ? std::string() : JoinPath(folder, "analytics", "events.jsonl");
 }
 
 void LocalAnalytics::Initialize(const std::string& environment) {
@@ -104,12 +106,11 @@ void LocalAnalytics::Flush() {
         pending_.clear();
         return;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
+    MakeFolders(ParentPath(file));
     std::string lines;
     for (const auto& l : pending_) lines += l + '\n';
-    if (AppendToFile(file, lines) != WriteResult::Written) Log::Warning(file.string() + ": analytics events could not be written");
-    else DataFolder::Written(file.string());  // the browser copies the folder to its storage
+    if (AppendToFile(file, lines) != WriteResult::Written) Log::Warning(file + ": analytics events could not be written");
+    else DataFolder::Written(file);  // the browser copies the folder to its storage
     pending_.clear();
 }
 
@@ -117,7 +118,6 @@ void LocalAnalytics::RequestDataDeletion() {
     collecting_ = false;
     pending_.clear();
     const auto file = EventsFile();
-    std::error_code ec;
-    if (!file.empty() && std::filesystem::remove(file, ec)) DataFolder::Written(file.string());
+    if (!file.empty() && RemovePath(file)) DataFolder::Written(file);
     Log::Info("Analytics: data collection stopped and collected data deleted");
 }

@@ -4,7 +4,6 @@
 //   {"time":"2026-12-23T02:00:00Z","environment":"production","name":"sale","parameters":{"price":40}}
 // Lines are buffered and appended on Flush(), when collection stops, and every 32 events.
 // Nothing goes over the network (the collector address setting is kept for later).
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -29,7 +28,7 @@ public:
     const std::vector<AnalyticsEvent>& events() const override { return events_; }
 
     void Tick(long long frame) override;
-    static std::filesystem::path EventsFile();  // in the current data folder
+    static std::string EventsFile();  // in the current data folder
 
 private:
     ServiceSettings::Analytics settings_;

@@ -4,6 +4,7 @@
 
 #include "engine/core/ContentLibrary.h"
 #include "engine/core/FieldCodec.h"
+#include "engine/core/FilePath.h"
 #include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -64,29 +65,29 @@ void LocalLocalization::Tick(long long frame) {
 }
 
 void LocalLocalization::LoadNow() {
-    const auto folder = folder_.empty() ? ContentLibrary::Instance().root() / "localization" : folder_;
-    const auto listFile = folder / "languages.json";
+    const auto folder = folder_.empty() ? JoinPath(ContentLibrary::Instance().root(), "localization") : folder_;
+    const std::string listFile = JoinPath(folder, "languages.json");
     std::string text;
     std::string err = ReadTextFile(listFile, text);
-    if (err.empty()) err = ParseLanguages(text, listFile.string(), languages_);
+    if (err.empty()) err = ParseLanguages(text, listFile, languages_);
     if (!err.empty()) {
         languages_.clear();
         Log::Warning(err + "; texts show their keys");
     }
     tables_.assign(languages_.size(), StringTable{});
     for (size_t i = 0; i < languages_.size(); ++i) {
-        const auto file = folder / (languages_[i].code + ".json");
+        const std::string file = JoinPath(folder, languages_[i].code + ".json");
         if (auto e = tables_[i].Load(file); !e.empty())
             Log::Warning(e + "; that language falls back to " + languages_.front().name);
     }
     // "start": the position a new player begins at (the language selection's default).
     nlohmann::json doc;
-    if (err.empty() && ParseJson(text, listFile.string(), doc).empty() && doc.contains("start")) {
+    if (err.empty() && ParseJson(text, listFile, doc).empty() && doc.contains("start")) {
         const auto& st = doc["start"];
         if (st.is_number_integer() && st.get<long long>() >= 0 &&
             st.get<long long>() < static_cast<long long>(languages_.size()))
             selected_ = static_cast<int>(st.get<long long>());
-        else Log::Warning(listFile.string() + ", field 'start': expected the position of one of the languages");
+        else Log::Warning(listFile + ", field 'start': expected the position of one of the languages");
     }
     if (selected_ >= static_cast<int>(languages_.size())) selected_ = 0;
 }

@@ -3,7 +3,6 @@
 //   {"languages": [{"code": "de", "name": "Deutsch"}, {"code": "en", "name": "English"}]}
 // and <code>.json holds each one's string table. Initialize() reads them in a later frame.
 // A missing key is logged once (per key and language).
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,7 +13,7 @@
 class LocalLocalization : public LocalizationService {
 public:
     // Empty: <asset root>/localization when the initialisation runs.
-    explicit LocalLocalization(std::filesystem::path folder = {}) : folder_(std::move(folder)) {}
+    explicit LocalLocalization(std::string folder = {}) : folder_(std::move(folder)) {}
 
     void Initialize() override;
     bool initialized() const override { return initialized_; }
@@ -32,7 +31,7 @@ public:
 
 private:
     void LoadNow();
-    std::filesystem::path folder_;
+    std::string folder_;
     std::vector<Language> languages_;
     std::vector<StringTable> tables_;
     std::set<std::string> reported_;

@@ -3,13 +3,15 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/FilePath.h"
+#include "engine/core/Files.h"
 #include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
-std::filesystem::path LocalPreferences::file() const {
+std::string LocalPreferences::file() const {
     const std::string& folder = DataFolder::path();
-    return folder.empty() ? std::filesystem::path() : std::filesystem::path(folder) / "preferences.json";
+    return folder.empty() ? std::string() : JoinPath(folder, "preferences.json");
 }
 
 std::string LocalPreferences::Parse(const std::string& text, const std::string& name,
@@ -63,16 +65,15 @@ void LocalPreferences::EnsureLoaded() {
     loadedFrom_ = folder;
     values_.clear();
     const auto path = file();
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::exists(path, ec)) return;
+    if (path.empty() || !PathExists(path)) return;
     std::string text;
     std::string err = ReadTextFile(path, text);
-    if (err.empty()) err = Parse(text, path.string(), values_);
+    if (err.empty()) err = Parse(text, path, values_);
     if (err.empty()) return;
     values_.clear();
-    const auto aside = std::filesystem::path(path.string() + ".bad");
-    std::filesystem::rename(path, aside, ec);
-    Log::Warning(err + "; kept aside as " + aside.filename().string() + ", starting with no preferences");
+    const std::string aside = path + ".bad";
+    RenamePath(path, aside);
+    Log::Warning(err + "; kept aside as " + std::string(FileName(aside)) + ", starting with no preferences");
 }
 
 int LocalPreferences::GetInt(const std::string& key, int fallback) {

@@ -3,7 +3,6 @@
 // integers, numbers as JSON reals, texts as strings. Read on first use (and again when the data
 // folder changes); Save() writes through WriteFileAtomically. A damaged or unreadable file logs
 // one warning naming it, is moved aside to preferences.json.bad, and the store starts empty.
-#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -26,7 +25,7 @@ public:
     void DeleteAll() override;
     std::string Save() override;
 
-    std::filesystem::path file() const;
+    std::string file() const;
 
     // The reader on its own: fills `out` from preferences text; "" when fine, else the problem
     // naming `name`. Entries of a type the store does not hold are skipped with a warning.

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <filesystem>
 
+#include "engine/core/FilePath.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -45,18 +46,15 @@ std::string ScreenCaptureQueue::Request(const std::string& fileName) {
         Log::Warning("Screen capture: '" + safe + "' not taken: nothing is drawn in this run");
         return {};
     }
-    const auto file = std::filesystem::path(DataFolder::path()) / "screenshots" / safe;
-    pending_.push_back({file.string()});
-    return file.string();
+    const std::string file = JoinPath(DataFolder::path(), "screenshots", safe);
+    pending_.push_back({file});
+    return file;
 }
 
 std::vector<ScreenCaptureRequest> ScreenCaptureQueue::TakePending() {
     std::vector<ScreenCaptureRequest> out;
     out.swap(pending_);
-    for (const auto& r : out) {
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(r.file).parent_path(), ec);
-    }
+    for (const auto& r : out) MakeFolders(ParentPath(r.file));
     return out;
 }
 

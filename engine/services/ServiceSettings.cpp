@@ -4,6 +4,7 @@
 
 #include "engine/core/ContentLibrary.h"
 #include "engine/core/FieldCodec.h"
+#include "engine/core/FilePath.h"
 #include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
 
@@ -63,15 +64,15 @@ std::string ServiceSettings::Read(const json& j, const std::string& file, Servic
     return {};
 }
 
-ServiceSettings ServiceSettings::LoadFile(const std::filesystem::path& file) {
+ServiceSettings ServiceSettings::LoadFile(const std::string& file) {
     ServiceSettings s;
     json doc;
     std::string err = ReadJsonFile(file, doc);
-    if (err.empty()) err = Read(doc, file.string(), s);
+    if (err.empty()) err = Read(doc, file, s);
     if (!err.empty()) Log::Warning(err + "; the services use their defaults");
     return s;
 }
 
 ServiceSettings ServiceSettings::Load() {
-    return LoadFile(ContentLibrary::Instance().root() / "settings" / "services.json");
+    return LoadFile(JoinPath(ContentLibrary::Instance().root(), "settings", "services.json"));
 }

@@ -5,7 +5,6 @@
 //   {"analytics": {"environment": "production", "collectorUrl": "", "failInitialization": false},
 //    "advertising": {"gameId": "house-local", "testMode": true, "rewardedPlacement": "Rewarded",
 //                    "prefab": "prefabs/HouseAdvert", "seconds": 5, "failLoading": false}}
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -28,5 +27,5 @@ struct ServiceSettings {
     static std::string Read(const nlohmann::json& j, const std::string& file, ServiceSettings& out);
     // The settings file under the current asset root (logs a warning when it is damaged).
     static ServiceSettings Load();
-    static ServiceSettings LoadFile(const std::filesystem::path& file);
+    static ServiceSettings LoadFile(const std::string& file);
 };

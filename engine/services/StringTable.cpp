@@ -22,11 +22,11 @@ std::string StringTable::Parse(const std::string& text, const std::string& name)
     return {};
 }
 
-std::string StringTable::Load(const std::filesystem::path& file) {
+std::string StringTable::Load(const std::string& file) {
     texts_.clear();
     std::string text;
     if (auto err = ReadTextFile(file, text); !err.empty()) return err;
-    return Parse(text, file.string());
+    return Parse(text, file);
 }
 
 const std::string* StringTable::Find(const std::string& key) const {

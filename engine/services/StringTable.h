@@ -1,6 +1,5 @@
 #pragma once
 // One language's texts: a JSON object of key -> text.
-#include <filesystem>
 #include <string>
 #include <unordered_map>
 
@@ -9,7 +8,7 @@ public:
     // "" when fine; else the problem naming `name` (and the key). Keys with a value that is not
     // a text are skipped with a warning; the rest of the table still loads.
     std::string Parse(const std::string& text, const std::string& name);
-    std::string Load(const std::filesystem::path& file);
+    std::string Load(const std::string& file);
     const std::string* Find(const std::string& key) const;
     size_t size() const { return texts_.size(); }
 

@@ -1,9 +1,9 @@
 #include "engine/ui/Font.h"
 
-#include <filesystem>
 #include <map>
 
 #include "engine/core/Engine.h"
+#include "engine/core/FilePath.h"
 #include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
 
@@ -40,7 +40,7 @@ std::shared_ptr<Font> Font::Load(const std::string& file, std::string& error) {
     };
     if (!doc.is_object()) return fail("(top level object)");
     auto f = std::make_shared<Font>();
-    f->name = std::filesystem::path(file).stem().string();
+    f->name = std::string(FileStem(file));
     if (!doc.contains("size") || !Number(doc["size"], f->bakedSize) || f->bakedSize <= 0) return fail("size");
     if (!doc.contains("ascent") || !Number(doc["ascent"], f->ascent)) return fail("ascent");
     if (!doc.contains("descent") || !Number(doc["descent"], f->descent)) return fail("descent");
@@ -51,7 +51,7 @@ std::shared_ptr<Font> Font::Load(const std::string& file, std::string& error) {
     f->atlasWidth = static_cast<int>(w);
     f->atlasHeight = static_cast<int>(h);
     if (!doc.contains("atlas") || !doc["atlas"].is_string()) return fail("atlas");
-    f->atlasFile = (std::filesystem::path(file).parent_path() / doc["atlas"].get<std::string>()).string();
+    f->atlasFile = JoinPath(ParentPath(file), doc["atlas"].get<std::string>());
     if (!doc.contains("glyphs") || !doc["glyphs"].is_array()) return fail("glyphs");
     size_t i = 0;
     for (const auto& g : doc["glyphs"]) {
@@ -97,7 +97,7 @@ const Font& Font::Get(bool bold) {
     if (last.root == root && last.faces[bold ? 1 : 0]) return *last.faces[bold ? 1 : 0];
     if (last.root != root) last = LastFonts{root, {nullptr, nullptr}};
     const std::string file =
-        (std::filesystem::path(root) / "fonts" / (bold ? "DejaVuSans-Bold.json" : "DejaVuSans.json")).string();
+        JoinPath(JoinPath(root, "fonts"), bold ? "DejaVuSans-Bold.json" : "DejaVuSans.json");
     auto& cache = Cache();
     auto it = cache.find(file);
     if (it == cache.end()) {

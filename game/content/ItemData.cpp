@@ -1,9 +1,8 @@
 #include "game/content/ItemData.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "engine/core/ContentLibrary.h"
+#include "engine/core/FilePath.h"
+#include "engine/core/Files.h"
 
 void ItemData::Bind(ClassBinder<ItemData>& b) {
     b.Field("ID", &ItemData::ID);
@@ -18,9 +17,7 @@ void ItemData::Bind(ClassBinder<ItemData>& b) {
 namespace {
 bool InsideScenes(const std::string& p) {
     if (p.front() == '/' || p.find('\\') != std::string::npos || p.find('\0') != std::string::npos) return false;
-    for (const auto& part : std::filesystem::path(p))
-        if (part == ".." || part == ".") return false;
-    return true;
+    return !HasPathPart(p, "..") && !HasPathPart(p, ".");
 }
 }  // namespace
 
@@ -39,9 +36,8 @@ std::string ItemData::Validate() const {
         if (materialAmount[i] < 0) return "field 'materialAmount': item " + std::to_string(i) + " is negative";
     if (!model.empty()) {
         if (!InsideScenes(model)) return "field 'model': expected a prefab path inside the scenes folder";
-        std::error_code ec;
-        const auto file = ContentLibrary::Instance().root() / "scenes" / (model + ".json");
-        if (!std::filesystem::is_regular_file(file, ec)) return "field 'model': no prefab " + file.string();
+        const std::string file = JoinPath(ContentLibrary::Instance().root(), "scenes", model + ".json");
+        if (!IsRegularFile(file)) return "field 'model': no prefab " + file;
     }
     return {};
 }

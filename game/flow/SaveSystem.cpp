@@ -1,11 +1,14 @@
 #include "game/flow/SaveSystem.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <filesystem>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Files.h"
 #include "engine/core/JsonFile.h"
 #include "engine/core/JsonObjectText.h"
 #include "engine/core/Log.h"
@@ -167,8 +170,7 @@ private:
 std::string SaveSystem::SavePath() { return DataFolder::path() + "/manager.json"; }
 
 bool SaveSystem::SaveExists() {
-    std::error_code ec;
-    return !DataFolder::path().empty() && std::filesystem::is_regular_file(SavePath(), ec);
+    return !DataFolder::path().empty() && IsRegularFile(SavePath());
 }
 
 std::string SaveSystem::ToJson(const SaveData& d) {
@@ -249,19 +251,18 @@ std::optional<SaveData> SaveSystem::LoadGame() {
     }
     std::string text;
     std::string why;
-    std::error_code ec;
     // A save is a few hundred bytes; anything this size is not one and is not read into memory.
-    constexpr std::uintmax_t kMostBytes = 4u << 20;
-    if (const auto size = std::filesystem::file_size(path, ec); !ec && size > kMostBytes)
-        why = path + ": " + std::to_string(size) + " bytes is too large for a save file";
+    constexpr std::uint64_t kMostBytes = 4u << 20;
+    if (const auto size = FileSize(path); size && *size > kMostBytes)
+        why = path + ": " + std::to_string(*size) + " bytes is too large for a save file";
     if (why.empty()) why = ReadTextFile(path, text);
     SaveData data;
     if (why.empty()) why = FromJson(text, path, data);
     if (!why.empty()) {
         Log::Error("Failed to load game: " + why);
         // Kept for a look later, out of the way of the next start.
-        std::filesystem::rename(path, path + ".bad", ec);
-        if (ec) Log::Warning("Could not set the damaged save aside as " + path + ".bad: " + ec.message());
+        if (!RenamePath(path, path + ".bad"))
+            Log::Warning("Could not set the damaged save aside as " + path + ".bad: " + std::strerror(errno));
         else Log::Warning("The damaged save was kept as " + path + ".bad; the game starts afresh");
         return std::nullopt;
     }

@@ -5,6 +5,7 @@
 
 #include "engine/core/ContentLibrary.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FilePath.h"
 #include "engine/core/FirstCopyWins.h"
 #include "engine/core/FieldContext.h"
 #include "engine/core/Log.h"
@@ -118,8 +119,9 @@ void ShopManager::CheckItemKindsArePriced() const {
     for (const auto& kind : content.All<ItemData>())
         for (const auto& material : kind->materials)
             if (!MaterialsData.count(material)) {
-                const auto file = content.root() / "content" / "items" / (content.NameOf(kind.get()) + ".json");
-                Log::Error(file.string() + ": object 'item:" + content.NameOf(kind.get()) +
+                const std::string file =
+                    JoinPath(JoinPath(content.root(), "content"), "items", content.NameOf(kind.get()) + ".json");
+                Log::Error(file + ": object 'item:" + content.NameOf(kind.get()) +
                            "', field 'materials': material '" + material + "' has no price in the shop's price list (" +
                            Where("materialsNames") + ")");
             }

@@ -85,7 +85,7 @@ TEST(ShopManagerPriceList, ItemKindMaterialWithoutAPriceIsNamedWithItsFileAndFie
     Game game = Game::Headless();
     MakeLedger(game, {"Iron", "Steel", "Wood"}, {4, 9, 2});  // no leather
     for (const char* kind : {"Sword", "Dagger", "Shield"}) {
-        const std::string file = ContentLibrary::Instance().root().string() + "/content/items/" + kind + ".json";
+        const std::string file = ContentLibrary::Instance().root() + "/content/items/" + kind + ".json";
         EXPECT_TRUE(LogHas(LogLevel::Error,
                            file + ": object 'item:" + kind +
                                "', field 'materials': material 'Leather' has no price in the shop's price list"))

@@ -1,25 +1,23 @@
 #include "engine/platform/headless/PosixFolders.h"
 
-#include <filesystem>
-
 #include <stdlib.h>
 #include <unistd.h>
+
+#include "engine/core/FilePath.h"
+#include "engine/core/Files.h"
 
 namespace PosixFolders {
 
 std::string ExecutableFolder() {
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
-    return self.parent_path().string();
+    const auto self = ReadLink("/proc/self/exe");
+    if (!self) return {};
+    return ParentPath(*self);
 }
 
 std::string MakeTemporaryFolder() {
-    std::error_code ec;
-    auto base = std::filesystem::temp_directory_path(ec);
-    if (ec) base = "/tmp";
-    std::string pattern = (base / "smithy-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return (base / ("smithy-" + std::to_string(getpid()))).string();
+    const std::string base = TemporaryFolder();
+    std::string pattern = JoinPath(base, "smithy-XXXXXX");
+    if (!mkdtemp(pattern.data())) return JoinPath(base, "smithy-" + std::to_string(getpid()));
     return pattern;
 }
 

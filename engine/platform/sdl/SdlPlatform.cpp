@@ -6,7 +6,6 @@
 #endif
 
 #include <algorithm>
-#include <filesystem>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"

@@ -6,6 +6,8 @@
 #include <array>
 #include <string>
 
+#include "engine/core/FilePath.h"
+
 // The page keeps the decoded pictures in window.smithyPage.pictures (see index.html).
 // clang-format off
 EM_JS(int, smithy_pictures_present, (), {
@@ -34,17 +36,17 @@ bool PageDecodes() { return smithy_pictures_present() != 0; }
 
 OutsidePages Source() {
     OutsidePages s;
-    s.state = [](const std::filesystem::path& file, int width, int height, std::string& why) {
+    s.state = [](const std::string& file, int width, int height, std::string& why) {
         std::array<char, 512> text{};
         const int state =
-            smithy_picture_state(file.filename().string().c_str(), width, height, text.data(),
+            smithy_picture_state(std::string(FileName(file)).c_str(), width, height, text.data(),
                                                  static_cast<int>(text.size()));
         if (state == 1) return OutsidePages::State::Ready;
         if (state == 0) return OutsidePages::State::Waiting;
         why = text.data();
         return OutsidePages::State::Failed;
     };
-    s.upload = [](const std::filesystem::path& file) { smithy_picture_upload(file.filename().string().c_str()); };
+    s.upload = [](const std::string& file) { smithy_picture_upload(std::string(FileName(file)).c_str()); };
     return s;
 }
 
@@ -52,7 +54,7 @@ bool FirstPagesSettled() { return smithy_first_pictures_settled() != 0; }
 
 void ReadAheadOne(TextureAtlas& atlas) {
     for (int i = 0; i < atlas.pageCount(); ++i)
-        if (atlas.awaited(i) && smithy_picture_decoded(atlas.packedFile(i).filename().string().c_str())) {
+        if (atlas.awaited(i) && smithy_picture_decoded(std::string(FileName(atlas.packedFile(i))).c_str())) {
             atlas.ReadAhead(i);
             return;
         }

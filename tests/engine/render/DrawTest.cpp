@@ -132,7 +132,7 @@ TEST_F(DrawTest, FillAmountCutsTheImageFromTheRight) {
         const auto& v = list_.vertices();
         EXPECT_NEAR(v[1].x - v[0].x, c.width, 0.01) << c.fill;
         EXPECT_EQ(v[0].a, 128);
-        const AtlasRegion& reg = atlas_.Picture(img.sprite->file.string());
+        const AtlasRegion& reg = atlas_.Picture(img.sprite->file);
         EXPECT_NEAR(v[1].u, reg.u0 + (reg.u1 - reg.u0) * std::min(1.0f, c.fill), 1e-5) << c.fill;
     }
 }
@@ -155,7 +155,7 @@ TEST_F(DrawTest, NineSlicedPictureKeepsItsCornersAndFillsFromTheLeft) {
     EXPECT_NEAR(v[1].x - v[0].x, 40, 0.01);  // the bottom-left corner keeps its size
     EXPECT_NEAR(v[3].y - v[0].y, 40, 0.01);
     EXPECT_NEAR(v[5].x - v[4].x, 1120, 0.01);  // the bottom edge stretches
-    const AtlasRegion& reg = atlas_.Picture(img.sprite->file.string());
+    const AtlasRegion& reg = atlas_.Picture(img.sprite->file);
     EXPECT_NEAR(v[1].u - v[0].u, (reg.u1 - reg.u0) * 40 / static_cast<float>(reg.width), 1e-5);
     img.fillAmount = 0.5f;
     drawer.Build(e, list_);

@@ -106,7 +106,7 @@ TEST(OutsidePages, APageIsReadAheadOfItsPicturesOnlyOnceItHasCome) {
     atlas.DecodePagesOutside(source.Pages());
     int page = -1;
     for (int i = 0; i < atlas.pageCount(); ++i)
-        if (atlas.packedFile(i).filename() == kAnvil.pageFile) page = i;
+        if (fs::path(atlas.packedFile(i)).filename() == kAnvil.pageFile) page = i;
     ASSERT_GE(page, 0);
     const unsigned before = atlas.pageVersion(page);
     EXPECT_FALSE(atlas.ReadAhead(page));

@@ -142,7 +142,7 @@ TEST(Localization, ShippedTablesCoverTheFirstLanguage) {
     // Every key of every table is in the first language too, so nothing falls through to a key.
     for (const auto& lang : loc.languages()) {
         json table;
-        ASSERT_EQ(ReadJsonFile(ContentLibrary::Instance().root() / "localization" / (lang.code + ".json"), table), "");
+        ASSERT_EQ(ReadJsonFile(std::filesystem::path(ContentLibrary::Instance().root()) / "localization" / (lang.code + ".json"), table), "");
         for (auto it = table.begin(); it != table.end(); ++it) {
             loc.Select(0);
             EXPECT_NE(loc.Get(it.key()), it.key()) << lang.code << " " << it.key();
