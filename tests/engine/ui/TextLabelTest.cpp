@@ -57,7 +57,7 @@ TEST_F(TextLabelTest, TagsAreNotCharacters) {
 TEST_F(TextLabelTest, CharactersWithoutALayoutAreTheLayoutsOwn) {
     const char* texts[] = {"Hello", "<b>Bold</b> move", "<color=#FF0000>red</color>\nline", "<size=20>a</size><i>b</i>",
                            "<size=0>x</size>", "<size=abc>x", "<color=nope>x</color>", "a\r\nb", "Größe \xFF end",
-                           "<unknown>x", "<b><b>x</b>", "a long line of words that wraps inside a narrow box", ""};
+                           "<unknown>x", "<b><b>x</b>", "tab\there\nline \x7F~", "a long line of words that wraps inside a narrow box", ""};
     const struct {
         bool bold, autoSize, wrap;
         float size;
