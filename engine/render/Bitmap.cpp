@@ -1,12 +1,17 @@
 #include "engine/render/Bitmap.h"
 
 // Private copies of the stb functions, so no other library's copy can clash with ours.
+// The browser decodes every picture itself (its pages come through its own decoder and the
+// build ships the packed pictures' files empty), so its build carries no PNG decoder.
+#ifndef __EMSCRIPTEN__
+#define SMITHY_PNG_DECODER 1
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
+#include <stb_image.h>
+#endif
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include "engine/core/JsonFile.h"
@@ -15,6 +20,7 @@ std::string Bitmap::Load(const std::string& file, Bitmap& out) {
     const std::optional<std::string> bytes = ReadWholeFile(file);
     if (!bytes) return file + ": cannot open the picture";
     if (bytes->empty() || bytes->size() > (256u << 20)) return file + ": empty or oversized picture";
+#ifdef SMITHY_PNG_DECODER
     // Decoded from the bytes as read (no copy of them).
     const auto* data = reinterpret_cast<const unsigned char*>(bytes->data());
     const int size = static_cast<int>(bytes->size());
@@ -34,6 +40,10 @@ std::string Bitmap::Load(const std::string& file, Bitmap& out) {
     out.pixels.assign(px, px + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     stbi_image_free(px);
     return {};
+#else
+    (void)out;
+    return file + ": not a packed picture (this build reads pictures from its atlas pages only)";
+#endif
 }
 
 std::string Bitmap::Save(const std::string& file) const {

@@ -8,7 +8,8 @@ struct Bitmap {
     int width = 0, height = 0;
     std::vector<uint8_t> pixels;  // width * height * 4
 
-    // Decodes a PNG (stb_image); "" when fine, else a message naming the file.
+    // Decodes a PNG (stb_image; the browser build has no decoder and refuses, naming the file);
+    // "" when fine, else a message naming the file.
     static std::string Load(const std::string& file, Bitmap& out);
     // Writes a PNG (stb_image_write); "" when fine.
     std::string Save(const std::string& file) const;
