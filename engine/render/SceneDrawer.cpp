@@ -58,6 +58,8 @@ void SceneDrawer::PackSceneOnce(Engine& engine) {
 }
 
 void SceneDrawer::Build(Engine& engine, DrawList& out) {
+    // Drawing only looks: every element's place is worked out once for the whole frame.
+    const RectTransform::Hold hold;
     out.Clear();
     ++frame_;
     labelsDrawn_ = 0;
