@@ -120,6 +120,7 @@ bool GameRun::Start() {
     boot.sound = o_.headless ? AudioBackend::Kind::Null : AudioBackend::Kind::Device;
     boot.registerClasses = RegisterGameClasses;
     Booted booted = Boot(boot);
+    platform_.Milestone("classes registered");
     engine_ = std::move(booted.engine);
     if (ownedDataDir_.owns()) DataFolder::SetScratch(true);
     if (!booted.error.empty()) return Fail(booted.error, ExitCode::AssetError);
@@ -142,8 +143,12 @@ bool GameRun::Start() {
     }
 #endif
 
-    // Every record is read before the first scene, so a broken file stops the start.
+    // Every record is read before the first scene, so a broken file stops the start. A page's
+    // records are those its build has read so (tools/build-web stops on a broken one): the browser
+    // reads each when it is first used, and shows its first frame the sooner for it.
+#ifndef __EMSCRIPTEN__
     for (const auto& e : ContentLibrary::Instance().LoadEverything()) return Fail(e, ExitCode::AssetError);
+#endif
 #ifdef SMITHY_DESKTOP_TOOLS
     if (!o_.renderSound.empty()) {
         status_ = RenderSoundAndExit(o_, out_, err_);
@@ -168,10 +173,15 @@ bool GameRun::Start() {
     }
     if (auto why = platform_.Open(popts); !why.empty()) return Fail(why, ExitCode::AssetError);
     opened_ = true;
+    platform_.Milestone("window opened");
 
     const std::string first = o_.scene.empty() ? engine_->sceneList().entries().front().names.front() : o_.scene;
     if (auto why = engine_->LoadSceneNow(first); !why.empty()) {
         platform_.Close();
+        opened_ = false;
+        return Fail(why, ExitCode::AssetError);
+    }
+    if (auto why = platform_.FinishOpening(); !why.empty()) {
         opened_ = false;
         return Fail(why, ExitCode::AssetError);
     }

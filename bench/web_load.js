@@ -46,7 +46,8 @@ async function firstFrames(out, runs) {
       await page.waitForFunction(() => window.smithyFirstFrameMs > 0, null, { timeout: 30000 });
       times.push(await page.evaluate(() => window.smithyFirstFrameMs));
       marks.push(await page.evaluate(() => Object.assign({}, window.smithyMarks || {},
-        window.smithyFirstUploadMs !== undefined ? { "(picture uploads)": window.smithyFirstUploadMs } : {})));
+        window.smithyFirstUploadMs !== undefined ? { "(picture uploads)": window.smithyFirstUploadMs } : {},
+        window.smithyEarlyUploadMs !== undefined ? { "(early picture uploads)": window.smithyEarlyUploadMs } : {})));
       await context.close();
     }
   } finally {
@@ -70,11 +71,16 @@ async function firstFrames(out, runs) {
   const median = t[Math.floor(t.length / 2)];
   console.log(`first frame ms over ${t.length} cold loads: median ${median.toFixed(0)}, min ${t[0].toFixed(0)}, max ${t[t.length - 1].toFixed(0)}`);
   const uploads = marks["(picture uploads)"];
+  const early = marks["(early picture uploads)"];
   delete marks["(picture uploads)"];
+  delete marks["(early picture uploads)"];
   console.log("median run: " + Object.entries(marks).sort((a, b) => a[1] - b[1]).map(([k, v]) => `${k} ${v.toFixed(0)}`).join(", "));
   // Where the median run's time went, step by step on the main thread's way to the first frame.
   const steps = [["compiled", "download and compile of the code (streamed)"], ["main", "the code's start and its file system"],
-                 ["data folder loaded", "the stored data folder"], ["first scene loaded", "the game's start-up: content, JSON, the first scene"],
+                 ["data folder loaded", "the stored data folder (its database opened while the code came)"],
+                 ["classes registered", "the engine and the game's classes registered"],
+                 ["window opened", "the drawing context taken over, its shaders handed to the browser"],
+                 ["first scene loaded", "the first scene: its file and the records it names (their JSON)"],
                  ["first frame", "the first frame"]];
   let at = 0;
   const spent = [];
@@ -87,6 +93,8 @@ async function firstFrames(out, runs) {
   if (uploads !== undefined)
     console.log(`         of the first frame: ${uploads.toFixed(0)} ms putting the decoded pictures into their textures` +
                 (marks["first pictures decoded"] !== undefined ? `; the browser had decoded them by ${marks["first pictures decoded"].toFixed(0)} ms, off the main thread` : ""));
+  if (early !== undefined && early > 0)
+    console.log(`         before the program asked for them: ${early.toFixed(0)} ms putting the first pictures into textures as they were decoded`);
   const assets = s.total.brotli - s.code.brotli;
   console.log(`assets (all but the code) ${(assets / 1024).toFixed(1)} KB brotli: with the code at its goal the total is ` +
               `${((assets + GOALS.codeBrotli) / 1024).toFixed(1)} KB (goal 1000)`);

@@ -37,15 +37,19 @@ void main() {
 }
 )";
 
-std::string Compile(GLenum type, const char* src, GLuint& out) {
-    out = glCreateShader(type);
+GLuint StartCompiling(GLenum type, const char* src) {
+    const GLuint out = glCreateShader(type);
     glShaderSource(out, 1, &src, nullptr);
     glCompileShader(out);
+    return out;
+}
+
+std::string Compiled(GLenum type, GLuint shader) {
     GLint ok = 0;
-    glGetShaderiv(out, GL_COMPILE_STATUS, &ok);
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok) return {};
     char log[1024] = {};
-    glGetShaderInfoLog(out, sizeof log - 1, nullptr, log);
+    glGetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
     return std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
 }
 }  // namespace
@@ -54,15 +58,26 @@ GlRenderer::GlRenderer() = default;
 GlRenderer::~GlRenderer() = default;  // the context owns the GL objects; Shutdown frees them early
 
 std::string GlRenderer::Init() {
-    GLuint vs = 0, fs = 0;
-    if (auto e = Compile(GL_VERTEX_SHADER, kVertexShader, vs); !e.empty()) return e;
-    if (auto e = Compile(GL_FRAGMENT_SHADER, kFragmentShader, fs); !e.empty()) return e;
+    Start();
+    return Finish();
+}
+
+void GlRenderer::Start() {
+    vs_ = StartCompiling(GL_VERTEX_SHADER, kVertexShader);
+    fs_ = StartCompiling(GL_FRAGMENT_SHADER, kFragmentShader);
     program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
+    glAttachShader(program_, vs_);
+    glAttachShader(program_, fs_);
     glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+}
+
+std::string GlRenderer::Finish() {
+    // The first question about the shaders waits for them to be compiled.
+    for (const auto& [type, shader] : {std::pair{GL_VERTEX_SHADER, vs_}, std::pair{GL_FRAGMENT_SHADER, fs_}})
+        if (auto e = Compiled(type, shader); !e.empty()) return e;
+    glDeleteShader(vs_);
+    glDeleteShader(fs_);
+    vs_ = fs_ = 0;
     GLint ok = 0;
     glGetProgramiv(program_, GL_LINK_STATUS, &ok);
     if (!ok) {

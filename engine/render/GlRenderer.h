@@ -21,6 +21,11 @@ public:
 
     // "" when the shaders compiled and the buffers exist.
     std::string Init();
+    // Init in two halves: Start hands the shaders to the driver, Finish asks whether they
+    // compiled (which waits for them) and makes the rest. A browser compiles in another process,
+    // so work done between the two overlaps the compile.
+    void Start();
+    std::string Finish();
     void Shutdown();
     // Draws the engine's frame into the current framebuffer (width x height pixels).
     void DrawFrame(Engine& engine, int width, int height);
@@ -41,6 +46,7 @@ private:
     SceneDrawer drawer_{atlas_};
     DrawList list_;
     unsigned program_ = 0, vbo_ = 0, ibo_ = 0;
+    unsigned vs_ = 0, fs_ = 0;  // between Start and Finish
     int aPos_ = -1, aUv_ = -1, aColor_ = -1, uScreen_ = -1, uTex_ = -1;
     std::vector<unsigned> textures_;
     std::vector<unsigned> uploaded_;  // page version each texture holds

@@ -13,6 +13,9 @@
 //   smithy_atlaspack --same A.png B.png
 // Exits 0 when both decode to the same RGBA pixels (tools/build-web checks each page it ships in
 // another format against the page itself), else names the first pixel that differs.
+//   smithy_atlaspack --same-part PAGE.png PART.png
+// Exits 0 when PART is PAGE's top left corner of PART's size and PAGE is clear everywhere else
+// (the browser build ships a page's part that holds pictures), else names the first pixel that differs.
 #include <zlib.h>
 
 #include <cstdlib>
@@ -151,12 +154,48 @@ int SamePixels(const char* a, const char* b) {
     stbi_image_free(pb);
     return status;
 }
+// A page shipped as its top left part only (the browser clears the rest of the texture): the
+// part must be the page's pixels there, and the page clear (all four channels 0) outside it.
+int SamePart(const char* pagePath, const char* partPath) {
+    int wa = 0, ha = 0, wb = 0, hb = 0, n = 0;
+    unsigned char* page = stbi_load(pagePath, &wa, &ha, &n, 4);
+    unsigned char* part = stbi_load(partPath, &wb, &hb, &n, 4);
+    int status = 0;
+    auto at = [](const unsigned char* px, int width, int x, int y) {
+        return px + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+    };
+    if (!page || !part) {
+        std::cerr << "smithy_atlaspack: cannot read " << (page ? partPath : pagePath) << "\n";
+        status = 1;
+    } else if (wb > wa || hb > ha) {
+        std::cerr << "smithy_atlaspack: " << partPath << " is " << wb << " x " << hb << ", larger than " << pagePath
+                  << " (" << wa << " x " << ha << ")\n";
+        status = 1;
+    } else {
+        for (int y = 0; y < ha && status == 0; ++y)
+            for (int x = 0; x < wa; ++x) {
+                const unsigned char* a = at(page, wa, x, y);
+                const bool inside = x < wb && y < hb;
+                const unsigned char zero[4] = {0, 0, 0, 0};
+                const unsigned char* b = inside ? at(part, wb, x, y) : zero;
+                if (std::equal(a, a + 4, b)) continue;
+                std::cerr << "smithy_atlaspack: " << pagePath << " and " << partPath << " differ at pixel " << x << " "
+                          << y << (inside ? "" : ", outside the part") << "\n";
+                status = 1;
+                break;
+            }
+    }
+    stbi_image_free(page);
+    stbi_image_free(part);
+    return status;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--same") return SamePixels(argv[2], argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "--same-part") return SamePart(argv[2], argv[3]);
     if (argc != 3) {
-        std::cerr << "usage: smithy_atlaspack ASSET_DIR LIST | --same A.png B.png\n";
+        std::cerr << "usage: smithy_atlaspack ASSET_DIR LIST | --same A.png B.png | --same-part PAGE.png PART.png\n";
         return 64;
     }
     const std::filesystem::path root = argv[1];

@@ -22,15 +22,31 @@ EM_JS(void, smithy_data_mount, (const char* path), {
         setTimeout(function() { _smithy_data_loaded(0); }, 0);  // always after Mount returns
         return;
     }
-    var mark = window.smithyPage && window.smithyPage.mark ? window.smithyPage.mark : function() {};
+    var page = window.smithyPage || {};
+    var mark = page.mark || function() {};
     mark("storage opening");
     var inside = true;  // a refusal may answer at once, before Mount has returned
-    FS.syncfs(true, function(err) {
-        mark("storage read");
-        if (err) console.warn("browser storage could not be read: " + err);
-        var done = function() { _smithy_data_loaded(err ? 0 : 1); };
-        if (inside) setTimeout(done, 0); else done();
-    });
+    var read = function() {
+        FS.syncfs(true, function(err) {
+            mark("storage read");
+            if (err) console.warn("browser storage could not be read: " + err);
+            var done = function() { _smithy_data_loaded(err ? 0 : 1); };
+            if (inside) setTimeout(done, 0); else done();
+        });
+    };
+    // The page opens the folder's database while the code downloads; one of another shape is
+    // left to IDBFS, which opens (and upgrades) its own.
+    if (!page.storage) {
+        read();
+    } else {
+        page.storage.then(function(db) {
+            if (db && !IDBFS.dbs[dir]) {
+                if (db.version === IDBFS.DB_VERSION && db.objectStoreNames.contains(IDBFS.DB_STORE_NAME)) IDBFS.dbs[dir] = db;
+                else db.close();
+            }
+            read();
+        });
+    }
     // clang-format on
     inside = false;
 });

@@ -19,8 +19,15 @@ EM_JS(int, smithy_picture_state, (const char* name, int width, int height, char*
     if (r.why) stringToUTF8(r.why, why, whySize);
     return r.state;
 });
+// A page the page put into a texture before the program started takes the place of the bound
+// texture under the bound one's name, so the renderer's texture is that one from now on.
 EM_JS(void, smithy_picture_upload, (const char* name), {
-    window.smithyPage.pictures.upload(GLctx, UTF8ToString(name));
+    window.smithyPage.pictures.upload(GLctx, UTF8ToString(name), function(made, bound) {
+        if (!bound.name || GL.textures[bound.name] !== bound) return false;
+        made.name = bound.name;
+        GL.textures[bound.name] = made;
+        return true;
+    });
 });
 EM_JS(int, smithy_first_pictures_settled, (), {
     return window.smithyPage.pictures.readyForFirstFrame() ? 1 : 0;

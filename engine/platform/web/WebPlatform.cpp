@@ -197,10 +197,9 @@ std::string WebPlatform::Open(const PlatformOptions&) {
     context_ = static_cast<int>(ctx);
     emscripten_webgl_make_context_current(ctx);
     opened_ = true;
-    if (auto why = renderer_.Init(); !why.empty()) {
-        Close();
-        return "cannot start the renderer on WebGL: " + why;
-    }
+    // The shaders compile in the browser's GPU process while the first scene loads: asked about
+    // only in FinishOpening.
+    renderer_.Start();
     if (WebPictures::PageDecodes()) renderer_.atlas().DecodePagesOutside(WebPictures::Source());
 
     Application::SetCanQuit(false);
@@ -226,6 +225,14 @@ std::string WebPlatform::Open(const PlatformOptions&) {
     FitCanvas();
     EmscriptenVisibilityChangeEvent v;
     if (emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS && v.hidden) SetHidden(true);
+    return {};
+}
+
+std::string WebPlatform::FinishOpening() {
+    if (auto why = renderer_.Finish(); !why.empty()) {
+        Close();
+        return "cannot start the renderer on WebGL: " + why;
+    }
     return {};
 }
 

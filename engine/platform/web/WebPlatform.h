@@ -14,6 +14,7 @@ class WebPlatform : public Platform {
 public:
     ~WebPlatform() override;
     std::string Open(const PlatformOptions& options) override;
+    std::string FinishOpening() override;
     bool Poll(std::vector<InputEvent>& events) override;
     double Now() override;
     void Present() override;
