@@ -24,18 +24,24 @@ void AnimationSystem::KeepStepList() {
 }
 
 void AnimationSystem::RunStep() {
-    std::erase_if(animators_, [](const Ref<Animator>& r) { return !r; });
     stepping_ = true;
     stepListKept_ = false;
+    bool gone = false;
     for (size_t i = 0;; ++i) {
         // Until a change, the list itself is the list the step began with.
         const std::vector<Ref<Animator>>& list = stepListKept_ ? stepList_ : animators_;
         if (i >= list.size()) break;
         Animator* a = list[i].get();
-        if (!a || a->Waiting() || !a->isActiveAndEnabled()) continue;
+        if (!a) {
+            gone = true;
+            continue;
+        }
+        if (a->Waiting() || !a->isActiveAndEnabled()) continue;
         a->Advance(a->unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
     }
     stepping_ = false;
     stepListKept_ = false;
     stepList_.clear();
+    // Destroyed animators leave the list after the step that found them (passed over in it).
+    if (gone) std::erase_if(animators_, [](const Ref<Animator>& r) { return !r; });
 }

@@ -252,6 +252,36 @@ TEST(Animator, EventsSwitchingAnimatorsOnAndOffWithinAStep) {
     EXPECT_EQ(e.System<AnimationSystem>().count(), 3u);  // First, Second again, Fourth
 }
 
+// Animators destroyed between steps (moving ones and waiting ones) are passed over and leave the
+// list; the others keep their turns in order.
+TEST(Animator, DestroyedAnimatorsLeaveTheStepAndTheOthersGoOn) {
+    EngineHarness game = NewGame();
+    Engine& e = game.engine();
+    const char* moving = R"({"states": [{"name": "S", "clip": {"loop": true, "length": 10, "curves": [
+        {"property": "position.x", "keys": [[0, 0], [10, 600]]}]}}]})";
+    const char* waiting = R"({"states": [{"name": "S", "clip": {"length": 0.01}}]})";
+    std::vector<SceneObject*> objects;
+    for (int i = 0; i < 6; ++i) {
+        SceneObject& o = e.CreateObject("A" + std::to_string(i));
+        o.SetActive(false);
+        o.AddComponent<Animator>().controller = Controller(i % 2 ? waiting : moving);
+        objects.push_back(&o);
+    }
+    for (SceneObject* o : objects) o->SetActive(true);
+    game.Frames(3);
+    ASSERT_EQ(e.System<AnimationSystem>().count(), 6u);
+    e.Destroy(*objects[1]);  // a waiting one
+    e.Destroy(*objects[2]);  // a moving one
+    game.Frames(2);
+    EXPECT_EQ(e.System<AnimationSystem>().count(), 4u);
+    for (int i : {0, 4}) EXPECT_NEAR(objects[static_cast<size_t>(i)]->transform().localPosition.x, 5, 1e-3) << i;
+    e.Destroy(*objects[0]);
+    e.Destroy(*objects[5]);
+    game.Frame();
+    EXPECT_EQ(e.System<AnimationSystem>().count(), 2u);
+    EXPECT_NEAR(objects[4]->transform().localPosition.x, 6, 1e-3);
+}
+
 struct EventCase {
     const char* name;
     bool loop;
