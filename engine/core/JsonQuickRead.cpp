@@ -94,16 +94,9 @@ private:
             SkipSpace();
             // A key given twice keeps its last value, as the full reader does.
             if (!Value(members[key], depth)) return false;
-            SkipSpace();
-            if (at_ == end_) return false;
-            if (*at_ == ',') {
-                ++at_;
-                SkipSpace();
-                continue;
-            }
-            if (*at_ != '}') return false;
-            ++at_;
-            return true;
+            bool more = false;
+            if (!AfterEntry('}', more)) return false;
+            if (!more) return true;
         }
     }
 
@@ -120,17 +113,21 @@ private:
         for (;;) {
             items.emplace_back();
             if (!Value(items.back(), depth)) return false;
-            SkipSpace();
-            if (at_ == end_) return false;
-            if (*at_ == ',') {
-                ++at_;
-                SkipSpace();
-                continue;
-            }
-            if (*at_ != ']') return false;
-            ++at_;
-            return true;
+            bool more = false;
+            if (!AfterEntry(']', more)) return false;
+            if (!more) return true;
         }
+    }
+
+    // What follows a member or an item: a comma (more to come) or the closing bracket.
+    bool AfterEntry(char close, bool& more) {
+        SkipSpace();
+        if (at_ == end_) return false;
+        more = *at_ == ',';
+        if (!more && *at_ != close) return false;
+        ++at_;
+        if (more) SkipSpace();
+        return true;
     }
 
     // The bytes a well-formed UTF-8 character after its lead byte may have (as the full reader
