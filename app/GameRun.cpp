@@ -4,9 +4,9 @@
 #include <chrono>
 #include <cmath>
 
-// The bot, input scripts, the sound commands and the dumps are the desktop program's; a page
-// passes only a scene, a seed and --dev, so the browser build leaves them out (its download is
-// the smaller for it).
+// The bot, input scripts, the sound commands, the dumps and the frame benchmark are the desktop
+// program's; a page passes only a scene, a seed and --dev, so the browser build leaves them out
+// (its download is the smaller for it).
 #ifndef __EMSCRIPTEN__
 #define SMITHY_DESKTOP_TOOLS 1
 #include "app/BotRun.h"
@@ -82,8 +82,8 @@ bool GameRun::Start() {
 
 #ifndef SMITHY_DESKTOP_TOOLS
     if (o_.botSeed || !o_.inputFile.empty() || !o_.renderSound.empty() || !o_.playSound.empty() ||
-        !o_.dumpState.empty() || !o_.dumpUi.empty() || !o_.dumpDrawList.empty())
-        return Fail("this build has no bot, input scripts, sound commands or dumps", ExitCode::Usage);
+        !o_.dumpState.empty() || !o_.dumpUi.empty() || !o_.dumpDrawList.empty() || o_.benchFrames)
+        return Fail("this build has no bot, input scripts, sound commands, dumps or benchmarks", ExitCode::Usage);
 #else
     if (o_.botSeed) {
         bot_ = std::make_unique<BotRun>(*o_.botSeed, o_.botDays.value_or(8),
@@ -200,6 +200,7 @@ bool GameRun::Start() {
     if (o_.benchFrames) maxFrames_ = *o_.benchFrames;
     else if (o_.seconds) maxFrames_ = static_cast<long long>(std::llround(*o_.seconds * o_.fps));
     else if (o_.headless && !bot_) maxFrames_ = 10LL * o_.fps;
+#ifdef SMITHY_DESKTOP_TOOLS
     // A headless benchmark still builds each frame's draw list, the CPU half of drawing, so it
     // measures all of the game's own work; only the GL calls are left out.
     if (o_.benchFrames && !platform_.draws()) {
@@ -207,6 +208,7 @@ bool GameRun::Start() {
         benchDrawer_ = std::make_unique<SceneDrawer>(*benchAtlas_);
         benchList_ = std::make_unique<DrawList>();
     }
+#endif
     if (Application::developerMode()) platform_.ListenForCommands(DevCommands::Run);
     last_ = platform_.Now();
     started_ = true;
@@ -215,8 +217,10 @@ bool GameRun::Start() {
 
 bool GameRun::Step() {
     if (!started_ || finished_ || (maxFrames_ >= 0 && frame_ >= maxFrames_)) return false;
+#ifdef SMITHY_DESKTOP_TOOLS
     // Only a benchmark times its frames (a clock read is a good part of a headless frame).
     const auto wallStart = o_.benchFrames ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
+#endif
     const double step = 1.0 / o_.fps;
     events_.clear();
     if (!platform_.Poll(events_)) return false;
@@ -227,20 +231,23 @@ bool GameRun::Step() {
         dt = std::clamp(now - last_, 0.0, 0.25);
         last_ = now;
     }
-    const double frameTime = static_cast<double>(frame_ + 1) * step;
-    script_.EventsForFrame(frameTime, *engine_, events_);
+    [[maybe_unused]] const double frameTime = static_cast<double>(frame_ + 1) * step;  // scripts and the bot
 #ifdef SMITHY_DESKTOP_TOOLS
+    script_.EventsForFrame(frameTime, *engine_, events_);
     if (bot_) bot_->BeforeFrame(*engine_, frameTime, events_);
 #endif
     engine_->Frame(dt, events_);
     if (platform_.draws()) platform_.Present();
+#ifdef SMITHY_DESKTOP_TOOLS
     else if (benchDrawer_) benchDrawer_->Build(*engine_, *benchList_);
-    const long long frame = frame_++;
+#endif
+    [[maybe_unused]] const long long frame = frame_++;  // the benchmark's frame number
     if (!engine_->loadError().empty()) {
         err_ << "error: " << engine_->loadError() << "\n";
         status_ = ExitCode::AssetError;
         return false;
     }
+#ifdef SMITHY_DESKTOP_TOOLS
     if (o_.benchFrames) {
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
@@ -252,7 +259,6 @@ bool GameRun::Step() {
                  << "\n";
         else frameMs_.push_back(ms);
     }
-#ifdef SMITHY_DESKTOP_TOOLS
     if (bot_ && !bot_->AfterFrame(*engine_, frameTime)) {
         status_ = bot_->status();
         return false;
@@ -271,7 +277,6 @@ int GameRun::Finish() {
 #ifdef SMITHY_DESKTOP_TOOLS
     if (bot_ && status_ == ExitCode::Ok) status_ = bot_->Finish(frame_);
     else if (bot_) bot_->Finish(frame_);
-#endif
     if (o_.benchFrames && !frameMs_.empty()) {
         double sum = 0;
         for (double v : frameMs_) sum += v;
@@ -284,7 +289,6 @@ int GameRun::Finish() {
         if (benchDrawer_)
             out_ << "draw-quads " << benchList_->quadCount() << " atlas-pages " << benchAtlas_->pageCount() << "\n";
     }
-#ifdef SMITHY_DESKTOP_TOOLS
     if (!o_.dumpState.empty() && !WriteJson(o_.dumpState, DumpState(*engine_), err_)) status_ = ExitCode::AssetError;
     if (!o_.dumpUi.empty() && !WriteJson(o_.dumpUi, DumpUi(*engine_), err_)) status_ = ExitCode::AssetError;
     if (!o_.dumpDrawList.empty()) {

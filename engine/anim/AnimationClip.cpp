@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/FieldCodec.h"
+#include "engine/core/PointerSort.h"
 
 namespace {
 
@@ -131,8 +132,7 @@ std::string AnimationClip::Read(const nlohmann::json& j, const std::string& wher
             if (!err.empty()) return err;
             out.events.push_back(std::move(e));
         }
-        std::stable_sort(out.events.begin(), out.events.end(),
-                         [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+        StableSortValues(out.events, [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
     }
     double last = 0;
     for (const auto& c : out.curves) last = std::max(last, c.keys.back().time);

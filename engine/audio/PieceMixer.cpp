@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/Synthesizer.h"
+#include "engine/core/PointerSort.h"
 
 namespace {
 // Voices longer than this are rendered as they go rather than whole, as SynthesisJob does.
@@ -56,7 +57,7 @@ PieceMixer::PieceMixer(const AudioRecipe& recipe, const std::vector<std::vector<
                 }
             }
         }
-        std::sort(uses_[g].begin(), uses_[g].end());
+        SortValues(uses_[g]);
         uses_[g].erase(std::unique(uses_[g].begin(), uses_[g].end()), uses_[g].end());
     }
 }
@@ -101,7 +102,7 @@ void PieceMixer::LetGoAfter(size_t w) {
             later.push_back({next, g});
         }
     }
-    std::sort(later.begin(), later.end());
+    SortValues(later);
     while (keptSamples_ > kKeptSamples && !later.empty()) {
         const size_t g = later.back().second;
         later.pop_back();

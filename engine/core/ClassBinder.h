@@ -93,15 +93,7 @@ public:
 
     // Hooks the change notice into every setting bound so far that has none (a base class's
     // own notice stays with its fields). Called once the class is bound.
-    void Finish() {
-        if (!info_.changed) return;
-        for (auto& f : info_.fields) {
-            if (f.kind != FieldInfo::Kind::Setting || f.notifies) continue;
-            f.notice = info_.changed;
-            f.noticeAt = 0;
-            f.notifies = true;
-        }
-    }
+    void Finish() { FinishBinding(info_); }
 
     // Takes over the bindings of a base class.
     template <class Base>

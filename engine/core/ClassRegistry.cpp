@@ -21,6 +21,22 @@ ClassInfo& ClassRegistry::Add(std::string name, std::type_index type) {
     return *raw;
 }
 
+ClassInfo& ClassRegistry::Enter(std::string_view name, std::type_index type, const ClassMaker& maker) {
+    if (auto it = byType_.find(type); it != byType_.end()) return *it->second;
+    ClassInfo& info = Add(std::string(name), type);
+    info.hooks = maker.hooks;
+    info.create = maker.create;
+    info.clone = maker.clone;
+    info.cast = maker.cast;
+    if (maker.bind) maker.bind(info);
+    return info;
+}
+
+const ClassInfo* ClassRegistry::FindType(std::type_index type) const {
+    auto it = byType_.find(type);
+    return it == byType_.end() ? nullptr : it->second;
+}
+
 const ClassInfo* ClassRegistry::Find(std::string_view name) const {
     auto it = byName_.find(std::string(name));
     return it == byName_.end() ? nullptr : it->second;
@@ -51,6 +67,16 @@ void BindMethod(ClassInfo& info, const char* name, int arity,
     m.check = check;
     m.call = call;
     info.methods.push_back(std::move(m));
+}
+
+void FinishBinding(ClassInfo& info) {
+    if (!info.changed) return;
+    for (auto& f : info.fields) {
+        if (f.kind != FieldInfo::Kind::Setting || f.notifies) continue;
+        f.notice = info.changed;
+        f.noticeAt = 0;
+        f.notifies = true;
+    }
 }
 
 std::string FieldInfo::read(void* obj, const json& value, const FieldContext& ctx) const {

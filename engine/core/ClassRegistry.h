@@ -86,6 +86,41 @@ void BindField(ClassInfo& info, const char* name, FieldInfo::Kind kind, const Fi
                const void* classWide = nullptr);
 void BindMethod(ClassInfo& info, const char* name, int arity,
                 std::string (*check)(const json& arg, const FieldContext& ctx), BoundFn<void(void*, const json&)> call);
+// Hooks the class's change notice into every setting bound so far that has none.
+void FinishBinding(ClassInfo& info);
+
+// What a class's registration hands the registry: plain values and functions, one constant
+// table per class, so that every registration is a single call rather than the registry's work
+// repeated for each class.
+struct ClassMaker {
+    uint32_t hooks = 0;
+    std::unique_ptr<Component> (*create)() = nullptr;
+    std::unique_ptr<Component> (*clone)(const Component&) = nullptr;
+    void* (*cast)(Component*) = nullptr;
+    void (*bind)(ClassInfo&) = nullptr;  // fills the fields and operations; null: none
+};
+
+// The functions a ClassMaker names, one set per class.
+template <class T>
+struct ClassMakerFor {
+    static std::unique_ptr<Component> Create() { return std::unique_ptr<Component>(std::make_unique<T>()); }
+    static std::unique_ptr<Component> Clone(const Component& c) {
+        return std::unique_ptr<Component>(std::make_unique<T>(static_cast<const T&>(c)));
+    }
+    static void* Cast(Component* c) { return dynamic_cast<T*>(c); }
+    template <bool Finish>
+    static void Bind(ClassInfo& info);
+
+    static constexpr auto CloneOrNull() {
+        if constexpr (std::is_copy_constructible_v<T>) return &Clone;
+        else return static_cast<decltype(&Clone)>(nullptr);
+    }
+    template <bool Finish>
+    static constexpr auto BindOrNull() {
+        if constexpr (requires(ClassBinder<T> & b) { T::Bind(b); }) return &Bind<Finish>;
+        else return static_cast<void (*)(ClassInfo&)>(nullptr);
+    }
+};
 
 class ClassRegistry {
 public:
@@ -93,17 +128,19 @@ public:
 
     // Registers a component class under its name; binds it through T::Bind if it has one.
     template <class T>
-    ClassInfo& Register(std::string name);
+    ClassInfo& Register(std::string_view name);
     // Registers a plain record class (content): fields only.
     template <class T>
-    ClassInfo& RegisterRecord(std::string name);
+    ClassInfo& RegisterRecord(std::string_view name);
+    // What both do: a class already known by its type is left as it is.
+    ClassInfo& Enter(std::string_view name, std::type_index type, const ClassMaker& maker);
 
     const ClassInfo* Find(std::string_view name) const;
     template <class T>
     const ClassInfo* FindByType() const {
-        auto it = byType_.find(std::type_index(typeid(T)));
-        return it == byType_.end() ? nullptr : it->second;
+        return FindType(std::type_index(typeid(T)));
     }
+    const ClassInfo* FindType(std::type_index type) const;
     std::vector<const ClassInfo*> All() const;
 
 private:
@@ -116,31 +153,24 @@ private:
 #include "engine/core/ClassBinder.h"
 
 template <class T>
-ClassInfo& ClassRegistry::Register(std::string name) {
-    if (auto it = byType_.find(std::type_index(typeid(T))); it != byType_.end()) return *it->second;
-    ClassInfo& info = Add(std::move(name), std::type_index(typeid(T)));
-    info.hooks = HookMaskOf<T>();
-    info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
-    if constexpr (std::is_copy_constructible_v<T>)
-        info.clone = [](const Component& c) {
-            return std::unique_ptr<Component>(std::make_unique<T>(static_cast<const T&>(c)));
-        };
-    info.cast = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
-    if constexpr (requires(ClassBinder<T> & b) { T::Bind(b); }) {
-        ClassBinder<T> binder(info);
-        T::Bind(binder);
-        binder.Finish();
-    }
-    return info;
+template <bool Finish>
+void ClassMakerFor<T>::Bind(ClassInfo& info) {
+    ClassBinder<T> binder(info);
+    T::Bind(binder);
+    if constexpr (Finish) binder.Finish();
 }
 
 template <class T>
-ClassInfo& ClassRegistry::RegisterRecord(std::string name) {
-    if (auto it = byType_.find(std::type_index(typeid(T))); it != byType_.end()) return *it->second;
-    ClassInfo& info = Add(std::move(name), std::type_index(typeid(T)));
-    if constexpr (requires(ClassBinder<T> & b) { T::Bind(b); }) {
-        ClassBinder<T> binder(info);
-        T::Bind(binder);
-    }
-    return info;
+ClassInfo& ClassRegistry::Register(std::string_view name) {
+    using M = ClassMakerFor<T>;
+    static constexpr ClassMaker kMaker{HookMaskOf<T>(), &M::Create, M::CloneOrNull(), &M::Cast,
+                                       M::template BindOrNull<true>()};
+    return Enter(name, std::type_index(typeid(T)), kMaker);
+}
+
+template <class T>
+ClassInfo& ClassRegistry::RegisterRecord(std::string_view name) {
+    using M = ClassMakerFor<T>;
+    static constexpr ClassMaker kMaker{0, nullptr, nullptr, nullptr, M::template BindOrNull<false>()};
+    return Enter(name, std::type_index(typeid(T)), kMaker);
 }

@@ -6,6 +6,7 @@
 #include "engine/core/FilePath.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/PointerSort.h"
 
 ContentLibrary& ContentLibrary::Instance() {
     if (Engine* e = Engine::TryCurrent()) return e->content();
@@ -24,6 +25,30 @@ void ContentLibrary::RegisterKind(std::string kind, std::string folder, std::vec
     k.folder = std::move(folder);
     k.extensions = std::move(extensions);
     k.loader = std::move(loader);
+}
+
+void ContentLibrary::RegisterJsonRecords(std::string kind, std::string folder, JsonRecords records) {
+    RegisterKind(kind, std::move(folder), {".json"},
+                 [kind, records](const std::string& file, const std::string& name,
+                                 std::string& error) -> std::shared_ptr<const void> {
+                     json doc;
+                     error = ReadJsonFile(file, doc);
+                     if (!error.empty()) return nullptr;
+                     std::shared_ptr<void> record = records.make();
+                     FieldContext ctx;
+                     ctx.file = file;
+                     ctx.object = kind + ":" + name;
+                     error = records.info->ReadFields(record.get(), doc, ctx);
+                     if (!error.empty()) return nullptr;
+                     if (records.validate) {
+                         std::string why = records.validate(record.get());
+                         if (!why.empty()) {
+                             error = ctx.Error(why);
+                             return nullptr;
+                         }
+                     }
+                     return record;
+                 });
 }
 
 std::string ContentLibrary::FileOf(const Kind& k, const std::string& name) const {
@@ -95,7 +120,7 @@ std::vector<std::string> ContentLibrary::Names(const std::string& kind) const {
         if (!SafeName(rel)) continue;
         if (std::find(out.begin(), out.end(), rel) == out.end()) out.push_back(rel);
     }
-    std::sort(out.begin(), out.end());
+    SortValues(out);
     return out;
 }
 
@@ -108,7 +133,7 @@ std::vector<std::string> ContentLibrary::LoadEverything() {
     std::vector<std::string> errors;
     std::vector<std::string> kinds;
     for (const auto& [kind, k] : kinds_) kinds.push_back(kind);
-    std::sort(kinds.begin(), kinds.end());
+    SortValues(kinds);
     for (const auto& kind : kinds) {
         for (const auto& name : Names(kind)) {
             std::string error;

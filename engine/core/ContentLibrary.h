@@ -29,6 +29,13 @@ public:
     // A record may check itself after reading with `std::string Validate() const`.
     template <ContentRecord T>
     void RegisterJsonKind(std::string folder);
+    // What a JSON kind's loader needs of its record type; the loader is the same for every type.
+    struct JsonRecords {
+        const ClassInfo* info = nullptr;
+        std::shared_ptr<void> (*make)() = nullptr;
+        std::string (*validate)(const void* record) = nullptr;  // null: the record checks nothing
+    };
+    void RegisterJsonRecords(std::string kind, std::string folder, JsonRecords records);
     // A kind with a loader of its own (pictures, sounds); `extensions` in order of preference.
     void RegisterKind(std::string kind, std::string folder, std::vector<std::string> extensions, Loader loader);
     bool HasKind(const std::string& kind) const { return kinds_.count(kind) != 0; }
@@ -63,32 +70,15 @@ private:
 
 template <ContentRecord T>
 void ContentLibrary::RegisterJsonKind(std::string folder) {
-    const std::string kind = T::kContentKind;
-    ClassRegistry::Instance().RegisterRecord<T>(kind);
-    RegisterKind(kind, std::move(folder), {".json"},
-                 [kind](const std::string& file, const std::string& name,
-                        std::string& error) -> std::shared_ptr<const void> {
-                     json doc;
-                     error = ReadJsonFile(file, doc);
-                     if (!error.empty()) return nullptr;
-                     auto record = std::make_shared<T>();
-                     const ClassInfo* info = ClassRegistry::Instance().FindByType<T>();
-                     FieldContext ctx;
-                     ctx.file = file;
-                     ctx.object = kind + ":" + name;
-                     error = info->ReadFields(record.get(), doc, ctx);
-                     if (!error.empty()) return nullptr;
-                     if constexpr (requires(const T& t) {
-                                       { t.Validate() } -> std::convertible_to<std::string>;
-                                   }) {
-                         std::string why = record->Validate();
-                         if (!why.empty()) {
-                             error = ctx.Error(why);
-                             return nullptr;
-                         }
-                     }
-                     return record;
-                 });
+    const char* kind = T::kContentKind;
+    JsonRecords records;
+    records.info = &ClassRegistry::Instance().RegisterRecord<T>(kind);
+    records.make = []() -> std::shared_ptr<void> { return std::make_shared<T>(); };
+    if constexpr (requires(const T& t) {
+                      { t.Validate() } -> std::convertible_to<std::string>;
+                  })
+        records.validate = [](const void* record) -> std::string { return static_cast<const T*>(record)->Validate(); };
+    RegisterJsonRecords(kind, std::move(folder), records);
 }
 
 template <ContentRecord T>

@@ -12,6 +12,7 @@
 #include "engine/core/FilePath.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/PointerSort.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Time.h"
@@ -444,7 +445,8 @@ const char* FrameStepName(FrameStep step) {
 void Engine::RunFirstFrames() {
     std::vector<Ref<Component>> pending;
     pending.swap(pendingFirstFrame_);
-    std::sort(pending.begin(), pending.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
+    // Creation orders are unique; empty references are skipped below, in whatever order.
+    SortValues(pending, [](const Ref<Component>& a, const Ref<Component>& b) {
         const long long oa = a ? a->creationOrder_ : 0, ob = b ? b->creationOrder_ : 0;
         return oa < ob;
     });

@@ -97,6 +97,45 @@ std::string ReadObjectRef(const json& j, SceneObject*& out, const FieldContext& 
     return {};
 }
 
+std::string ReadComponentRef(const json& j, void*& out, void* (*find)(SceneObject* o), const FieldContext& ctx) {
+    out = nullptr;
+    SceneObject* o = nullptr;
+    auto err = ReadObjectRef(j, o, ctx);
+    if (!err.empty() || !o) return err;
+    out = find(o);
+    if (!out) return "object " + j.dump() + " ('" + ObjectName(o) + "') has no component of the type this field needs";
+    return {};
+}
+
+std::string ReadListItems(const json& j, void* list,
+                          std::string (*item)(const json& value, void* list, const FieldContext& ctx),
+                          const FieldContext& ctx) {
+    if (!j.is_array()) return "expected a list, found " + JsonTypeName(j);
+    for (size_t i = 0; i < j.size(); ++i) {
+        auto err = item(j[i], list, ctx);
+        if (!err.empty()) return "item " + std::to_string(i) + ": " + err;
+    }
+    return {};
+}
+
+json WriteListItems(const void* list, std::size_t count, json (*item)(const void* list, std::size_t i)) {
+    json a = json::array();
+    for (std::size_t i = 0; i < count; ++i) a.push_back(item(list, i));
+    return a;
+}
+
+std::string ReadKeyedItems(const json& j, void* table,
+                           std::string (*item)(const std::string& key, const json& value, void* table,
+                                               const FieldContext& ctx),
+                           const FieldContext& ctx) {
+    if (!j.is_object()) return "expected an object, found " + JsonTypeName(j);
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        auto err = item(it.key(), it.value(), table, ctx);
+        if (!err.empty()) return "key '" + it.key() + "': " + err;
+    }
+    return {};
+}
+
 json WriteObjectRef(const SceneObject* o) {
     if (!o) return nullptr;
     return o->name;

@@ -6,6 +6,7 @@
 //   static nlohmann::json Write(const V&);
 //   static void Remap(V&, const RemapTable&);                                 // template copies
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <map>
 #include <memory>
@@ -117,42 +118,48 @@ struct FieldCodec<Color> {
     static void Remap(Color&, const RemapTable&) {}
 };
 
+// What every list and keyed-table codec shares, out of line: the loops and the messages. Each
+// value type adds only how one item is read into (or written from) its container.
+std::string ReadListItems(const json& j, void* list,
+                          std::string (*item)(const json& value, void* list, const FieldContext& ctx),
+                          const FieldContext& ctx);
+json WriteListItems(const void* list, std::size_t count, json (*item)(const void* list, std::size_t i));
+std::string ReadKeyedItems(const json& j, void* table,
+                           std::string (*item)(const std::string& key, const json& value, void* table,
+                                               const FieldContext& ctx),
+                           const FieldContext& ctx);
+
 template <class V>
 struct FieldCodec<std::vector<V>> {
     static std::string Read(const json& j, std::vector<V>& v, const FieldContext& ctx) {
-        if (!j.is_array()) return "expected a list, found " + JsonTypeName(j);
         std::vector<V> out;
-        out.reserve(j.size());
-        for (size_t i = 0; i < j.size(); ++i) {
-            V item{};
-            auto err = FieldCodec<V>::Read(j[i], item, ctx);
-            if (!err.empty()) return "item " + std::to_string(i) + ": " + err;
-            out.push_back(std::move(item));
-        }
+        if (j.is_array()) out.reserve(j.size());
+        if (auto err = ReadListItems(j, &out, &ReadItem, ctx); !err.empty()) return err;
         v = std::move(out);
         return {};
     }
-    static json Write(const std::vector<V>& v) {
-        json a = json::array();
-        for (const auto& x : v) a.push_back(FieldCodec<V>::Write(x));
-        return a;
-    }
+    static json Write(const std::vector<V>& v) { return WriteListItems(&v, v.size(), &WriteItem); }
     static void Remap(std::vector<V>& v, const RemapTable& t) {
         for (auto& x : v) FieldCodec<V>::Remap(x, t);
+    }
+
+private:
+    static std::string ReadItem(const json& value, void* list, const FieldContext& ctx) {
+        V item{};
+        auto err = FieldCodec<V>::Read(value, item, ctx);
+        if (err.empty()) static_cast<std::vector<V>*>(list)->push_back(std::move(item));
+        return err;
+    }
+    static json WriteItem(const void* list, std::size_t i) {
+        return FieldCodec<V>::Write((*static_cast<const std::vector<V>*>(list))[i]);
     }
 };
 
 template <class V>
 struct FieldCodec<std::map<std::string, V>> {
     static std::string Read(const json& j, std::map<std::string, V>& v, const FieldContext& ctx) {
-        if (!j.is_object()) return "expected an object, found " + JsonTypeName(j);
         std::map<std::string, V> out;
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            V item{};
-            auto err = FieldCodec<V>::Read(it.value(), item, ctx);
-            if (!err.empty()) return "key '" + it.key() + "': " + err;
-            out.emplace(it.key(), std::move(item));
-        }
+        if (auto err = ReadKeyedItems(j, &out, &ReadItem, ctx); !err.empty()) return err;
         v = std::move(out);
         return {};
     }
@@ -163,6 +170,14 @@ struct FieldCodec<std::map<std::string, V>> {
     }
     static void Remap(std::map<std::string, V>& v, const RemapTable& t) {
         for (auto& [k, x] : v) FieldCodec<V>::Remap(x, t);
+    }
+
+private:
+    static std::string ReadItem(const std::string& key, const json& value, void* table, const FieldContext& ctx) {
+        V item{};
+        auto err = FieldCodec<V>::Read(value, item, ctx);
+        if (err.empty()) static_cast<std::map<std::string, V>*>(table)->emplace(key, std::move(item));
+        return err;
     }
 };
 
@@ -175,24 +190,23 @@ T* ComponentOf(O* o) {
     return o->template GetComponent<T>();
 }
 
+// A reference to a component of type T: the object by its id, then its component of that type
+// (`find`); the messages are the same for every type.
+std::string ReadComponentRef(const json& j, void*& out, void* (*find)(SceneObject* o), const FieldContext& ctx);
+
 template <class T>
 struct FieldCodec<Ref<T>> {
     static std::string Read(const json& j, Ref<T>& v, const FieldContext& ctx) {
-        SceneObject* o = nullptr;
-        auto err = ReadObjectRef(j, o, ctx);
-        if (!err.empty()) return err;
-        if (!o) {
-            v = nullptr;
-            return {};
-        }
         if constexpr (std::is_same_v<T, SceneObject>) {
+            SceneObject* o = nullptr;
+            auto err = ReadObjectRef(j, o, ctx);
+            if (!err.empty()) return err;
             v = o;
         } else {
-            T* c = ComponentOf<T>(o);
-            if (!c)
-                return "object " + j.dump() + " ('" + ObjectName(o) +
-                       "') has no component of the type this field needs";
-            v = c;
+            void* c = nullptr;
+            auto err = ReadComponentRef(j, c, &Find, ctx);
+            if (!err.empty()) return err;
+            v = static_cast<T*>(c);
         }
         return {};
     }
@@ -205,6 +219,9 @@ struct FieldCodec<Ref<T>> {
         auto it = t.find(static_cast<const EngineObject*>(v.raw()));
         if (it != t.end()) v = Ref<T>(dynamic_cast<T*>(it->second));
     }
+
+private:
+    static void* Find(SceneObject* o) { return ComponentOf<T>(o); }
 };
 
 // Content records are written "kind:name" ("item:Sword"). The record type names its kind:

@@ -18,6 +18,10 @@ constexpr double kExactTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 
 class QuickReader {
 public:
     explicit QuickReader(const std::string& text) : at_(text.data()), end_(text.data() + text.size()) {}
+    QuickReader(const char* at, const char* end) : at_(at), end_(end) {}
+    const char* at() const { return at_; }
+
+    bool OneNumber(json& into) { return at_ < end_ && Number(into); }
 
     bool Document(json& out) {
         if (end_ - at_ >= 3 && Byte(0) == 0xEF && Byte(1) == 0xBB && Byte(2) == 0xBF) return false;
@@ -277,5 +281,14 @@ bool QuickParseJson(const std::string& text, nlohmann::json& out) {
     QuickReader reader(text);
     if (!reader.Document(doc)) return false;
     out = std::move(doc);
+    return true;
+}
+
+bool QuickJsonNumber(const char*& at, const char* end, double& value) {
+    QuickReader reader(at, end);
+    json n;
+    if (!reader.OneNumber(n)) return false;
+    at = reader.at();
+    value = n.get<double>();
     return true;
 }

@@ -9,3 +9,7 @@
 // true when `text` was read into `out`; false: nothing is said about `text` (and `out` is left
 // as it was), ask the full reader.
 bool QuickParseJson(const std::string& text, nlohmann::json& out);
+
+// One number at `at` (moved past it) as the full reader reads it, as a double the way
+// json::get<double>() gives it; false (and `at` anywhere) when it is no number it takes.
+bool QuickJsonNumber(const char*& at, const char* end, double& value);

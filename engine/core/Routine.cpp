@@ -112,10 +112,13 @@ void RoutineScheduler::Step() {
 
 void RoutineScheduler::Sweep() {
     if (running_ > 0) return;
-    std::vector<std::unique_ptr<Entry>> dead;
-    auto it = std::stable_partition(entries_.begin(), entries_.end(), [](const auto& e) {
+    const auto live = [](const auto& e) {
         return !(e->stopped || e->routine.done() || (e->owner && e->ownerAlive.expired()));
-    });
+    };
+    // Most frames end no routine: nothing to move (the partition would take a buffer for it).
+    if (std::all_of(entries_.begin(), entries_.end(), live)) return;
+    std::vector<std::unique_ptr<Entry>> dead;
+    auto it = std::stable_partition(entries_.begin(), entries_.end(), live);
     std::move(it, entries_.end(), std::back_inserter(dead));
     entries_.erase(it, entries_.end());
     // `dead` frees the frames here, after the list is consistent again: a frame's destructor

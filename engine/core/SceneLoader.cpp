@@ -35,6 +35,34 @@ bool SafeRelative(const std::string& p) {
     return !HasPathPart(p, "..");
 }
 
+// The members an object entry may have, each found once.
+struct EntryFields {
+    const json *id = nullptr, *name = nullptr, *tag = nullptr, *parent = nullptr, *active = nullptr,
+               *position = nullptr, *scale = nullptr, *rotation = nullptr, *components = nullptr, *prefab = nullptr;
+    // false for a key an entry may not have
+    bool Take(const std::string& key, const json& value) {
+        const struct {
+            const char* key;
+            const json* EntryFields::*slot;
+        } kKeys[] = {{"id", &EntryFields::id},
+                     {"name", &EntryFields::name},
+                     {"tag", &EntryFields::tag},
+                     {"parent", &EntryFields::parent},
+                     {"active", &EntryFields::active},
+                     {"position", &EntryFields::position},
+                     {"scale", &EntryFields::scale},
+                     {"rotation", &EntryFields::rotation},
+                     {"components", &EntryFields::components},
+                     {"prefab", &EntryFields::prefab}};
+        for (const auto& k : kKeys)
+            if (key == k.key) {
+                this->*k.slot = &value;
+                return true;
+            }
+        return key == "comment";
+    }
+};
+
 std::string ReadId(const json& j, long long& id) {
     if (!j.is_number_integer() && !j.is_number_unsigned()) return "expected a whole number, found " + JsonTypeName(j);
     if (j.is_number_unsigned() && j.get<unsigned long long>() > (1ull << 53)) return "id out of range";
@@ -86,39 +114,40 @@ std::string Loader::LoadFile(const std::string& file, std::vector<SceneObject*>&
     stack.push_back(where);
 
     const json& list = doc["objects"];
-    static const char* kKeys[] = {"id",    "name",     "tag",        "parent", "active", "position",
-                                  "scale", "rotation", "components", "prefab", "comment"};
     std::unordered_map<long long, size_t> index;
     std::vector<long long> ids(list.size()), parents(list.size(), 0);
+    // Each entry's members found in the one pass that checks their keys, not looked up by name
+    // again in every pass below.
+    std::vector<EntryFields> fields(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
         const json& e = list[i];
         const std::string at = where + ": objects[" + std::to_string(i) + "]";
         if (!e.is_object()) return at + ": expected an object";
+        EntryFields& f = fields[i];
         for (auto it = e.begin(); it != e.end(); ++it)
-            if (std::none_of(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return it.key() == k; }))
-                return at + ": unknown key '" + it.key() + "'";
-        if (!e.contains("id")) return at + ": needs an \"id\"";
-        err = ReadId(e["id"], ids[i]);
+            if (!f.Take(it.key(), it.value())) return at + ": unknown key '" + it.key() + "'";
+        if (!f.id) return at + ": needs an \"id\"";
+        err = ReadId(*f.id, ids[i]);
         if (!err.empty()) return at + ": field 'id': " + err;
         if (ids[i] <= 0) return at + ": field 'id' must be above 0";
         if (!index.emplace(ids[i], i).second) return where + ": " + Describe(e, ids[i]) + ": the id is used twice";
-        if (e.contains("parent") && !e["parent"].is_null()) {
-            err = ReadId(e["parent"], parents[i]);
+        if (f.parent && !f.parent->is_null()) {
+            err = ReadId(*f.parent, parents[i]);
             if (!err.empty()) return where + ": " + Describe(e, ids[i]) + ", field 'parent': " + err;
         }
-        if (e.contains("name") && !e["name"].is_string())
+        if (f.name && !f.name->is_string())
             return where + ": " + Describe(e, ids[i]) + ", field 'name': expected a text";
-        if (e.contains("tag") && !e["tag"].is_string())
+        if (f.tag && !f.tag->is_string())
             return where + ": " + Describe(e, ids[i]) + ", field 'tag': expected a text";
-        if (e.contains("active") && !e["active"].is_boolean())
+        if (f.active && !f.active->is_boolean())
             return where + ": " + Describe(e, ids[i]) + ", field 'active': expected true or false";
-        if (e.contains("components") && !e["components"].is_array())
+        if (f.components && !f.components->is_array())
             return where + ": " + Describe(e, ids[i]) + ", field 'components': expected a list";
-        if (e.contains("prefab")) {
-            if (!e["prefab"].is_string() || !SafeRelative(e["prefab"].get<std::string>()))
+        if (f.prefab) {
+            if (!f.prefab->is_string() || !SafeRelative(f.prefab->get<std::string>()))
                 return where + ": " + Describe(e, ids[i]) +
                        ", field 'prefab': expected a path inside the scenes folder";
-            if (e.contains("components") || e.contains("name"))
+            if (f.components || f.name)
                 return where + ": " + Describe(e, ids[i]) + ": a prefab entry has no name or components of its own";
         }
     }
@@ -141,17 +170,18 @@ std::string Loader::LoadFile(const std::string& file, std::vector<SceneObject*>&
     std::unordered_map<long long, std::vector<SceneObject*>> prefabRoots;
     for (size_t i = 0; i < list.size(); ++i) {
         const json& e = list[i];
-        if (e.contains("prefab")) {
+        const EntryFields& f = fields[i];
+        if (f.prefab) {
             std::vector<SceneObject*> inner;
-            err = LoadFile(JoinPath(scenesRoot, e["prefab"].get<std::string>() + ".json"), inner);
+            err = LoadFile(JoinPath(scenesRoot, f.prefab->get<std::string>() + ".json"), inner);
             if (!err.empty()) return where + ": " + Describe(e, ids[i]) + ": " + err;
             if (!inner.empty()) byId[ids[i]] = inner.front();
             prefabRoots[ids[i]] = inner;
             continue;
         }
-        SceneObject& o = scene.NewObject(e.value("name", std::string("Object")));
+        SceneObject& o = scene.NewObject(f.name ? f.name->get<std::string>() : std::string("Object"));
         o.fileId = static_cast<int>(ids[i]);
-        o.tag = e.value("tag", std::string());
+        o.tag = f.tag ? f.tag->get<std::string>() : std::string();
         byId[ids[i]] = &o;
         made.push_back(&o);
     }
@@ -163,8 +193,9 @@ std::string Loader::LoadFile(const std::string& file, std::vector<SceneObject*>&
     };
     for (size_t i = 0; i < list.size(); ++i) {
         const json& e = list[i];
+        const EntryFields& f = fields[i];
         std::vector<SceneObject*> moved =
-            e.contains("prefab") ? prefabRoots[ids[i]] : std::vector<SceneObject*>{byId[ids[i]]};
+            f.prefab ? prefabRoots[ids[i]] : std::vector<SceneObject*>{byId[ids[i]]};
         SceneObject* parent = parents[i] ? byId[parents[i]] : nullptr;
         if (parents[i] && !parent)
             return where + ": " + Describe(e, ids[i]) + ", field 'parent': the parent prefab is empty";
@@ -172,48 +203,52 @@ std::string Loader::LoadFile(const std::string& file, std::vector<SceneObject*>&
             if (parent) o->transform().SetParent(&parent->transform(), false);
             else if (std::find(roots.begin(), roots.end(), o) == roots.end()) roots.push_back(o);
         }
-        if (e.contains("prefab")) continue;
+        if (f.prefab) continue;
         SceneObject& o = *byId[ids[i]];
         ctx.object = o.name + " (id " + std::to_string(ids[i]) + ")";
         ctx.component.clear();
         ctx.field.clear();
-        auto readTransform = [&](const char* key, auto& value) -> std::string {
-            if (!e.contains(key)) return {};
+        auto readTransform = [&](const char* key, const json* j, auto& value) -> std::string {
+            if (!j) return {};
             ctx.field = key;
             using V = std::remove_reference_t<decltype(value)>;
-            auto why = FieldCodec<V>::Read(e[key], value, ctx);
+            auto why = FieldCodec<V>::Read(*j, value, ctx);
             return why.empty() ? std::string() : ctx.Error(why);
         };
-        if (auto w = readTransform("position", o.transform().localPosition); !w.empty()) return w;
-        if (auto w = readTransform("scale", o.transform().localScale); !w.empty()) return w;
-        if (auto w = readTransform("rotation", o.transform().localRotation); !w.empty()) return w;
+        if (auto w = readTransform("position", f.position, o.transform().localPosition); !w.empty()) return w;
+        if (auto w = readTransform("scale", f.scale, o.transform().localScale); !w.empty()) return w;
+        if (auto w = readTransform("rotation", f.rotation, o.transform().localRotation); !w.empty()) return w;
     }
     // Roots in the order the file lists them, children under their parents in file order.
     // Components: make them all, then read fields, so fields may refer to any component.
     std::vector<std::pair<Component*, const json*>> pending;
     for (size_t i = 0; i < list.size(); ++i) {
-        const json& e = list[i];
-        if (e.contains("prefab") || !e.contains("components")) continue;
+        const EntryFields& f = fields[i];
+        if (f.prefab || !f.components) continue;
         SceneObject& o = *byId[ids[i]];
-        for (size_t k = 0; k < e["components"].size(); ++k) {
-            const json& c = e["components"][k];
+        for (size_t k = 0; k < f.components->size(); ++k) {
+            const json& c = (*f.components)[k];
             ctx.object = o.name + " (id " + std::to_string(ids[i]) + ")";
             ctx.component = "#" + std::to_string(k);
             ctx.field.clear();
             if (!c.is_object()) return ctx.Error("expected an object with \"type\"");
-            for (auto it = c.begin(); it != c.end(); ++it)
-                if (it.key() != "type" && it.key() != "enabled" && it.key() != "fields" && it.key() != "comment")
-                    return ctx.Error("unknown key '" + it.key() + "'");
-            if (!c.contains("type") || !c["type"].is_string()) return ctx.Error("needs \"type\": a class name");
-            const std::string type = c["type"].get<std::string>();
+            const json *typeOf = nullptr, *enabled = nullptr, *fieldsOf = nullptr;
+            for (auto it = c.begin(); it != c.end(); ++it) {
+                const std::string& key = it.key();
+                if (key == "type") typeOf = &it.value();
+                else if (key == "enabled") enabled = &it.value();
+                else if (key == "fields") fieldsOf = &it.value();
+                else if (key != "comment") return ctx.Error("unknown key '" + key + "'");
+            }
+            if (!typeOf || !typeOf->is_string()) return ctx.Error("needs \"type\": a class name");
+            const std::string type = typeOf->get<std::string>();
             ctx.component = type;
             const ClassInfo* info = ClassRegistry::Instance().Find(type);
             if (!info || !info->create) return ctx.Error("unknown component class");
-            if (c.contains("enabled") && !c["enabled"].is_boolean())
-                return ctx.Error("'enabled' must be true or false");
+            if (enabled && !enabled->is_boolean()) return ctx.Error("'enabled' must be true or false");
             Component& comp = o.AddComponent(info->create(), info);
-            if (c.contains("enabled") && !c["enabled"].get<bool>()) comp.SetEnabled(false);
-            if (c.contains("fields")) pending.emplace_back(&comp, &c["fields"]);
+            if (enabled && !enabled->get<bool>()) comp.SetEnabled(false);
+            if (fieldsOf) pending.emplace_back(&comp, fieldsOf);
         }
     }
     for (auto& [comp, fields] : pending) {
@@ -225,8 +260,7 @@ std::string Loader::LoadFile(const std::string& file, std::vector<SceneObject*>&
         if (!err.empty()) return err;
     }
     for (size_t i = 0; i < list.size(); ++i)
-        if (!list[i].contains("prefab") && list[i].contains("active"))
-            byId[ids[i]]->InitActive(list[i]["active"].get<bool>());
+        if (!fields[i].prefab && fields[i].active) byId[ids[i]]->InitActive(fields[i].active->get<bool>());
     stack.pop_back();
     return {};
 }

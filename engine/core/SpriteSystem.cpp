@@ -4,6 +4,7 @@
 
 #include "engine/core/Camera.h"
 #include "engine/core/Input.h"
+#include "engine/core/PointerSort.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/SpriteRenderer.h"
 
@@ -22,7 +23,7 @@ std::vector<SpriteRenderer*> SpriteSystem::InDrawOrder() {
     for (auto& r : renderers_)
         if (SpriteRenderer* s = r.get(); s->isActiveAndEnabled() && !s->gameObject().destroyRequested())
             out.push_back(s);
-    std::stable_sort(out.begin(), out.end(), [](SpriteRenderer* a, SpriteRenderer* b) {
+    StableSortBy(out, [](SpriteRenderer* a, SpriteRenderer* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->transform().position().z > b->transform().position().z;
     });
@@ -39,6 +40,7 @@ std::optional<Rect> SpriteSystem::ScreenRectOf(const SceneObject& o) {
     return Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
 }
 
+#ifndef __EMSCRIPTEN__  // the dumps are the desktop program's (--dump-ui, the bot)
 void SpriteSystem::DumpWorld(nlohmann::json& out) {
     Engine* engine = Engine::TryCurrent();
     for (SpriteRenderer* r : InDrawOrder()) {
@@ -69,3 +71,4 @@ void SpriteSystem::DumpWorld(nlohmann::json& out) {
                        {"takesTouches", touches}});
     }
 }
+#endif

@@ -15,7 +15,9 @@ public:
     static constexpr FrameStep kStep = FrameStep::Draw;
     std::optional<Rect> ScreenRectOf(const SceneObject& o) override;
     // Every picture drawn (once its scene has had its first frame), back to front.
+#ifndef __EMSCRIPTEN__  // the browser build has no dumps
     void DumpWorld(nlohmann::json& out) override;
+#endif
     void OnSceneUnloaded() override;
 
     void Add(SpriteRenderer& r);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/PointerSort.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider2D.h"
 
@@ -66,8 +67,8 @@ void PhysicsSystem::UpdateContacts() {
         shape.Bounds(lo, hi);
         scratch_.push_back({c, {lo.x, lo.y, hi.x, hi.y}, shape});
     }
-    std::sort(scratch_.begin(), scratch_.end(),
-              [](const Entry& a, const Entry& b) { return a.bounds.minX < b.bounds.minX; });
+    // Colliders that start at the same x find each other whichever comes first.
+    SortValues(scratch_, [](const Entry& a, const Entry& b) { return a.bounds.minX < b.bounds.minX; });
     found_.clear();
     for (size_t i = 0; i < scratch_.size(); ++i) {
         const Entry& a = scratch_[i];
@@ -83,7 +84,7 @@ void PhysicsSystem::UpdateContacts() {
             found_.push_back({first, second, KeyOf(ia, ib)});
         }
     }
-    std::sort(found_.begin(), found_.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
+    SortValues(found_, [](const Contact& x, const Contact& y) { return x.key < y.key; });  // one key a pair
     const std::vector<Contact> now = found_;  // hooks below may call back into this system
     const auto inNow = [&](uint64_t key) {
         return std::binary_search(now.begin(), now.end(), Contact{nullptr, nullptr, key},
@@ -147,7 +148,7 @@ void PhysicsSystem::SortTopmostFirst(std::vector<Collider2D*>& hits) {
                 if (const json j = f->write(r); j.is_number_integer()) v = j.get<int>();
         layer[c] = v;
     }
-    std::stable_sort(hits.begin(), hits.end(), [&](Collider2D* a, Collider2D* b) {
+    StableSortBy(hits, [&](Collider2D* a, Collider2D* b) {
         if (layer[a] != layer[b]) return layer[a] > layer[b];
         const float za = a->transform().position().z, zb = b->transform().position().z;
         if (za != zb) return za < zb;

@@ -46,7 +46,9 @@ void DrawList::AddQuads(int page, const Vertex* quads, size_t quadCount) {
         }
         const size_t n = std::min(quadCount, kMaxQuadsPerBatch - inBatch);
         Reserve(n);
-        std::memcpy(vertices_.data() + vertexCount_, quads, 4 * n * sizeof(Vertex));
+        // Most calls bring one quad (a picture): a copy of known size the compiler writes inline.
+        if (n == 1) std::memcpy(vertices_.data() + vertexCount_, quads, 4 * sizeof(Vertex));
+        else std::memcpy(vertices_.data() + vertexCount_, quads, 4 * n * sizeof(Vertex));
         uint16_t* ix = indices_.data() + indexCount_;
         for (size_t q = 0; q < n; ++q, ix += 6) {
             const auto base = static_cast<uint16_t>(4 * (inBatch + q));

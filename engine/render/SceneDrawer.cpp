@@ -10,6 +10,7 @@
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
+#include "engine/core/PointerSort.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/ImageSize.h"
 #include "engine/core/SpriteRenderer.h"
@@ -45,19 +46,20 @@ void SceneDrawer::PackSceneOnce(Engine& engine) {
                 files.push_back(img->sprite->file);
         }
     });
-    std::sort(files.begin(), files.end());
+    SortValues(files);
     files.erase(std::unique(files.begin(), files.end()), files.end());
     // Tallest first: the atlas packs shelves, and sorted heights waste the least of a page.
     auto height = [](const std::string& f) {
         const auto size = PngSize(f);
         return size ? size->height : 0;
     };
-    std::stable_sort(files.begin(), files.end(),
-                     [&](const std::string& a, const std::string& b) { return height(a) > height(b); });
+    StableSortValues(files, [&](const std::string& a, const std::string& b) { return height(a) > height(b); });
     for (const std::string& f : files) atlas_.Picture(f);
 }
 
 void SceneDrawer::Build(Engine& engine, DrawList& out) {
+    // Drawing only looks: every element's place is worked out once for the whole frame.
+    const RectTransform::Hold hold;
     out.Clear();
     ++frame_;
     labelsDrawn_ = 0;

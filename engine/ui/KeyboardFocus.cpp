@@ -5,6 +5,7 @@
 
 #include "engine/core/Hooks.h"
 #include "engine/core/Input.h"
+#include "engine/core/PointerSort.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -67,7 +68,7 @@ std::vector<KeyboardFocus::Stop> KeyboardFocus::Stops(const UiSystem& ui) const 
             stops.push_back({&o, r});
         });
     // Reading order: rows from the top, then left to right.
-    std::stable_sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) {
+    StableSortValues(stops, [](const Stop& a, const Stop& b) {
         const float ra = std::round(-a.rect.Center().y / 40), rb = std::round(-b.rect.Center().y / 40);
         if (ra != rb) return ra < rb;
         return a.rect.Center().x < b.rect.Center().x;

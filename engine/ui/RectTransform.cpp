@@ -10,6 +10,9 @@
 namespace {
 Rect FullLayout() { return Screen::ReferenceRect(); }
 
+// The Hold alive now (0: none); each new one gets a number never used before.
+unsigned long long g_hold = 0, g_holds = 0;
+
 
 // The rectangle an element's anchors measure: its parent's, with each edge that lies on an edge of
 // the screen pulled in past the notch or rounded corner there, on the sides the element is
@@ -91,12 +94,21 @@ Vec2 RectTransform::ScaleInTree() const {
 }
 
 Vec2 RectTransform::cumulativeScale() const {
+    if (g_hold && held_.hold == g_hold && held_.scaleKept) return held_.scale;
     Vec2 s = ScaleInTree();
-    if (shape().canvasRoot) return {1, 1};
-    for (const RectTransform* p = shape().parent; p; p = p->shape().parent) {
-        if (p->shape().canvasRoot) break;
-        const Vec2 ps = p->ScaleInTree();
-        s = {s.x * ps.x, s.y * ps.y};
+    if (shape().canvasRoot) {
+        s = {1, 1};
+    } else {
+        for (const RectTransform* p = shape().parent; p; p = p->shape().parent) {
+            if (p->shape().canvasRoot) break;
+            const Vec2 ps = p->ScaleInTree();
+            s = {s.x * ps.x, s.y * ps.y};
+        }
+    }
+    if (g_hold) {
+        Held& h = HeldNow();
+        h.scale = s;
+        h.scaleKept = true;
     }
     return s;
 }
@@ -133,11 +145,26 @@ Rect RectTransform::RectWithin(Rect parentRect, Vec2 sp, Vec2& scale) const {
     return out;
 }
 
+RectTransform::Hold::Hold() : outer_(g_hold) { g_hold = ++g_holds; }
+RectTransform::Hold::~Hold() { g_hold = outer_; }
+
+RectTransform::Held& RectTransform::HeldNow() const {
+    if (held_.hold != g_hold) static_cast<Held&>(held_) = Held{g_hold};
+    return held_;
+}
+
 Rect RectTransform::ReferenceRect() const {
+    if (g_hold && held_.hold == g_hold && held_.rectKept) return held_.rect;
     const RectTransform* parent = shape().parent;
     Vec2 scale;
-    return RectWithin(parent ? parent->ReferenceRect() : FullLayout(), parent ? parent->cumulativeScale() : Vec2{1, 1},
-                      scale);
+    const Rect r = RectWithin(parent ? parent->ReferenceRect() : FullLayout(),
+                              parent ? parent->cumulativeScale() : Vec2{1, 1}, scale);
+    if (g_hold) {
+        Held& h = HeldNow();
+        h.rect = r;
+        h.rectKept = true;
+    }
+    return r;
 }
 
 Rect RectTransform::ParentReferenceRect() const {

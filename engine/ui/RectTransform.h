@@ -53,7 +53,39 @@ public:
 
     static void Bind(ClassBinder<RectTransform>& b);
 
+    // While one lives nothing may move, resize, re-parent or change the screen (a drawer
+    // building a frame only looks): each element's ReferenceRect and cumulativeScale are then
+    // worked out once for its life instead of again up the tree for every element below.
+    class Hold {
+    public:
+        Hold();
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        unsigned long long outer_;
+    };
+
 private:
+    struct Held {
+        unsigned long long hold = 0;  // the Hold the answers belong to
+        bool rectKept = false, scaleKept = false;
+        Rect rect;
+        Vec2 scale;
+    };
+    // Copies keep none.
+    struct HeldCache : Held {
+        HeldCache() = default;
+        HeldCache(const HeldCache&) : Held() {}
+        HeldCache& operator=(const HeldCache&) {
+            hold = 0;
+            return *this;
+        }
+    };
+    Held& HeldNow() const;
+    mutable HeldCache held_;
+
     // What the element's place in the trees decides, worked out again only when an object moves
     // or a component comes or goes anywhere (SceneObject::shapeVersion).
     struct Shape {

@@ -302,6 +302,17 @@ void CharactersInto(const std::vector<StyledChar>& chars, Out& out) {
 
 TextCharacters CharactersOf(const std::string& text) {
     TextCharacters out;
+    // Plain ASCII with no tag and no carriage return (most labels) is its own characters.
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80 && c != '<' && c != '\r';
+    });
+    if (plain) {
+        out.characterCount = static_cast<int>(text.size());
+        out.plain = text;
+        out.characters.reserve(text.size());
+        for (char c : text) out.characters.emplace_back(1, c);
+        return out;
+    }
     CharactersInto(ParseRich(DecodeUtf8(text), TextStyle{}), out);
     return out;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Input.h"
+#include "engine/core/PointerSort.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -22,6 +23,7 @@ using PointerDispatch::Send;
 using PointerDispatch::TakesHits;
 using PointerDispatch::Visible;
 
+#ifndef __EMSCRIPTEN__  // what the dumps show of an element
 std::string PathOf(const SceneObject& o) {
     std::string p = o.name;
     for (const Transform* t = o.transform().parent(); t; t = t->parent()) p = t->gameObject().name + "/" + p;
@@ -42,6 +44,7 @@ std::string VisibleText(const TextLabel& l) {
     for (int i = 0; i < l.maxVisibleCharacters; ++i) s += lay.characters[static_cast<size_t>(i)];
     return s;
 }
+#endif
 
 // Whether a player reads exactly `text` on the label now (VisibleText == text, without making
 // the text of every label on screen to find one).
@@ -90,7 +93,7 @@ std::vector<Canvas*> UiSystem::CanvasesInDrawOrder() const {
             for (; p && !nested; p = p->parent()) nested = p->gameObject().GetComponent<Canvas>() != nullptr;
             if (!nested) out.push_back(c);
         }
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    StableSortBy(out, [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->enableOrder() < b->enableOrder();
     });
@@ -287,6 +290,7 @@ SceneObject* UiSystem::FindShowingText(const std::string& text) {
     return nullptr;
 }
 
+#ifndef __EMSCRIPTEN__  // the dumps are the desktop program's (--dump-ui, the bot)
 void UiSystem::DumpUi(nlohmann::json& out) {
     for (Canvas* c : CanvasesShown()) {
         ForEachElement(*c, [&](SceneObject& o) {
@@ -311,3 +315,4 @@ void UiSystem::DumpUi(nlohmann::json& out) {
         });
     }
 }
+#endif

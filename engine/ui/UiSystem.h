@@ -24,7 +24,9 @@ public:
     void OnSceneUnloaded() override;
     std::optional<Rect> ScreenRectOf(const SceneObject& o) override;
     SceneObject* FindShowingText(const std::string& text) override;
+#ifndef __EMSCRIPTEN__  // the browser build has no dumps
     void DumpUi(nlohmann::json& out) override;
+#endif
 
     void AddCanvas(Canvas& c);
     void RemoveCanvas(Canvas& c);

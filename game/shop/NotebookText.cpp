@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/PointerSort.h"
 #include "game/presentation/LocalText.h"
 
 namespace {
@@ -39,7 +40,8 @@ std::vector<std::string> Paragraphs(const Notebook::Page* page, const CharacterD
     if (page->kinds.empty()) out.push_back(LocalText("notebook.nokinds"));
     out.push_back("<b>" + LocalText("notebook.days") + "</b>");
     std::vector<Notebook::Visit> visits = page->visits;
-    std::sort(visits.begin(), visits.end(), [](const auto& a, const auto& b) { return a.day < b.day; });
+    // One visit a day (Visited replaces the day's); a save edited to hold two may list them either way.
+    SortValues(visits, [](const auto& a, const auto& b) { return a.day < b.day; });
     for (const Notebook::Visit& v : visits) {
         std::string what;
         switch (v.outcome) {

@@ -153,3 +153,50 @@ TEST_F(KeptLayoutTest, ACopiedElementFindsItsOwnParent) {
     ExpectSame(*rt, Twin(*rt, *game().Find("PanelA")), "copy");
 }
 }  // namespace
+
+namespace {
+// While a drawer holds the layout still, every element's answers are the ones it gives without
+// the hold, asked in any order; once the hold ends, changes show again.
+TEST_F(KeptLayoutTest, AnswersHeldForADrawAreTheFreeOnesAndEndWithTheHold) {
+    Rt("Wrapper").shrinkToFit = true;
+    game().Find("Wrapper")->transform().localScale = {1.25f, 0.8f, 1};
+    const char* names[] = {"Inside", "Wrapper", "PanelB", "Moved", "PanelA"};
+    struct Answers {
+        Rect rect, parent;
+        Vec2 size, scale;
+    };
+    auto ask = [&](const char* n) {
+        const RectTransform& rt = Rt(n);
+        return Answers{rt.ReferenceRect(), rt.ParentReferenceRect(), rt.size(), rt.cumulativeScale()};
+    };
+    auto expectSame = [](const Answers& a, const Answers& b, const std::string& what) {
+        EXPECT_EQ(a.rect, b.rect) << what;
+        EXPECT_EQ(a.parent, b.parent) << what;
+        EXPECT_EQ(a.size, b.size) << what;
+        EXPECT_EQ(a.scale, b.scale) << what;
+    };
+    std::vector<Answers> free;
+    for (const char* n : names) free.push_back(ask(n));
+    {
+        const RectTransform::Hold hold;
+        for (int pass = 0; pass < 2; ++pass)  // the deepest first, then again from what is kept
+            for (size_t i = 0; i < std::size(names); ++i) expectSame(ask(names[i]), free[i], std::string("held ") + names[i]);
+        {
+            const RectTransform::Hold inner;  // a hold inside another keeps its own answers
+            expectSame(ask("Inside"), free[0], "inner hold");
+        }
+        expectSame(ask("Inside"), free[0], "after the inner hold");
+    }
+    // Moved after the hold: the answers follow, as a fresh twin's do.
+    game().Find("PanelB")->transform().localScale = {0.9f, 1.1f, 1};
+    Rt("Wrapper").anchoredPosition = {-30, 70};
+    RectTransform& twin = Twin(Rt("Inside"), *game().Find("Wrapper"));
+    ExpectSame(Rt("Inside"), twin, "after the hold");
+    EXPECT_NE(Rt("Inside").ReferenceRect(), free[0].rect);
+    // A new hold after the change holds the new answers.
+    const Rect now = Rt("Inside").ReferenceRect();
+    const RectTransform::Hold again;
+    EXPECT_EQ(Rt("Inside").ReferenceRect(), now);
+    EXPECT_EQ(Rt("Inside").cumulativeScale(), twin.cumulativeScale());
+}
+}  // namespace

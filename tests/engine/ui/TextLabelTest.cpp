@@ -3,7 +3,9 @@
 
 #include <set>
 
+#include "engine/core/JsonFile.h"
 #include "engine/ui/Font.h"
+#include "tests/engine/harness/ScratchFolders.h"
 
 namespace {
 class TextLabelTest : public UiFixture {
@@ -57,7 +59,7 @@ TEST_F(TextLabelTest, TagsAreNotCharacters) {
 TEST_F(TextLabelTest, CharactersWithoutALayoutAreTheLayoutsOwn) {
     const char* texts[] = {"Hello", "<b>Bold</b> move", "<color=#FF0000>red</color>\nline", "<size=20>a</size><i>b</i>",
                            "<size=0>x</size>", "<size=abc>x", "<color=nope>x</color>", "a\r\nb", "Größe \xFF end",
-                           "<unknown>x", "<b><b>x</b>", "a long line of words that wraps inside a narrow box", ""};
+                           "<unknown>x", "<b><b>x</b>", "tab\there\nline \x7F~", "a long line of words that wraps inside a narrow box", ""};
     const struct {
         bool bold, autoSize, wrap;
         float size;
@@ -219,5 +221,75 @@ TEST_F(TextLabelTest, FontMetricsMeetDamagedFiles) {
     ASSERT_TRUE(f) << error;
     for (char32_t cp : {U'A', U'ä', U'ö', U'ü', U'ß', U'Ä', U'é', U'€'})
         EXPECT_TRUE(f->Has(cp)) << static_cast<int>(cp);
+}
+
+// The build's metrics files are read straight from their text; the same metrics written in a
+// shape only the document reader takes (escapes, other keys, repeated keys, other spacing) give
+// the same font, and a damaged copy the same message either way.
+TEST_F(TextLabelTest, MetricsReadStraightEqualTheDocumentReadersFont) {
+    ScratchFolders scratch("font-metrics");
+    const std::string dir = scratch.Fresh("copies").string();
+    for (const char* face : {"DejaVuSans", "DejaVuSans-Bold"}) {
+        const std::string file = std::string(SMITHY_ASSET_DIR) + "/fonts/" + face + ".json";
+        std::string text;
+        ASSERT_EQ(ReadTextFile(file, text), "");
+        std::string error;
+        const auto straight = Font::Load(file, error);
+        ASSERT_TRUE(straight) << error;
+        auto replace = [&](const std::string& from, const std::string& to) {
+            std::string t = text;
+            const size_t at = t.find(from);
+            EXPECT_NE(at, std::string::npos) << from;
+            return at == std::string::npos ? t : t.replace(at, from.size(), to);
+        };
+        const std::string atlasName = std::string(face) + ".png";
+        const std::vector<std::pair<const char*, std::string>> shapes = {
+            {"an escaped atlas name", replace("\"" + atlasName + "\"", "\"\\u0044" + atlasName.substr(1) + "\"")},
+            {"a key of its own", replace("{", "{\"comment\": \"baked\", ")},
+            {"a repeated key", replace("{", "{\"size\": 1, ")},
+            {"a byte-order mark", "\xEF\xBB\xBF" + text},
+            {"everything on one line", [&] {
+                 std::string t = text;
+                 std::erase(t, '\n');
+                 return t;
+             }()}};
+        for (const auto& [what, shape] : shapes) {
+            const std::string copy = dir + "/" + face + ".json";
+            ASSERT_EQ(WriteFileAtomically(copy, shape), "");
+            std::string e;
+            const auto other = Font::Load(copy, e);
+            ASSERT_TRUE(other) << what << ": " << e;
+            EXPECT_EQ(other->bakedSize, straight->bakedSize) << what;
+            EXPECT_EQ(other->ascent, straight->ascent) << what;
+            EXPECT_EQ(other->descent, straight->descent) << what;
+            EXPECT_EQ(other->lineGap, straight->lineGap) << what;
+            EXPECT_EQ(other->atlasWidth, straight->atlasWidth) << what;
+            EXPECT_EQ(other->atlasHeight, straight->atlasHeight) << what;
+            EXPECT_EQ(other->atlasFile.substr(other->atlasFile.rfind('/')), straight->atlasFile.substr(straight->atlasFile.rfind('/'))) << what;
+            for (char32_t cp = 0; cp < 0x2200; ++cp) {
+                ASSERT_EQ(other->Has(cp), straight->Has(cp)) << what << " " << static_cast<int>(cp);
+                const Glyph& a = other->Find(cp);
+                const Glyph& b = straight->Find(cp);
+                ASSERT_TRUE(a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1 && a.xoff == b.xoff &&
+                            a.yoff == b.yoff && a.xoff2 == b.xoff2 && a.yoff2 == b.yoff2 && a.advance == b.advance)
+                    << what << " " << static_cast<int>(cp);
+            }
+        }
+        // Damaged: a glyph outside the atlas, a missing size. Same message as ever.
+        const struct {
+            std::string text;
+            const char* field;
+        } damaged[] = {{replace("[65, ", "[65, 9999"), "glyphs["},
+                       {replace("\"size\"", "\"sighs\""), "'size'"}};
+        for (const auto& d : damaged) {
+            const std::string copy = dir + "/damaged.json";
+            ASSERT_EQ(WriteFileAtomically(copy, d.text), "");
+            std::string e;
+            EXPECT_FALSE(Font::Load(copy, e));
+            EXPECT_NE(e.find(copy + ": field " + (d.field[0] == '\'' ? std::string(d.field) : "'" + std::string(d.field))),
+                      std::string::npos)
+                << e;
+        }
+    }
 }
 }  // namespace
