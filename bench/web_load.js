@@ -99,10 +99,22 @@ async function firstFrames(out, runs) {
   console.log(`assets (all but the code) ${(assets / 1024).toFixed(1)} KB brotli: with the code at its goal the total is ` +
               `${((assets + GOALS.codeBrotli) / 1024).toFixed(1)} KB (goal 1000)`);
   if (median > GOALS.firstFrameMs) {
-    const [ms, what] = spent.slice().sort((a, b) => b[0] - a[0])[0];
-    console.log(`first frame over its goal by ${(median - GOALS.firstFrameMs).toFixed(0)} ms; the largest step: ${what}, ${ms.toFixed(0)} ms ` +
-                "(a profile of the start-up: ContentLibrary::Find and its JSON reading, the scene's load, the class registry; " +
-                "of the first frame: the audio mixer's first SynthesisJob and the picture uploads)");
+    // What spends each step, from CDP profiles of a --profiling-funcs build (see the closing note
+    // of this work): printed beside the step's time in the median run, largest first.
+    const why = {
+      "download and compile of the code (streamed)": "V8 compiling the wasm as it arrives (its size: bench/wasm-parts below)",
+      "the code's start and its file system": "emscripten's runtime start: the packed assets (smithy.data) made into files, static constructors",
+      "the stored data folder (its database opened while the code came)": "IndexedDB's answer, and the first pictures put into textures meanwhile (WebGL texImage2D into SwiftShader)",
+      "the engine and the game's classes registered": "the class tables",
+      "the drawing context taken over, its shaders handed to the browser": "WebGL context set-up and the canvas",
+      "the first scene: its file and the records it names (their JSON)": "nlohmann JSON parsing and field reading of the scene and the records it names (customers, characters, items, the menu music's recipe), file look-ups in emscripten's file system",
+      "the first frame": "the menu's first update (its locale and preferences written) and drawing",
+    };
+    const after = marks.compiled !== undefined ? median - marks.compiled : undefined;
+    console.log(`first frame over its goal by ${(median - GOALS.firstFrameMs).toFixed(0)} ms` +
+                (after !== undefined ? `; ${marks.compiled.toFixed(0)} ms to the compiled code, then ${after.toFixed(0)} ms to the first frame (the main thread busy for nearly all of it):` : ":"));
+    for (const [ms, what] of spent.slice().sort((a, b) => b[0] - a[0]))
+      console.log(`  ${ms.toFixed(0).padStart(5)} ms  ${what}: ${why[what] || "(not profiled)"}`);
   }
   const verdict = (ok) => (ok ? "within goal" : "OVER GOAL");
   console.log(`bench-result web_code_brotli_kb=${(s.code.brotli / 1024).toFixed(1)} (${verdict(s.code.brotli <= GOALS.codeBrotli)}, goal 200)` +

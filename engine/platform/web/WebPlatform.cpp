@@ -251,7 +251,12 @@ void WebPlatform::FitCanvas() {
     safeArea_ = {inset(0), inset(1), inset(2), inset(3)};
     width_ = w;
     height_ = h;
-    emscripten_set_canvas_element_size(kCanvas, w, h);
+    // The page sizes the canvas before the program starts; setting a size again, even the same
+    // one, makes the drawing buffer anew.
+    int now[2] = {0, 0};
+    if (emscripten_get_canvas_element_size(kCanvas, &now[0], &now[1]) != EMSCRIPTEN_RESULT_SUCCESS || now[0] != w ||
+        now[1] != h)
+        emscripten_set_canvas_element_size(kCanvas, w, h);
     Screen::SetSize(w, h);
 }
 
