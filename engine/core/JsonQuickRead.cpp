@@ -18,11 +18,6 @@ constexpr double kExactTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 
 class QuickReader {
 public:
     explicit QuickReader(const std::string& text) : at_(text.data()), end_(text.data() + text.size()) {}
-    QuickReader(const char* at, const char* end) : at_(at), end_(end) {}
-    const char* at() const { return at_; }
-
-    bool OneNumber(json& into) { return at_ < end_ && Number(into); }
-
     bool Document(json& out) {
         if (end_ - at_ >= 3 && Byte(0) == 0xEF && Byte(1) == 0xBB && Byte(2) == 0xBF) return false;
         SkipSpace();
@@ -74,15 +69,11 @@ private:
     }
 
     bool Object(json& into, int depth) {
-        if (depth > kQuickDepth) return false;
-        ++at_;
+        bool empty = false;
+        if (!Opened(depth, '}', empty)) return false;
         into = json::object();
+        if (empty) return true;
         auto& members = into.get_ref<json::object_t&>();
-        SkipSpace();
-        if (at_ < end_ && *at_ == '}') {
-            ++at_;
-            return true;
-        }
         std::string key;
         for (;;) {
             if (at_ == end_ || *at_ != '"') return false;
@@ -101,15 +92,11 @@ private:
     }
 
     bool Array(json& into, int depth) {
-        if (depth > kQuickDepth) return false;
-        ++at_;
+        bool empty = false;
+        if (!Opened(depth, ']', empty)) return false;
         into = json::array();
+        if (empty) return true;
         auto& items = into.get_ref<json::array_t&>();
-        SkipSpace();
-        if (at_ < end_ && *at_ == ']') {
-            ++at_;
-            return true;
-        }
         for (;;) {
             items.emplace_back();
             if (!Value(items.back(), depth)) return false;
@@ -117,6 +104,16 @@ private:
             if (!AfterEntry(']', more)) return false;
             if (!more) return true;
         }
+    }
+
+    // Past an object's or a list's opening bracket; `empty` when the closing one follows at once.
+    bool Opened(int depth, char close, bool& empty) {
+        if (depth > kQuickDepth) return false;
+        ++at_;
+        SkipSpace();
+        empty = at_ < end_ && *at_ == close;
+        if (empty) ++at_;
+        return true;
     }
 
     // What follows a member or an item: a comma (more to come) or the closing bracket.
@@ -278,14 +275,5 @@ bool QuickParseJson(const std::string& text, nlohmann::json& out) {
     QuickReader reader(text);
     if (!reader.Document(doc)) return false;
     out = std::move(doc);
-    return true;
-}
-
-bool QuickJsonNumber(const char*& at, const char* end, double& value) {
-    QuickReader reader(at, end);
-    json n;
-    if (!reader.OneNumber(n)) return false;
-    at = reader.at();
-    value = n.get<double>();
     return true;
 }

@@ -10,6 +10,3 @@
 // as it was), ask the full reader.
 bool QuickParseJson(const std::string& text, nlohmann::json& out);
 
-// One number at `at` (moved past it) as the full reader reads it, as a double the way
-// json::get<double>() gives it; false (and `at` anywhere) when it is no number it takes.
-bool QuickJsonNumber(const char*& at, const char* end, double& value);

@@ -36,10 +36,6 @@ public:
     static std::shared_ptr<Font> StandIn();
 
 private:
-    // The metrics file as the build writes it, read straight from its text (no document);
-    // null for anything else, which the general reader then reads and reports.
-    static std::shared_ptr<Font> FromPlainText(const std::string& text, const std::string& metricsFile);
-
     std::unordered_map<char32_t, Glyph> glyphs_;
     Glyph missing_;
 };

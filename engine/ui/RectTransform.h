@@ -74,17 +74,18 @@ private:
         Rect rect;
         Vec2 scale;
     };
-    // Copies keep none.
-    struct HeldCache : Held {
-        HeldCache() = default;
-        HeldCache(const HeldCache&) : Held() {}
-        HeldCache& operator=(const HeldCache&) {
-            hold = 0;
+    // A kept answer a copy (an instantiated prefab) does not share: it starts empty and finds its own.
+    template <class T>
+    struct NotCopied : T {
+        NotCopied() = default;
+        NotCopied(const NotCopied&) : T() {}
+        NotCopied& operator=(const NotCopied&) {
+            static_cast<T&>(*this) = T();
             return *this;
         }
     };
     Held& HeldNow() const;
-    mutable HeldCache held_;
+    mutable NotCopied<Held> held_;
 
     // What the element's place in the trees decides, worked out again only when an object moves
     // or a component comes or goes anywhere (SceneObject::shapeVersion).
@@ -94,15 +95,6 @@ private:
         Canvas* canvas = nullptr;  // its own or its nearest ancestor's
         bool canvasRoot = false;   // the object has a canvas itself
         bool showsText = false;    // a label is drawn on the object
-    };
-    // Copies (an instantiated prefab) find their own.
-    struct ShapeCache : Shape {
-        ShapeCache() = default;
-        ShapeCache(const ShapeCache&) : Shape() {}
-        ShapeCache& operator=(const ShapeCache&) {
-            version = 0;
-            return *this;
-        }
     };
     const Shape& shape() const {
         if (shape_.version != SceneObject::shapeVersion()) FindShape();
@@ -114,5 +106,5 @@ private:
     float FitFactor(Rect parent, Vec2 parentScale) const;
     // The local scale with that shrink, found from the tree.
     Vec2 ScaleInTree() const;
-    mutable ShapeCache shape_;
+    mutable NotCopied<Shape> shape_;
 };
