@@ -223,9 +223,9 @@ TEST_F(TextLabelTest, FontMetricsMeetDamagedFiles) {
         EXPECT_TRUE(f->Has(cp)) << static_cast<int>(cp);
 }
 
-// The build's metrics files are read straight from their text; the same metrics written in a
-// shape only the document reader takes (escapes, other keys, repeated keys, other spacing) give
-// the same font, and a damaged copy the same message either way.
+// The build's metrics files go through the quick JSON reader; the same metrics written in a
+// shape only the full reader takes (escapes, a byte-order mark) or in other plain shapes (other
+// keys, repeated keys, other spacing) give the same font, and a damaged copy the same message.
 TEST_F(TextLabelTest, MetricsReadStraightEqualTheDocumentReadersFont) {
     ScratchFolders scratch("font-metrics");
     const std::string dir = scratch.Fresh("copies").string();
