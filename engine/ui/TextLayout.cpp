@@ -289,8 +289,7 @@ Attempt LayOutAt(const std::vector<StyledChar>& chars, const TextStyle& style, V
 namespace {
 // Which characters a text has depends on the text alone (a tag is known or not by its own
 // words); the style only colours and sizes them.
-template <class Out>
-void CharactersInto(const std::vector<StyledChar>& chars, Out& out) {
+void CharactersInto(const std::vector<StyledChar>& chars, TextCharacters& out) {
     out.characterCount = static_cast<int>(chars.size());
     out.characters.reserve(chars.size());
     for (const auto& c : chars) {

@@ -18,22 +18,20 @@ struct PlacedGlyph {
     int index = 0;  // character index (tags excluded)
 };
 
-struct TextLayout {
-    std::vector<PlacedGlyph> glyphs;  // every laid-out character, line breaks included
-    int characterCount = 0;
-    std::string plain;                    // the text without tags, UTF-8
-    std::vector<std::string> characters;  // each laid-out character, UTF-8
-    float fontSize = 0;                   // after auto-size
-    Vec2 extent;                          // the text block's width and height
-    bool fits = true;
-};
-
 // A text's characters as a player reads them (tags left out), without placing any glyph: what a
 // typewriter counts and what a search for a shown text compares, for labels never drawn.
 struct TextCharacters {
     int characterCount = 0;
     std::string plain;                    // the text without tags, UTF-8
     std::vector<std::string> characters;  // each character, UTF-8
+};
+
+// The characters, placed.
+struct TextLayout : TextCharacters {
+    std::vector<PlacedGlyph> glyphs;  // every laid-out character, line breaks included
+    float fontSize = 0;               // after auto-size
+    Vec2 extent;                      // the text block's width and height
+    bool fits = true;
 };
 
 struct TextStyle {
