@@ -12,6 +12,7 @@
 #endif
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO  // written through Files.h, which the browser serves from memory
 #include <stb_image_write.h>
 
 #include "engine/core/JsonFile.h"
@@ -49,7 +50,12 @@ std::string Bitmap::Load(const std::string& file, Bitmap& out) {
 std::string Bitmap::Save(const std::string& file) const {
     if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
         return file + ": nothing to write";
-    if (!stbi_write_png(file.c_str(), width, height, 4, pixels.data(), width * 4))
+    std::string png;
+    const auto add = [](void* to, void* data, int size) {
+        static_cast<std::string*>(to)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    if (!stbi_write_png_to_func(add, &png, width, height, 4, pixels.data(), width * 4) ||
+        WriteFileBytes(file, png, false) != WriteResult::Written)
         return file + ": cannot write the PNG";
     return {};
 }
