@@ -109,6 +109,12 @@ void RemoveTree(const std::string& path) {
 
 bool RenamePath(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
 
+std::optional<std::string> MakeFreshFolder(const std::string& folder, const std::string& prefix) {
+    std::string pattern = JoinPath(folder, prefix + "XXXXXX");
+    if (!::mkdtemp(pattern.data())) return std::nullopt;
+    return pattern;
+}
+
 std::optional<std::string> ReadLink(const std::string& path) {
     std::string out(PATH_MAX, '\0');
     const ssize_t n = ::readlink(path.c_str(), out.data(), out.size());

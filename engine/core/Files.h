@@ -36,6 +36,8 @@ bool RemovePath(const std::string& path);
 void RemoveTree(const std::string& path);
 // Moves `from` to `to`, replacing a file there; true when done.
 bool RenamePath(const std::string& from, const std::string& to);
+// A new folder in `folder` named `prefix` and six more letters; nothing when none could be made.
+std::optional<std::string> MakeFreshFolder(const std::string& folder, const std::string& prefix);
 // Where a symbolic link points; nothing when `path` is not one.
 std::optional<std::string> ReadLink(const std::string& path);
 // The system's folder for temporary files: $TMPDIR (or $TMP, $TEMP, $TEMPDIR) when it is a

@@ -3,6 +3,7 @@
 // no file system of the C library's.
 #include <algorithm>
 
+#include "engine/core/FilePath.h"
 #include "engine/core/Files.h"
 #include "engine/core/MemoryFiles.h"
 
@@ -32,6 +33,17 @@ bool MakeFolders(const std::string& path) {
 bool RemovePath(const std::string& path) { return M().Remove(path); }
 void RemoveTree(const std::string& path) { M().RemoveTree(path); }
 bool RenamePath(const std::string& from, const std::string& to) { return M().Rename(from, to); }
+std::optional<std::string> MakeFreshFolder(const std::string& folder, const std::string& prefix) {
+    // The page is the only program with these files: a count is enough to be new.
+    static unsigned made = 0;
+    for (int tries = 0; tries < 1000; ++tries) {
+        std::string number = std::to_string(++made);
+        const std::string path = JoinPath(folder, prefix + std::string(number.size() < 6 ? 6 - number.size() : 0, '0') + number);
+        if (M().MakeFolder(path)) return path;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> ReadLink(const std::string&) { return std::nullopt; }  // no links
 std::string TemporaryFolder() { return "/tmp"; }
 std::optional<std::string> WeaklyCanonical(const std::string& path) { return M().Canonical(path); }
