@@ -19,46 +19,24 @@ EMSCRIPTEN_KEEPALIVE void smithy_data_synced(int ok) { WebDataFolder::Synced(ok 
 // The folder's database is the one emscripten's IDBFS kept it in, so what players stored with
 // earlier pages loads as it was: a database named after the folder, version 21, its records in
 // the store FILE_DATA under their paths, each {timestamp (a Date), mode, contents (the bytes;
-// none for a folder)}, listed by the index "timestamp". The page opens it while the code
-// downloads (window.smithyPage.storage).
+// none for a folder)}, listed by the index "timestamp". The page opens it and reads its records
+// while the code downloads (window.smithyPage.storage: {db, kept: [[path, record]...]}).
 // clang-format off
 EM_JS(void, smithy_data_open, (const char* path), {
     var dir = UTF8ToString(path);
     var page = window.smithyPage || {};
-    var mark = page.mark || function() {};
-    mark("storage opening");
-    var answer = function(ok, why) {
-        if (!ok) console.warn("browser storage could not be read: " + why);
-        setTimeout(function() { _smithy_data_loaded(ok); }, 0);  // always after Mount returns
-    };
-    (page.storage || Promise.resolve(null)).then(function(db) {
-        if (!db || db.name !== dir || db.version !== 21 || !db.objectStoreNames.contains("FILE_DATA")) {
-            if (db) db.close();
-            answer(0, "no database of the data folder's layout");
+    (page.mark || function() {})("storage opening");
+    // A promise's answer comes after Mount has returned, as the program expects.
+    (page.storage || Promise.resolve(null)).then(function(got) {
+        var db = got && got.db;
+        if (!db || db.name !== dir) {
+            console.warn("browser storage could not be read: the data folder's database did not open");
+            _smithy_data_loaded(0);
             return;
         }
-        var kept = [];
-        try {
-            var tx = db.transaction(["FILE_DATA"], "readonly");
-            tx.objectStore("FILE_DATA").index("timestamp").openCursor().onsuccess = function(e) {
-                var cursor = e.target.result;
-                if (!cursor) return;
-                if (typeof cursor.primaryKey === "string" && cursor.primaryKey.indexOf(dir + "/") === 0)
-                    kept.push([cursor.primaryKey, cursor.value]);
-                cursor.continue();
-            };
-            tx.oncomplete = function() {
-                mark("storage read");
-                Module.smithyData = {db: db, dir: dir, kept: kept, pending: []};
-                answer(1);
-            };
-            tx.onerror = function(e) {
-                e.preventDefault();
-                answer(0, tx.error);
-            };
-        } catch (e) {
-            answer(0, e);
-        }
+        var kept = got.kept.filter(function(r) { return typeof r[0] === "string" && r[0].indexOf(dir + "/") === 0; });
+        Module.smithyData = {db: db, kept: kept, pending: []};
+        _smithy_data_loaded(1);
     });
 });
 // clang-format on
