@@ -225,12 +225,17 @@ TEST_F(WebAudioBackendTest, AVoiceWhoseSamplesAreNotMadeWaitsPlayingAndStartsInS
     EXPECT_TRUE(backend->IsPlaying(v)) << "a voice that waits counts as playing";
     EXPECT_DOUBLE_EQ(backend->Position(v), 0);
     backend->Ramp(v, 0.6f, 1000);  // a fade in begun while it waits
-    backend->Update();             // the first frame: no synthesis beside it
+    // A clip one slice makes whole, to show that the first frame makes nothing at all.
+    const auto blip = Hum(0.05);
+    const auto b = backend->Start(blip, false, 1.0f);
+    backend->Update();  // the first frame
+    EXPECT_FALSE(blip->synthesized());
     EXPECT_FALSE(music->synthesized());
     EXPECT_TRUE(page.nodes.empty());
-    EXPECT_TRUE(FramesUntil([&] { return !page.nodes.empty(); }));
+    EXPECT_TRUE(FramesUntil([&] { return page.nodes.size() == 2; }));
     EXPECT_TRUE(backend->IsPlaying(v));
-    const Page::Node& node = page.nodes.begin()->second;
+    EXPECT_TRUE(backend->IsPlaying(b));
+    const Page::Node& node = page.nodes.begin()->second.loop ? page.nodes.begin()->second : page.nodes.rbegin()->second;
     EXPECT_TRUE(node.loop);
     EXPECT_EQ(page.buffers.at(node.buffer).samples, music->sampleCount());
     EXPECT_LT(node.gain, 0.6f) << "it starts where its fade in has got to";
