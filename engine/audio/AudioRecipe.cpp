@@ -378,7 +378,11 @@ const char* AudioRecipe::ClassName(LoudnessClass c) {
     return "effect";
 }
 
-std::string AudioRecipe::Parse(const json& doc, AudioRecipe& out) {
+std::string AudioRecipe::Parse(const json& doc, AudioRecipe& out) { return Read(doc, out, true); }
+
+std::string AudioRecipe::ParseHead(const json& doc, AudioRecipe& out) { return Read(doc, out, false); }
+
+std::string AudioRecipe::Read(const json& doc, AudioRecipe& out, bool voices) {
     AudioRecipe r;
     SMITHY_TRY(CheckKeys(doc, "",
                          {"sampleRate", "duration", "tempo", "beats", "loop", "loudness", "level", "seed", "layers",
@@ -427,6 +431,10 @@ std::string AudioRecipe::Parse(const json& doc, AudioRecipe& out) {
                 "beats", "the clip would last longer than " + std::to_string(static_cast<int>(kMaxDuration)) + " s");
     } else {
         return FieldError("duration", "missing (give \"duration\" in seconds, or \"tempo\" and \"beats\")");
+    }
+    if (!voices) {
+        out = std::move(r);
+        return {};
     }
     if (doc.contains("layers")) {
         if (!doc["layers"].is_array())

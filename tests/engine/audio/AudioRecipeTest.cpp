@@ -14,6 +14,7 @@
 #include "engine/audio/NoteSequence.h"
 #include "engine/audio/SynthesisJob.h"
 #include "engine/audio/Synthesizer.h"
+#include "engine/core/Log.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -99,6 +100,7 @@ TEST(AudioRecipe, DamagedRecipesGiveAClearErrorNamingTheFileAndField) {
     };
     const fs::path dir = TempFolder();
     const fs::path file = dir / "Damaged.json";
+    int voicesLater = 0;
     for (const Case& c : cases) {
         std::ofstream(file, std::ios::trunc) << c.text;
         std::string error;
@@ -106,7 +108,76 @@ TEST(AudioRecipe, DamagedRecipesGiveAClearErrorNamingTheFileAndField) {
         EXPECT_FALSE(clip) << c.text;
         EXPECT_NE(error.find(file.string()), std::string::npos) << error;
         EXPECT_NE(error.find(c.error), std::string::npos) << "recipe: " << c.text << "\nerror: " << error;
+
+        // Voices read on first use: the same message, at load for the clip's head, else logged
+        // as an error at the first synthesis, which then gives silence of the clip's length.
+        std::string later;
+        Log::Clear();
+        auto lazy = AudioClip::LoadRecipeFile(file, "Damaged", later, AudioClip::Voices::OnFirstUse);
+        if (!lazy) {
+            EXPECT_EQ(later, error) << c.text;
+            continue;
+        }
+        ++voicesLater;
+        EXPECT_EQ(later, "");
+        EXPECT_TRUE(Log::Entries().empty()) << "nothing is read of the voices before they are needed: " << c.text;
+        const auto& pcm = lazy->Samples();
+        EXPECT_EQ(pcm.size(), lazy->sampleCount());
+        EXPECT_TRUE(std::all_of(pcm.begin(), pcm.end(), [](int16_t v) { return v == 0; })) << c.text;
+        EXPECT_TRUE(Log::Contains(error + "; the sound is left silent", LogLevel::Error)) << c.text;
+        lazy->ReleaseSamples();
+        lazy->Samples();
+        EXPECT_EQ(Log::Count(error + "; the sound is left silent"), 1) << "reported once: " << c.text;
     }
+    EXPECT_GT(voicesLater, 15);  // the layers', instruments' and tracks' cases
+    Log::Clear();
+    fs::remove_all(dir);
+}
+
+TEST(AudioRecipe, VoicesReadOnFirstUseSoundTheSameAsVoicesReadAtLoad) {
+    const fs::path audio = fs::path(SMITHY_SOURCE_DIR) / "assets" / "audio";
+    int clips = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(audio)) {
+        if (entry.path().extension() != ".json") continue;
+        const std::string name = fs::relative(entry.path(), audio).replace_extension().string();
+        std::string error, later;
+        auto atLoad = AudioClip::LoadRecipeFile(entry.path(), name, error);
+        auto onUse = AudioClip::LoadRecipeFile(entry.path(), name, later, AudioClip::Voices::OnFirstUse);
+        ASSERT_TRUE(atLoad) << error;
+        ASSERT_TRUE(onUse) << later;
+        ++clips;
+        EXPECT_EQ(onUse->sampleRate(), atLoad->sampleRate()) << name;
+        EXPECT_EQ(onUse->sampleCount(), atLoad->sampleCount()) << name;
+        EXPECT_EQ(onUse->loopable(), atLoad->loopable()) << name;
+        EXPECT_EQ(onUse->loudnessClass(), atLoad->loudnessClass()) << name;
+        if (atLoad->length() > 10) continue;  // the music: its notes' reading is held by the next test
+        EXPECT_EQ(onUse->Samples(), atLoad->Samples()) << name;
+    }
+    EXPECT_GT(clips, 5);
+}
+
+TEST(AudioRecipe, AFormsVoicesReadOnFirstUseGiveTheSameSamples) {
+    nlohmann::json doc = {
+        {"tempo", 240},
+        {"loudness", "music"},
+        {"loop", true},
+        {"instruments", {{"lead", {{"wave", "triangle"}, {"release", 0.05}}}, {"hit", {{"wave", "noise"}, {"decay", 0.1}}}}},
+        {"sections",
+         {{"A", {{"beats", 4}, {"tracks", {{{"instrument", "lead"}, {"notes", "C4 E4:0.5 G4:0.5 C5:2"}}}}}},
+          {"B", {{"beats", 4}, {"tracks", {{{"instrument", "hit"}, {"notes", "x x:0.5@0.5 - x:1.5"}}}}}}}},
+        {"form", {"A", "B", "A+B"}}};
+    const fs::path dir = TempFolder();
+    const fs::path file = dir / "Tune.json";
+    std::ofstream(file) << doc.dump();
+    std::string error;
+    auto atLoad = AudioClip::LoadRecipeFile(file, "Tune", error);
+    auto onUse = AudioClip::LoadRecipeFile(file, "Tune", error, AudioClip::Voices::OnFirstUse);
+    ASSERT_TRUE(atLoad && onUse) << error;
+    EXPECT_EQ(onUse->length(), 3.0);
+    EXPECT_EQ(onUse->loudnessClass(), LoudnessClass::Music);
+    std::vector<int16_t> parts;
+    EXPECT_TRUE(onUse->MakeInParts(4096, [&](const std::vector<int16_t>& p) { parts.insert(parts.end(), p.begin(), p.end()); }));
+    EXPECT_EQ(parts, atLoad->Samples());
     fs::remove_all(dir);
 }
 
@@ -127,6 +198,11 @@ TEST(AudioRecipe, EveryJsonSuiteFileGivesARecipeOrAnErrorNamingIt) {
             ++errors;
             EXPECT_NE(error.find(entry.path().string()), std::string::npos) << error;
         }
+        std::string later;
+        auto lazy = AudioClip::LoadRecipeFile(entry.path(), entry.path().stem().string(), later,
+                                              AudioClip::Voices::OnFirstUse);
+        EXPECT_EQ(!lazy, !clip) << entry.path();
+        EXPECT_EQ(later, error) << entry.path();
     }
     EXPECT_GT(files, 300);
     EXPECT_EQ(errors, files);  // none of them is a recipe: each has no duration
