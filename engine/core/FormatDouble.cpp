@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -110,6 +111,15 @@ std::string Fixed(const std::string& digits, int point, int decimals) {
     }
     return out;
 }
+int IntegerPiece(IntegerWriter integers, char* s, size_t n, const char* spec, ...) {
+    va_list args;
+    va_start(args, spec);
+    const int length = integers(s, n, spec, args);
+    va_end(args);
+    return length;
+}
+
+bool In(char c, const char* set) { return c && std::strchr(set, c); }
 }  // namespace
 
 std::string FormatDouble(double value, char conversion, int precision) {
@@ -137,4 +147,96 @@ std::string FormatDouble(double value, char conversion, int precision) {
         if (mantissa.back() == '.') mantissa.pop_back();
     }
     return sign + mantissa + rest;
+}
+
+int FormatText(char* s, size_t n, const char* format, va_list args, IntegerWriter integers) {
+    size_t length = 0;
+    auto put = [&](const char* text, size_t count) {
+        for (size_t i = 0; i < count; ++i, ++length)
+            if (length + 1 < n) s[length] = text[i];
+    };
+    for (const char* p = format; *p;) {
+        if (*p != '%' || p[1] == '%') {
+            put(p, 1);
+            p += *p == '%' ? 2 : 1;
+            continue;
+        }
+        // One conversion: flags, width, precision, length and the letter; '*' taken from the list.
+        char flags[8] = {}, size[3] = {};  // longer repeats of a flag or a length say nothing more
+        size_t f = 0;
+        for (++p; In(*p, "-+ #0"); ++p)
+            if (f + 2 < sizeof flags) flags[f++] = *p;
+        int width = 0, precision = -1;
+        if (*p == '*') {
+            width = va_arg(args, int);
+            if (width < 0) flags[f] = '-';
+            width = width < 0 ? -width : width;
+            ++p;
+        } else {
+            for (; *p >= '0' && *p <= '9'; ++p) width = width * 10 + (*p - '0');
+        }
+        if (*p == '.') {
+            ++p;
+            if (*p == '*') {
+                precision = va_arg(args, int);
+                ++p;
+            } else {
+                for (precision = 0; *p >= '0' && *p <= '9'; ++p) precision = precision * 10 + (*p - '0');
+            }
+        }
+        for (size_t k = 0; In(*p, "hljztL"); ++p)
+            if (k + 1 < sizeof size) size[k++] = *p;
+        const char letter = *p ? *p++ : 0;
+        // The conversion again with the '*'s filled in, for `integers` ("%.0d" of 0 is nothing).
+        char spec[48], text[64];
+        if (precision >= 0) IntegerPiece(integers, spec, sizeof spec, "%%%s%.0d.%d%s%c", flags, width, precision, size, letter);
+        else IntegerPiece(integers, spec, sizeof spec, "%%%s%.0d%s%c", flags, width, size, letter);
+        auto piece = [&](auto value) {
+            const int count = IntegerPiece(integers, text, sizeof text, spec, value);
+            if (count < 0) return false;
+            if (static_cast<size_t>(count) < sizeof text) {
+                put(text, static_cast<size_t>(count));
+            } else {
+                std::string whole(static_cast<size_t>(count) + 1, '\0');
+                IntegerPiece(integers, whole.data(), whole.size(), spec, value);
+                put(whole.data(), static_cast<size_t>(count));
+            }
+            return true;
+        };
+        bool ok = true;
+        const bool wide = !std::strcmp(size, "ll") || !std::strcmp(size, "j");
+        if (In(letter, "eEfFgGaA") && size[0] == 'L') {
+            ok = false;  // the program keeps no long doubles (their arithmetic would be download)
+        } else if (In(letter, "eEfFgGaA")) {
+            // (No caller asks for hexadecimal %a: it is written as %e.)
+            const double v = va_arg(args, double);
+            const char lower = static_cast<char>(letter | 0x20);
+            std::string number = FormatDouble(v, lower == 'a' ? 'e' : lower, precision);
+            if (letter != lower)
+                for (char& c : number) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 0x20 : c);
+            const bool negative = number[0] == '-';
+            if (!negative && std::strchr(flags, '+')) number.insert(0, "+");
+            else if (!negative && std::strchr(flags, ' ')) number.insert(0, " ");
+            const size_t pad = number.size() < static_cast<size_t>(width) ? static_cast<size_t>(width) - number.size() : 0;
+            if (std::strchr(flags, '-')) number.append(pad, ' ');
+            else if (std::strchr(flags, '0') && std::isfinite(v))
+                number.insert(In(number[0], "+- ") ? 1 : 0, pad, '0');
+            else number.insert(0, pad, ' ');
+            put(number.data(), number.size());
+        } else if (In(letter, "diouxXc")) {
+            ok = wide ? piece(va_arg(args, long long)) : In(size[0], "lzt") ? piece(va_arg(args, long)) : piece(va_arg(args, int));
+        } else if (letter == 's' || letter == 'p') {
+            ok = piece(va_arg(args, void*));
+        } else if (letter == 'n') {
+            if (int* at = va_arg(args, int*)) *at = static_cast<int>(length);
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            if (n) s[0] = 0;
+            return -1;
+        }
+    }
+    if (n) s[length < n ? length : n - 1] = 0;
+    return static_cast<int>(length);
 }

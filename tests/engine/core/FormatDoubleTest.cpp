@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdarg>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -95,4 +96,52 @@ TEST(FormatDouble, WritesRandomNumbersAsTheCLibraryDoes) {
         Agrees(halfway, 'f', static_cast<int>(random() % 4));
         Agrees(halfway, 'g', static_cast<int>(1 + random() % 6));
     }
+}
+
+namespace {
+// The whole text and the length returned, from a buffer of `size` bytes.
+std::string Ours(size_t size, const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    const int length = FormatText(text, size, format, args, std::vsnprintf);
+    va_end(args);
+    return std::to_string(length) + ":" + std::string(text, size ? std::strlen(text) : 0);
+}
+std::string Library(size_t size, const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(text, size, format, args);
+    va_end(args);
+    return std::to_string(length) + ":" + std::string(text, size ? std::strlen(text) : 0);
+}
+}  // namespace
+
+// The browser's snprintf: each conversion the program, libc++ and the JSON library write.
+TEST(FormatDouble, FormatTextWritesWhatSnprintfWrites) {
+#define SAME(...) EXPECT_EQ(Ours(__VA_ARGS__), Library(__VA_ARGS__))
+    for (size_t size : {size_t{0}, size_t{1}, size_t{6}, size_t{512}}) {
+        SCOPED_TRACE(size);
+        SAME(size, "%g", 0.1);
+        SAME(size, "%.*g", 3, 2.0 / 3);
+        SAME(size, "%.*g", -1, 2.0 / 3);
+        SAME(size, "%f", 1234.5678);
+        SAME(size, "%f", -1e20);
+        SAME(size, "%.3f|%e|%E|%G|%F", 0.0005, 123456.0, 1e-10, 1e-10, -std::numeric_limits<double>::infinity());
+        SAME(size, "%10.3f|%-10.2e|%+g|% g|%+g", 3.14159, 2.5, 1.0, 1.0, -1.0);
+        SAME(size, "%010.4f|%08.3f|%-08.3f|%08f|%*.*f|%-*g|", 3.5, -2.25, 1.5, std::numeric_limits<double>::infinity(), 9,
+             2, 1.0 / 3, -7, 0.5);
+        SAME(size, "dev: time scale %g", 0.25);
+        SAME(size, "%d-%02d-%02dT%02d:%02d:%02dZ", 2026, 12, 25, 7, 5, 9);
+        SAME(size, "\\u%04x <U+%.4X> #%02X%02X%02X%02X", 0x1f, 0x7, 255, 0, 16, 1);
+        SAME(size, "%zu %lld %ld %hhd %c %% %5s|%-5s|%.*s|%*d|%-*d|%u|%o|%x", size_t{42}, -12345678901234LL, -7L, 300,
+             'q', "ab", "cd", 2, "xyz", 4, 7, 4, 7, 4000000000u, 8u, 255u);
+        SAME(size, "%s and %.2f%% of %s", "a long enough text to pass the small buffer of sixty-four characters by far", 12.345,
+             "it");
+        SAME(size, "plain text, no conversion");
+    }
+#undef SAME
+    // A long double is refused, not misread.
+    EXPECT_EQ(Ours(64, "%Lf", 1.5L), "-1:");
 }
