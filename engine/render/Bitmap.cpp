@@ -9,11 +9,13 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #include <stb_image.h>
-#endif
+// Nor a PNG writer: a page has no files to hand a player, and its screen captures (a developer
+// key) are the desktop program's.
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_WRITE_NO_STDIO  // written through Files.h, which the browser serves from memory
+#define STBI_WRITE_NO_STDIO  // written through Files.h, as every file is
 #include <stb_image_write.h>
+#endif
 
 #include "engine/core/JsonFile.h"
 
@@ -50,6 +52,9 @@ std::string Bitmap::Load(const std::string& file, Bitmap& out) {
 std::string Bitmap::Save(const std::string& file) const {
     if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
         return file + ": nothing to write";
+#ifdef __EMSCRIPTEN__
+    return file + ": not written (this build writes no pictures)";
+#else
     std::string png;
     const auto add = [](void* to, void* data, int size) {
         static_cast<std::string*>(to)->append(static_cast<const char*>(data), static_cast<size_t>(size));
@@ -58,6 +63,7 @@ std::string Bitmap::Save(const std::string& file) const {
         WriteFileBytes(file, png, false) != WriteResult::Written)
         return file + ": cannot write the PNG";
     return {};
+#endif
 }
 
 Bitmap Bitmap::Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
