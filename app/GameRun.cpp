@@ -182,10 +182,10 @@ bool GameRun::Start() {
         return Fail(why, ExitCode::AssetError);
     }
     platform_.Milestone("first scene made");
-    if (auto why = platform_.FinishOpening(); !why.empty()) {
-        opened_ = false;
-        return Fail(why, ExitCode::AssetError);
-    }
+    // The renderer is asked whether its shaders compiled just before the first drawing: in a
+    // browser that answer waits for all the work its GPU process holds (the first pictures'
+    // uploads), which the first frame's update can overlap.
+    finishOpening_ = true;
 
     for (const std::string& set : o_.sets) {
         FieldOverride f;
@@ -238,6 +238,15 @@ bool GameRun::Step() {
     if (bot_) bot_->BeforeFrame(*engine_, frameTime, events_);
 #endif
     engine_->Frame(dt, events_);
+    if (finishOpening_) {
+        finishOpening_ = false;
+        if (auto why = platform_.FinishOpening(); !why.empty()) {
+            opened_ = false;
+            err_ << "error: " << why << "\n";
+            status_ = ExitCode::AssetError;
+            return false;
+        }
+    }
     if (platform_.draws()) platform_.Present();
 #ifdef SMITHY_DESKTOP_TOOLS
     else if (benchDrawer_) benchDrawer_->Build(*engine_, *benchList_);
