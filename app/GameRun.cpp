@@ -238,10 +238,10 @@ bool GameRun::Step() {
     if (finishOpening_) {
         finishOpening_ = false;
         if (auto why = platform_.FinishOpening(); !why.empty()) {
+            // As if the start had failed there: the platform closed itself, nothing is dumped.
             opened_ = false;
-            err_ << "error: " << why << "\n";
-            status_ = ExitCode::AssetError;
-            return false;
+            started_ = false;
+            return Fail(why, ExitCode::AssetError);
         }
     }
     if (platform_.draws()) platform_.Present();
