@@ -58,6 +58,11 @@ Engine::~Engine() {
 Engine& Engine::Current() { return *g_current; }
 Engine* Engine::TryCurrent() { return g_current; }
 
+size_t Engine::NextOwnSlot() {
+    static size_t next = 0;
+    return next++;
+}
+
 // [SECTION] scenes
 
 std::string Engine::LoadSceneNow(const std::string& nameOrFile) {
@@ -241,6 +246,8 @@ void Engine::DestroyNow(SceneObject& o) {
                 if (c->hasHook(Hook::Disable)) c->OnDisable();
             }
         }
+        // A disable hook may have looked components up before the later ones were marked.
+        SceneObject::ShapeChanged();
     }
     for (SceneObject* x : subtree)
         for (auto& c : x->components_) {

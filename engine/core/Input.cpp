@@ -317,6 +317,10 @@ void Screen::SetSafeArea(Insets pixels) {
     Size().safe = {sane(pixels.left), sane(pixels.right), sane(pixels.top), sane(pixels.bottom)};
 }
 Insets Screen::SafeAreaPixels() { return Size().safe; }
+Screen::Shape Screen::Now() {
+    const ScreenSize& size = Size();
+    return {size.w, size.h, size.safe};
+}
 Insets Screen::SafeAreaInsets() {
     const ScreenSize& size = Size();
     const Insets px = size.safe;
