@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/BoundCall.h"
@@ -255,19 +256,22 @@ void Animator::ApplyCurve(size_t index, const AnimationCurve& curve, double time
     if (!target) return WarnOnce(where() + ": no child '" + curve.path + "'");
     if (!curve.property.empty()) {
         Transform& t = target->transform();
-        if (curve.property == "active") {
+        // Views, so a name of another length is passed over without reading its text.
+        const std::string_view property = curve.property;
+        using namespace std::string_view_literals;
+        if (property == "active"sv) {
             if (target->activeSelf() != value.get<bool>()) target->SetActive(value.get<bool>());
             return;
         }
         const float v = value.get<float>();
-        if (curve.property == "position.x") t.localPosition.x = v;
-        else if (curve.property == "position.y") t.localPosition.y = v;
-        else if (curve.property == "position.z") t.localPosition.z = v;
-        else if (curve.property == "scale.x") t.localScale.x = v;
-        else if (curve.property == "scale.y") t.localScale.y = v;
-        else if (curve.property == "scale.z") t.localScale.z = v;
-        else if (curve.property == "scale") t.localScale = {v, v, t.localScale.z};
-        else if (curve.property == "rotation") t.localRotation = v;
+        if (property == "position.x"sv) t.localPosition.x = v;
+        else if (property == "position.y"sv) t.localPosition.y = v;
+        else if (property == "position.z"sv) t.localPosition.z = v;
+        else if (property == "scale.x"sv) t.localScale.x = v;
+        else if (property == "scale.y"sv) t.localScale.y = v;
+        else if (property == "scale.z"sv) t.localScale.z = v;
+        else if (property == "scale"sv) t.localScale = {v, v, t.localScale.z};
+        else if (property == "rotation"sv) t.localRotation = v;
         return;
     }
     Component* c = target->GetComponent(std::string_view(curve.component));
