@@ -52,6 +52,7 @@ void Animator::EnsureParameters() {
     if (parametersReady_ || !controller) return;
     parametersReady_ = true;
     noTransition_.known = false;
+    asleepOn_ = nullptr;
     for (const auto& p : controller->parameters)
         parameters_[p.name] = p.type == AnimatorParameter::Type::Bool && p.defaultValue;
 }
@@ -81,6 +82,7 @@ void Animator::SetBool(const std::string& name, bool value) {
         return Log::Warning(Describe() + ": '" + name + "' is a trigger, not a bool");
     parameters_[name] = value;
     noTransition_.known = false;
+    asleepOn_ = nullptr;
 }
 
 bool Animator::GetBool(const std::string& name) const {
@@ -106,6 +108,7 @@ void Animator::SetTriggerTo(const std::string& name, bool on) {
         return Log::Warning(Describe() + ": '" + name + "' is a bool, not a trigger");
     parameters_[name] = on;
     noTransition_.known = false;
+    asleepOn_ = nullptr;
 }
 
 // --- hooks --------------------------------------------------------------------------------------
@@ -158,6 +161,7 @@ void Animator::Enter(int stateIndex) {
     fresh_ = true;
     ++generation_;
     noTransition_.known = false;
+    asleepOn_ = nullptr;
     lastApplied_.assign(s.clip.curves.size(), json());
 }
 
@@ -184,10 +188,12 @@ bool Animator::TryTransitions() {
         return true;
     }
     noTransition_ = now;
+    asleepOn_ = nullptr;
     return false;
 }
 
 void Animator::Advance(double seconds) {
+    asleepOn_ = nullptr;
     if (!controller || state_ < 0) return;
     EnsureParameters();
     TryTransitions();  // at most one a frame, so a cycle of transitions cannot spin

@@ -450,6 +450,7 @@ const char* FrameStepName(FrameStep step) {
 }
 
 void Engine::RunFirstFrames() {
+    if (pendingFirstFrame_.empty()) return;  // most frames: nothing new
     std::vector<Ref<Component>> pending;
     pending.swap(pendingFirstFrame_);
     // Creation orders are unique; empty references are skipped below, in whatever order.

@@ -176,7 +176,11 @@ void UiSystem::OnSceneUnloaded() {
 }
 
 void UiSystem::RunPointers() {
-    std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
+    // A canvas goes only with a change to the trees' shape (its object or component destroyed).
+    if (canvasesSwept_ != SceneObject::shapeVersion()) {
+        std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
+        canvasesSwept_ = SceneObject::shapeVersion();
+    }
     // Copied: handlers may load scenes or add canvases, which must not disturb this loop.
     const std::vector<Touch> touches = Input::State().touches();
     for (const Touch& t : touches) {
