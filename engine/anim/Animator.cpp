@@ -252,7 +252,41 @@ void Animator::Sample() {
     for (size_t i = 0; i < clip.curves.size(); ++i) ApplyCurve(i, clip.curves[i], time_);
 }
 
+namespace {
+// A keyed transform property; false for a name that is none of them.
+bool SetTransformProperty(Transform& t, std::string_view property, float v) {
+    using namespace std::string_view_literals;  // compared by length first
+    if (property == "position.x"sv) t.localPosition.x = v;
+    else if (property == "position.y"sv) t.localPosition.y = v;
+    else if (property == "position.z"sv) t.localPosition.z = v;
+    else if (property == "scale.x"sv) t.localScale.x = v;
+    else if (property == "scale.y"sv) t.localScale.y = v;
+    else if (property == "scale.z"sv) t.localScale.z = v;
+    else if (property == "scale"sv) t.localScale = {v, v, t.localScale.z};
+    else if (property == "rotation"sv) t.localRotation = v;
+    else return false;
+    return true;
+}
+}  // namespace
+
 void Animator::ApplyCurve(size_t index, const AnimationCurve& curve, double time) {
+    using namespace std::string_view_literals;
+    // A transform property keyed with numbers, most curves, every frame: its value as a number.
+    // Numbers compare as the documents below would (by value, whatever their kind).
+    if (curve.numeric && !curve.keys.empty() && !curve.property.empty() && curve.property != "active"sv) {
+        const double number = curve.NumberAt(time);
+        if (index < lastApplied_.size()) {
+            json& last = lastApplied_[index];
+            if (last.is_number() && last.get<double>() == number) return;
+            last = number;
+        }
+        SceneObject* target = TargetOf(curve.path);
+        if (!target)
+            return WarnOnce(Describe() + ", state '" + stateName_ + "', curve " + std::to_string(index) + ": no child '" +
+                            curve.path + "'");
+        SetTransformProperty(target->transform(), curve.property, static_cast<float>(number));
+        return;
+    }
     json value = curve.ValueAt(time);
     if (index < lastApplied_.size() && lastApplied_[index] == value) return;
     if (index < lastApplied_.size()) lastApplied_[index] = value;
@@ -261,23 +295,11 @@ void Animator::ApplyCurve(size_t index, const AnimationCurve& curve, double time
     SceneObject* target = TargetOf(curve.path);
     if (!target) return WarnOnce(where() + ": no child '" + curve.path + "'");
     if (!curve.property.empty()) {
-        Transform& t = target->transform();
-        // Views, so a name of another length is passed over without reading its text.
-        const std::string_view property = curve.property;
-        using namespace std::string_view_literals;
-        if (property == "active"sv) {
+        if (curve.property == "active"sv) {
             if (target->activeSelf() != value.get<bool>()) target->SetActive(value.get<bool>());
             return;
         }
-        const float v = value.get<float>();
-        if (property == "position.x"sv) t.localPosition.x = v;
-        else if (property == "position.y"sv) t.localPosition.y = v;
-        else if (property == "position.z"sv) t.localPosition.z = v;
-        else if (property == "scale.x"sv) t.localScale.x = v;
-        else if (property == "scale.y"sv) t.localScale.y = v;
-        else if (property == "scale.z"sv) t.localScale.z = v;
-        else if (property == "scale"sv) t.localScale = {v, v, t.localScale.z};
-        else if (property == "rotation"sv) t.localRotation = v;
+        SetTransformProperty(target->transform(), curve.property, value.get<float>());
         return;
     }
     Component* c = target->GetComponent(std::string_view(curve.component));

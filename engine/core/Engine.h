@@ -90,8 +90,9 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    static Engine& Current();
-    static Engine* TryCurrent();
+    // Asked many times a frame (input, time, the screen, services): inline.
+    static Engine& Current() { return *current_; }
+    static Engine* TryCurrent() { return current_; }
 
     // --- The engine's own state, read through Input, Time, Screen, ContentLibrary... -------
     // Each engine has its own: one made after another starts from nothing.
@@ -187,6 +188,7 @@ private:
     EngineClock clock_;
     ScreenSize screen_;
     std::unique_ptr<ContentLibrary> content_;
+    static inline Engine* current_ = nullptr;  // the engine made last and not yet gone
     // By each type's slot (OwnSlot): the services ask for theirs several times a frame.
     std::vector<std::shared_ptr<void>> owned_;
     static size_t NextOwnSlot();

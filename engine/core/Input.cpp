@@ -151,6 +151,7 @@ void InputState::BeginFrame(const std::vector<InputEvent>& events) {
         t.deltaPosition = {};
     }
 
+    if (deferred_.empty() && events.empty()) return;  // most frames bring no input
     std::vector<InputEvent> queue;
     queue.swap(deferred_);
     queue.insert(queue.end(), events.begin(), events.end());
