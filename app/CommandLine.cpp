@@ -1,15 +1,21 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <string_view>
+
+#ifndef __EMSCRIPTEN__
 #include <cmath>
 
 #include "app/FieldOverrides.h"
 #include "app/ParseDouble.h"
+#endif
 
 namespace {
+#ifndef __EMSCRIPTEN__
 constexpr int kSmallestScreen = 64, kLargestScreen = 8192;
 
 bool ParseNumber(const std::string& s, double& out) { return ParseDouble(s, out); }
+#endif
 
 template <class T>
 bool ParseNumber(const std::string& s, T& out) {
@@ -20,6 +26,47 @@ bool ParseNumber(const std::string& s, T& out) {
 }
 }  // namespace
 
+std::string VersionText() { return "smithy 0.1.0 (Hammer & Haggle)"; }
+
+#ifdef __EMSCRIPTEN__
+// A page passes only a scene, a seed and --dev (its address's ?scene=, ?seed= and ?dev); the rest
+// of the command line is the desktop program's, and the browser's download is the smaller for
+// leaving out its parsing and its usage text. Asked for any of it, the browser build says so.
+namespace {
+// Every option of the desktop program, each between spaces.
+constexpr std::string_view kDesktopOptions =
+    " --headless --list-scenes --help -h --version --input --data-dir --assets --dump-state --dump-ui"
+    " --screenshot --dump-draw-list --play-sound --set --render-sound --out --seconds --fps --screen"
+    " --bot --days --bot-style --bot-sales --bench-frames ";
+}  // namespace
+
+std::string UsageText() { return "usage: smithy [--scene NAME] [--seed S] [--dev]\n"; }
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    RunOptions& o = r.options;
+    for (size_t i = 0; i < args.size() && r.error.empty(); ++i) {
+        const std::string& a = args[i];
+        const bool valued = a == "--scene" || a == "--seed";
+        if (valued && (i + 1 >= args.size() || args[i + 1].empty())) {
+            r.error = a + " needs a value";
+        } else if (a == "--dev") {
+            o.dev = true;
+        } else if (a == "--scene") {
+            o.scene = args[++i];
+        } else if (a == "--seed") {
+            uint64_t s = 0;
+            if (!ParseNumber(args[++i], s)) r.error = "--seed needs a whole number of 0 or more";
+            else o.seed = s;
+        } else if (kDesktopOptions.find(" " + a + " ") != std::string_view::npos) {
+            r.error = a + ": this build takes only --scene, --seed and --dev (the desktop program has the rest)";
+        } else {
+            r.error = "unknown option '" + a + "'";
+        }
+    }
+    return r;
+}
+#else
 std::string UsageText() {
     return R"(usage:
   smithy                                  play in a window, from the first scene of the scene list
@@ -53,7 +100,6 @@ std::string UsageText() {
 )";
 }
 
-std::string VersionText() { return "smithy 0.1.0 (Hammer & Haggle)"; }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult r;
@@ -157,3 +203,4 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (r.error.empty() && o.renderSound.empty() && !o.out.empty()) r.error = "--out goes with --render-sound";
     return r;
 }
+#endif

@@ -4,12 +4,14 @@
 #include <chrono>
 #include <cmath>
 
-// The bot, input scripts, the sound commands, the dumps and the frame benchmark are the desktop
-// program's; a page passes only a scene, a seed and --dev, so the browser build leaves them out
-// (its download is the smaller for it).
+// The bot, input scripts, the sound commands, the dumps, the frame benchmark, --set and the
+// program's own texts (help, version, the scene list) are the desktop program's; a page passes
+// only a scene, a seed and --dev (the browser's command line refuses the rest), so the browser
+// build leaves them out (its download is the smaller for it).
 #ifndef __EMSCRIPTEN__
 #define SMITHY_DESKTOP_TOOLS 1
 #include "app/BotRun.h"
+#include "app/FieldOverrides.h"
 #include "app/InputScript.h"
 #include "app/SoundPlayer.h"
 #include "app/SoundRenderer.h"
@@ -19,7 +21,6 @@
 class BotRun {};  // never made: only the holder's destructor needs a whole type
 #endif
 #include "app/DevCommands.h"
-#include "app/FieldOverrides.h"
 #include "app/Runner.h"
 #include "app/TextOut.h"
 #include "engine/boot/Boot.h"
@@ -71,6 +72,7 @@ bool GameRun::Fail(const std::string& why, int status) {
 }
 
 bool GameRun::Start() {
+#ifdef SMITHY_DESKTOP_TOOLS
     if (o_.help) {
         out_ << UsageText();
         return false;
@@ -79,12 +81,6 @@ bool GameRun::Start() {
         out_ << VersionText() << "\n";
         return false;
     }
-
-#ifndef SMITHY_DESKTOP_TOOLS
-    if (o_.botSeed || !o_.inputFile.empty() || !o_.renderSound.empty() || !o_.playSound.empty() ||
-        !o_.dumpState.empty() || !o_.dumpUi.empty() || !o_.dumpDrawList.empty() || o_.benchFrames)
-        return Fail("this build has no bot, input scripts, sound commands, dumps or benchmarks", ExitCode::Usage);
-#else
     if (o_.botSeed) {
         bot_ = std::make_unique<BotRun>(*o_.botSeed, o_.botDays.value_or(8),
                                         BotStyleNamed(o_.botStyle.empty() ? "mixed" : o_.botStyle).value_or(BotStyle::Mixed),
@@ -127,6 +123,7 @@ bool GameRun::Start() {
     if (engine_->sceneList().entries().empty())
         return Fail(JoinPath(assets, "scenes", "scenes.json") + ": no scene list",
                     ExitCode::AssetError);
+#ifdef SMITHY_DESKTOP_TOOLS
     if (o_.listScenes) {
         for (const auto& e : engine_->sceneList().entries()) {
             for (size_t i = 0; i < e.names.size(); ++i) out_ << (i ? " " : "") << e.names[i];
@@ -134,8 +131,6 @@ bool GameRun::Start() {
         }
         return false;
     }
-
-#ifdef SMITHY_DESKTOP_TOOLS
     if (!o_.inputFile.empty()) {
         auto parsed = ReadInputScript(o_.inputFile);
         if (!parsed.error.empty()) return Fail(parsed.error, ExitCode::Usage);
@@ -181,11 +176,13 @@ bool GameRun::Start() {
         opened_ = false;
         return Fail(why, ExitCode::AssetError);
     }
+    platform_.Milestone("first scene made");
     if (auto why = platform_.FinishOpening(); !why.empty()) {
         opened_ = false;
         return Fail(why, ExitCode::AssetError);
     }
 
+#ifdef SMITHY_DESKTOP_TOOLS
     for (const std::string& set : o_.sets) {
         FieldOverride f;
         std::string why = ParseFieldOverride(set, f);
@@ -196,6 +193,7 @@ bool GameRun::Start() {
             return Fail(why, ExitCode::Usage);
         }
     }
+#endif
 
     if (o_.benchFrames) maxFrames_ = *o_.benchFrames;
     else if (o_.seconds) maxFrames_ = static_cast<long long>(std::llround(*o_.seconds * o_.fps));

@@ -4,7 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/Runner.h"
 #include "app/TextOut.h"
-#include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/core/Platform.h"
 
 #ifdef __EMSCRIPTEN__
 // A page's console takes C's streams; iostreams would only add their weight to the download.
@@ -13,6 +13,8 @@ FileTextOut standardOut(stdout), standardError(stderr);
 }  // namespace
 #else
 #include <iostream>
+
+#include "engine/platform/headless/HeadlessPlatform.h"
 namespace {
 class StreamTextOut : public TextOut {
 public:
@@ -37,6 +39,10 @@ int main(int argc, char** argv) {
         standardError << "smithy: " << parsed.error << "\n" << UsageText();
         return ExitCode::Usage;
     }
+#ifdef __EMSCRIPTEN__
+    // A page always runs in its own canvas (its command line has no windowless runs).
+    std::unique_ptr<Platform> platform = MakeWindowPlatform();
+#else
     const RunOptions& o = parsed.options;
     // Playing one sound needs no window; a page has its own whatever it is asked.
     const bool windowless =
@@ -47,6 +53,7 @@ int main(int argc, char** argv) {
         return ExitCode::Usage;
     }
     if (!platform || (windowless && !platform->sandboxed())) platform = std::make_unique<HeadlessPlatform>();
+#endif
     const int status = RunGame(parsed.options, *platform, standardOut, standardError);
     // A page goes on calling the run's frames after main has returned.
     if (platform->running()) static_cast<void>(platform.release());

@@ -42,19 +42,32 @@ struct FieldCodec<bool> {
 
 template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
+    // Every comparison is exact, in the number's own type (no long double: the browser has none
+    // in hardware, and its software arithmetic would be download).
     static std::string Read(const json& j, V& v, const FieldContext&) {
-        long double d;
+        constexpr auto kMax = static_cast<unsigned long long>(std::numeric_limits<V>::max());
+        constexpr auto kMin = static_cast<long long>(std::numeric_limits<V>::min());
         // Unsigned first: every unsigned number is also an integer, and the largest would wrap
         // round to below 0 as a long long.
-        if (j.is_number_unsigned()) d = static_cast<long double>(j.get<unsigned long long>());
-        else if (j.is_number_integer()) d = static_cast<long double>(j.get<long long>());
-        else if (j.is_number_float()) d = static_cast<long double>(j.get<double>());
-        else return "expected a whole number, found " + JsonTypeName(j);
-        if (std::floor(d) != d) return "expected a whole number, found " + j.dump();
-        if (d < static_cast<long double>(std::numeric_limits<V>::min()) ||
-            d > static_cast<long double>(std::numeric_limits<V>::max()))
-            return "number out of range: " + j.dump();
-        v = static_cast<V>(d);
+        if (j.is_number_unsigned()) {
+            const auto u = j.get<unsigned long long>();
+            if (u > kMax) return "number out of range: " + j.dump();
+            v = static_cast<V>(u);
+        } else if (j.is_number_integer()) {
+            const auto s = j.get<long long>();
+            if (s < 0 ? s < kMin : static_cast<unsigned long long>(s) > kMax) return "number out of range: " + j.dump();
+            v = static_cast<V>(s);
+        } else if (j.is_number_float()) {
+            const double d = j.get<double>();
+            if (std::floor(d) != d) return "expected a whole number, found " + j.dump();
+            // From the type's least value (0 or a negative power of two) to below 2^digits:
+            // both ends are powers of two, so a double holds them exactly.
+            const double end = std::ldexp(1.0, std::numeric_limits<V>::digits);
+            if (d < static_cast<double>(kMin) || !(d < end)) return "number out of range: " + j.dump();
+            v = static_cast<V>(d);
+        } else {
+            return "expected a whole number, found " + JsonTypeName(j);
+        }
         return {};
     }
     static json Write(const V& v) { return v; }

@@ -9,10 +9,12 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #include <stb_image.h>
-#endif
+// Nor a PNG writer: a page has no files to hand a player, and its screen captures (a developer
+// key) are the desktop program's.
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
+#endif
 
 #include "engine/core/JsonFile.h"
 
@@ -49,9 +51,13 @@ std::string Bitmap::Load(const std::string& file, Bitmap& out) {
 std::string Bitmap::Save(const std::string& file) const {
     if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
         return file + ": nothing to write";
+#ifdef __EMSCRIPTEN__
+    return file + ": not written (this build writes no pictures)";
+#else
     if (!stbi_write_png(file.c_str(), width, height, 4, pixels.data(), width * 4))
         return file + ": cannot write the PNG";
     return {};
+#endif
 }
 
 Bitmap Bitmap::Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {

@@ -2,8 +2,10 @@
 // reader (and the long double arithmetic it works in) stays out of the download. Everything that
 // reads a number (the JSON reader, the game's text parsers) comes through strtod; the float and
 // long double forms are here only so that no part of the library brings its own copy back.
+#include <cstdarg>
 #include <cstdlib>
 
+#include "engine/core/FormatDouble.h"
 #include "engine/core/ReadDouble.h"
 
 extern "C" {
@@ -23,4 +25,19 @@ float strtof(const char* text, char** end) {
 
 // Read as a double: the program keeps no long doubles.
 long double strtold(const char* text, char** end) { return strtod(text, end); }
+}
+
+// The C library's number writer is its own for everything but floating point numbers, which
+// FormatDouble writes (byte for byte as the desktop prints them): then the library's float
+// printer and the long double arithmetic it works in stay out of the download. snprintf is what
+// the program, libc++'s to_string and the JSON library call; vsnprintf itself is the library's
+// (its file also holds vsniprintf, the integers-only writer).
+extern "C" int vsniprintf(char* s, size_t n, const char* format, va_list args);
+
+extern "C" int snprintf(char* s, size_t n, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const int length = FormatText(s, n, format, args, vsniprintf);
+    va_end(args);
+    return length;
 }
