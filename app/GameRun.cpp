@@ -176,6 +176,7 @@ bool GameRun::Start() {
         opened_ = false;
         return Fail(why, ExitCode::AssetError);
     }
+    platform_.Milestone("first scene made");
     if (auto why = platform_.FinishOpening(); !why.empty()) {
         opened_ = false;
         return Fail(why, ExitCode::AssetError);

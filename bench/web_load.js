@@ -80,7 +80,10 @@ async function firstFrames(out, runs) {
                  ["data folder loaded", "the stored data folder (its database opened while the code came)"],
                  ["classes registered", "the engine and the game's classes registered"],
                  ["window opened", "the drawing context taken over, its shaders handed to the browser"],
-                 ["first scene loaded", "the first scene: its file and the records it names (their JSON)"],
+                 ["first scene made", "the first scene: its file and the records it names (their JSON)"],
+                 // Builds without the mark above: this step holds both.
+                 ["first scene loaded", marks["first scene made"] === undefined ? "the first scene: its file and the records it names (their JSON)"
+                                                                                : "the shaders' compile status waited for (the GPU process's queue)"],
                  ["first frame", "the first frame"]];
   let at = 0;
   const spent = [];
@@ -108,6 +111,7 @@ async function firstFrames(out, runs) {
       "the engine and the game's classes registered": "the class tables",
       "the drawing context taken over, its shaders handed to the browser": "WebGL context set-up and the canvas",
       "the first scene: its file and the records it names (their JSON)": "nlohmann JSON parsing and field reading of the scene and the records it names (customers, characters, items, the menu music's recipe), file look-ups in emscripten's file system",
+      "the shaders' compile status waited for (the GPU process's queue)": "glGetShaderiv waits for every command the GPU process holds: the shaders' compile and the first pictures' uploads ahead of it",
       "the first frame": "the menu's first update (its locale and preferences written) and drawing",
     };
     const after = marks.compiled !== undefined ? median - marks.compiled : undefined;

@@ -1,7 +1,11 @@
 #include "engine/audio/AudioBackend.h"
 
 #include "engine/audio/NullAudioBackend.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/audio/WebAudioBackend.h"
+#else
 #include "engine/audio/OpenAlAudioBackend.h"
+#endif
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -24,7 +28,11 @@ AudioBackend::Kind AudioBackend::preferred() { return Chosen().kind; }
 std::unique_ptr<AudioBackend> AudioBackend::Open(Kind kind) {
     if (kind == Kind::Device && !g_deviceFailed) {
         std::string why;
+#ifdef __EMSCRIPTEN__
+        if (auto device = WebAudioBackend::Open(why)) return device;
+#else
         if (auto device = OpenAlAudioBackend::Open(why)) return device;
+#endif
         g_deviceFailed = true;
         Log::Warning("sound is off: " + why + " (playing silently)");
     }

@@ -1,5 +1,5 @@
 #pragma once
-// Where sound goes: a real device (OpenAL, desktop and web) or nowhere (the null back end, for
+// Where sound goes: a real device (OpenAL on the desktop, Web Audio in a browser) or nowhere (the null back end, for
 // headless runs and machines without a sound card), which still keeps time so that "is playing"
 // holds for a clip's length.
 //

@@ -20,9 +20,14 @@ class AudioClip {
 public:
     static constexpr const char* kContentKind = "clip";
 
-    // From a recipe file; null and a message naming the file and field when it is damaged.
+    // When a recipe's voices are read: with the file (its whole recipe checked there), or at the
+    // clip's first synthesis (only its length and level at load). A page reads them on first use:
+    // its recipes were all read whole when it was built, and its first scene names every sound.
+    enum class Voices { AtLoad, OnFirstUse };
+    // From a recipe file; null and a message naming the file and field when it is damaged (read
+    // on first use, damaged voices are logged as an error then, and the clip is silent).
     static std::shared_ptr<AudioClip> LoadRecipeFile(const std::string& file, const std::string& name,
-                                                     std::string& error);
+                                                     std::string& error, Voices voices = Voices::AtLoad);
     static std::shared_ptr<AudioClip> FromRecipe(AudioRecipe recipe, std::string name);
     // Samples made in code (tests, tools): mono, -1..1.
     static std::shared_ptr<AudioClip> FromSamples(const std::vector<float>& samples, int sampleRate, std::string name);
@@ -34,7 +39,7 @@ public:
     // Whether the recipe was made to loop without a click.
     bool loopable() const { return loopable_; }
 
-    LoudnessClass loudnessClass() const { return recipe_.loudness; }
+    LoudnessClass loudnessClass() const { return loudness_; }
 
     // 16-bit mono samples, synthesized on the first call. Safe to call from several threads.
     const std::vector<int16_t>& Samples() const;
@@ -63,7 +68,14 @@ private:
     int sampleRate_ = 44100;
     size_t sampleCount_ = 0;
     bool loopable_ = false;
-    AudioRecipe recipe_;
+    LoudnessClass loudness_ = LoudnessClass::Effect;
+    // The recipe, whole once `voicesRead_`; until then its head, with the file's document kept
+    // for the rest. Both under mutex_.
+    const AudioRecipe& Recipe() const;
+    mutable AudioRecipe recipe_;
+    mutable bool voicesRead_ = true;
+    mutable std::shared_ptr<const nlohmann::json> unread_;
+    std::string file_;
     bool fromRecipe_ = false;
     mutable std::mutex mutex_;  // over job_ and the making of samples_
     mutable std::unique_ptr<SynthesisJob> job_;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <map>
+#include <unordered_map>
 
 #include "engine/audio/NoteSequence.h"
 #include "engine/core/FieldCodec.h"
@@ -227,8 +228,12 @@ std::string ReadLayer(const json& o, const std::string& path, AudioRecipe& r) {
 
 // `base` is the beat the track's own beats count from (a section's start), `end` the beat its
 // notes must end by.
+// A section's tracks sound each time the form names the section: their notes are read once.
+using ReadNotes = std::unordered_map<const json*, std::vector<Note>>;
+
 std::string ReadTrack(const json& o, const std::string& path, double tempo,
-                      const std::map<std::string, size_t>& instruments, AudioRecipe& r, double base, double end) {
+                      const std::map<std::string, size_t>& instruments, AudioRecipe& r, double base, double end,
+                      ReadNotes& notesRead) {
     SMITHY_TRY(CheckKeys(o, path, {"instrument", "notes", "repeat", "start", "gain", "legato", "transpose"}));
     std::string instrument, notes;
     if (!o.contains("instrument")) return FieldError(Join(path, "instrument"), "missing");
@@ -245,8 +250,13 @@ std::string ReadTrack(const json& o, const std::string& path, double tempo,
     SMITHY_TRY(Number(o, "gain", path, gain, 0, 10));
     SMITHY_TRY(Number(o, "legato", path, legato, 0.05, 1));
     SMITHY_TRY(Number(o, "transpose", path, transpose, -48, 48));
-    std::vector<Note> parsed;
-    if (auto why = NoteSequence::Parse(notes, parsed); !why.empty()) return FieldError(Join(path, "notes"), why);
+    auto known = notesRead.find(&o);
+    if (known == notesRead.end()) {
+        std::vector<Note> read;
+        if (auto why = NoteSequence::Parse(notes, read); !why.empty()) return FieldError(Join(path, "notes"), why);
+        known = notesRead.emplace(&o, std::move(read)).first;
+    }
+    const std::vector<Note>& parsed = known->second;
     const AudioVoiceSpec& spec = r.specs[inst->second];
     const double secondsPerBeat = 60.0 / tempo;
     const double shift = std::pow(2.0, transpose / 12.0);
@@ -368,7 +378,11 @@ const char* AudioRecipe::ClassName(LoudnessClass c) {
     return "effect";
 }
 
-std::string AudioRecipe::Parse(const json& doc, AudioRecipe& out) {
+std::string AudioRecipe::Parse(const json& doc, AudioRecipe& out) { return Read(doc, out, true); }
+
+std::string AudioRecipe::ParseHead(const json& doc, AudioRecipe& out) { return Read(doc, out, false); }
+
+std::string AudioRecipe::Read(const json& doc, AudioRecipe& out, bool voices) {
     AudioRecipe r;
     SMITHY_TRY(CheckKeys(doc, "",
                          {"sampleRate", "duration", "tempo", "beats", "loop", "loudness", "level", "seed", "layers",
@@ -418,6 +432,10 @@ std::string AudioRecipe::Parse(const json& doc, AudioRecipe& out) {
     } else {
         return FieldError("duration", "missing (give \"duration\" in seconds, or \"tempo\" and \"beats\")");
     }
+    if (!voices) {
+        out = std::move(r);
+        return {};
+    }
     if (doc.contains("layers")) {
         if (!doc["layers"].is_array())
             return FieldError("layers", "expected a list, found " + JsonTypeName(doc["layers"]));
@@ -425,6 +443,7 @@ std::string AudioRecipe::Parse(const json& doc, AudioRecipe& out) {
             SMITHY_TRY(ReadLayer(doc["layers"][i], "layers[" + std::to_string(i) + "]", r));
     }
     std::map<std::string, size_t> instruments;
+    ReadNotes notesRead;
     if (doc.contains("instruments")) {
         const json& list = doc["instruments"];
         if (!list.is_object())
@@ -444,7 +463,7 @@ std::string AudioRecipe::Parse(const json& doc, AudioRecipe& out) {
             return FieldError("tempo", "tracks of notes need a \"tempo\" in beats per minute");
         for (size_t i = 0; i < list.size(); ++i)
             SMITHY_TRY(ReadTrack(list[i], "tracks[" + std::to_string(i) + "]", tempo, instruments, r, 0,
-                                 beats > 0 ? beats : 1e9));
+                                 beats > 0 ? beats : 1e9, notesRead));
     }
     if (doc.contains("form")) {
         double at = 0;
@@ -459,7 +478,7 @@ std::string AudioRecipe::Parse(const json& doc, AudioRecipe& out) {
                 if (!s.tracks) continue;
                 for (size_t t = 0; t < s.tracks->size(); ++t)
                     SMITHY_TRY(ReadTrack((*s.tracks)[t], "sections." + n + ".tracks[" + std::to_string(t) + "]", tempo,
-                                         instruments, r, at, at + s.beats));
+                                         instruments, r, at, at + s.beats, notesRead));
             }
             at += longest;
         }

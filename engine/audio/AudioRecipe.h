@@ -82,6 +82,10 @@ struct AudioRecipe {
 
     // Reads a recipe; "" when fine, else the field and what is wrong ("layers[2].decay: ...").
     static std::string Parse(const nlohmann::json& doc, AudioRecipe& out);
+    // Reads and checks only what the recipe says of the clip as a whole (its fields, sample rate,
+    // length, loop, loudness, level, seed; a form's sections and their lengths) and leaves the
+    // voices out: enough to know the clip's length without reading every note.
+    static std::string ParseHead(const nlohmann::json& doc, AudioRecipe& out);
 
     // Integrated loudness (LUFS) each class is brought to, and the peak no clip goes over.
     static double TargetLufs(LoudnessClass c);
@@ -96,4 +100,7 @@ struct AudioRecipe {
     static constexpr int kMaxRepeat = 64;
     // Samples times partials over all voices: keeps the worst recipe to well under a second.
     static constexpr double kMaxWork = 4e8;
+
+private:
+    static std::string Read(const nlohmann::json& doc, AudioRecipe& out, bool voices);
 };

@@ -4,9 +4,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#ifndef __EMSCRIPTEN__
 #include <AL/efx.h>
-#endif
 #ifdef __linux__
 #include <sys/resource.h>
 #include <unistd.h>
@@ -17,10 +15,9 @@
 #include "engine/core/Log.h"
 
 namespace {
-// Sets a source's gain, in the browser along a ramp of `seconds`; true when the ramp is the
-// device's own, false when the caller must move the gain on frame by frame.
+// Sets a source's gain at once (true), or leaves a ramp of `seconds` to the caller, who moves
+// the gain on frame by frame (false).
 bool SourceGain(unsigned source, float gain, double seconds) {
-    if (const auto& ramp = OpenAlAudioBackend::Hooks().rampGain; ramp && ramp(source, gain, seconds)) return true;
     if (seconds <= 0) alSourcef(source, AL_GAIN, gain);
     return seconds <= 0;
 }
@@ -39,11 +36,6 @@ struct OpenAlAudioBackend::Handles {
     }
 };
 
-OpenAlAudioBackend::PlatformHooks& OpenAlAudioBackend::Hooks() {
-    static PlatformHooks hooks;
-    return hooks;
-}
-
 std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::Open(std::string& why) {
     auto handles = std::make_unique<Handles>();
     QuietSoundLibraries();
@@ -52,26 +44,18 @@ std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::Open(std::string& why) {
         why = "no sound device could be opened";
         return nullptr;
     }
-#ifndef __EMSCRIPTEN__
     if (!handles->MakeContext()) {
         why = "the sound device gave no playback context";
         return nullptr;
     }
-#endif
-    // In a browser the context is a Web Audio context, which takes the better part of 100 ms
-    // to make: it is made at the first sound that plays, or at the first touch, not at start.
     return std::make_unique<OpenAlAudioBackend>(std::move(handles));
 }
 
 bool OpenAlAudioBackend::Handles::MakeContext() {
     if (context) return true;
-#ifndef __EMSCRIPTEN__
     // The game uses no effects: without sends the mixer keeps less state for each of the
     // voices it holds ready (openal-soft 1.19 makes 256 of them whatever it is asked).
     const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
-#else
-    const ALCint* attributes = nullptr;   // Web Audio keeps no such pool, and refuses the effect sends
-#endif
     context = alcCreateContext(device, attributes);
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
@@ -134,7 +118,6 @@ void OpenAlAudioBackend::Queue(const std::shared_ptr<const AudioClip>& clip, boo
     const bool known = prepared_.count(clip.get()) > 0;
     if (known && !first) return;
     prepared_[clip.get()] = clip;
-#ifndef __EMSCRIPTEN__
     // Music takes a while to make: a worker makes it, so that no frame waits for it. A clip a
     // voice waits for goes before those only prepared.
     {
@@ -148,14 +131,9 @@ void OpenAlAudioBackend::Queue(const std::shared_ptr<const AudioClip>& clip, boo
         else queue_.push_back(clip);
     }
     StartWorker();
-#else
-    (void)first;                          // Update() makes the clips voices wait for first anyway
-    if (!known) toMake_.push_back(clip);  // made a slice a frame by Update()
-#endif
 }
 
 void OpenAlAudioBackend::StartWorker() {
-#ifndef __EMSCRIPTEN__
     // Not before the first frame is shown: that frame decodes its pictures, and a clip being
     // made beside it would hold its whole length in floats at the same time (and take a core).
     if (updates_ < 2) return;
@@ -165,7 +143,6 @@ void OpenAlAudioBackend::StartWorker() {
         worker_ = std::thread([this] { MakeQueued(); });
     }
     queueWake_.notify_one();
-#endif
 }
 
 void OpenAlAudioBackend::MakeQueued() {
@@ -323,23 +300,6 @@ void OpenAlAudioBackend::Update() {
 
 void OpenAlAudioBackend::Refresh() {
     const auto now = Clock::now();
-#ifdef __EMSCRIPTEN__
-    // A few milliseconds of synthesis a frame, for the voices that wait first; none before the
-    // first frame is out (nor while the scene loads), which is the one a player waits for.
-    const auto deadline = updates_ < 2 ? now : now + std::chrono::milliseconds(5);
-    const auto& touched = Hooks().playerTouched;
-    if (!handles_->context && (!touched || touched())) Live();
-    std::vector<std::shared_ptr<const AudioClip>> order;
-    for (auto& [v, p] : voices_)
-        if (!p.source && p.clip && !Ready(*p.clip)) order.push_back(p.clip);
-    for (auto& c : toMake_)
-        if (!Ready(*c)) order.push_back(c);
-    for (auto& c : order) {
-        if (Clock::now() >= deadline) break;  // (at least one step, once begun)
-        c->SynthesizeUntil(deadline);
-    }
-    std::erase_if(toMake_, [this](const std::shared_ptr<const AudioClip>& c) { return Ready(*c); });
-#endif
     for (auto& [v, p] : voices_) {
         if (p.rampSeconds > 0 && p.gain != p.to) {
             const double f = std::chrono::duration<double>(now - p.rampStart).count() / p.rampSeconds;

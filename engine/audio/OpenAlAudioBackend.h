@@ -1,20 +1,18 @@
 #pragma once
-// Real sound through OpenAL (openal-soft on desktop, emscripten's Web Audio version in a
-// browser). Each clip becomes one buffer on first play; each voice is one OpenAL source. On the
-// desktop a music loop becomes a queue of buffers, a few seconds each, filled as its samples are
-// made (a source loops round its whole queue), so its samples are never held whole besides
-// OpenAL's copy.
+// Real sound on the desktop through OpenAL (openal-soft). Each clip becomes one buffer on first
+// play; each voice is one OpenAL source. A music loop becomes a queue of buffers, a few seconds
+// each, filled as its samples are made (a source loops round its whole queue), so its samples
+// are never held whole besides OpenAL's copy. (The browser has a back end of its own:
+// WebAudioBackend.)
 //
-// Making a clip's samples never holds up a frame: on the desktop a worker makes them (from the
-// second frame's Update() on, so not beside the first frame), in the browser (no threads)
-// Update() makes them a few milliseconds a frame from the second frame on. A voice asked for
-// before its samples exist waits, counted as playing, and starts once they are made.
+// Making a clip's samples never holds up a frame: a worker makes them, from the second frame's
+// Update() on, so not beside the first frame. A voice asked for before its samples exist waits,
+// counted as playing, and starts once they are made.
 // One clip is made at a time (each needs its whole length in floats while it is made), and
 // its samples are let go once OpenAL has copied them into a buffer.
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -29,16 +27,6 @@ public:
     // Null and the reason when no device opens.
     static std::unique_ptr<OpenAlAudioBackend> Open(std::string& why);
 
-    // What a platform lends the device (set by engine/platform before the first frame). The
-    // browser's OpenAL runs on Web Audio, whose own gain ramps are sample-accurate, and whose
-    // context is best made once the player has touched the page.
-    struct PlatformHooks {
-        // Moves a source's gain along the device's own ramp; false where it cannot.
-        std::function<bool(unsigned source, float gain, double seconds)> rampGain;
-        // Whether the player has touched the page yet; empty: no need to wait.
-        std::function<bool()> playerTouched;
-    };
-    static PlatformHooks& Hooks();
     ~OpenAlAudioBackend() override;
 
     // Clips longer than this (the music) are not made ahead by Prepare, only when a voice
@@ -100,12 +88,11 @@ private:
     std::vector<unsigned> spareSources_;
     mutable std::mutex queueMutex_;  // over queue_, madeInParts_ and quitting_
     std::condition_variable queueWake_;
-    std::deque<std::shared_ptr<const AudioClip>> queue_;  // the desktop's: made in order, one at a time
+    std::deque<std::shared_ptr<const AudioClip>> queue_;  // made in order, one at a time
     bool quitting_ = false;
     std::thread worker_;
     // Held, so that no other clip comes to have the same address.
     std::unordered_map<const AudioClip*, std::shared_ptr<const AudioClip>> prepared_;
-    std::vector<std::shared_ptr<const AudioClip>> toMake_;  // the browser's queue
     Voice next_ = 1;
     long long updates_ = 0;
     bool warnedNoSource_ = false;

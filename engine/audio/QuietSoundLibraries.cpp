@@ -1,6 +1,5 @@
 #include "engine/audio/QuietSoundLibraries.h"
 
-#ifndef __EMSCRIPTEN__
 #include <alsa/asoundlib.h>
 
 #include <cstdlib>
@@ -15,6 +14,3 @@ void QuietSoundLibraries() {
     setenv("ALSOFT_LOGLEVEL", "0", 0);
     snd_lib_error_set_handler(IgnoreAlsa);
 }
-#else
-void QuietSoundLibraries() {}
-#endif

@@ -1,5 +1,5 @@
 #pragma once
 // The sound libraries print their own lines when there is no sound card (ALSA's "cannot find
 // card", OpenAL's "Could not open playback device"); the game already says so once. Call before
-// the first device is opened. Nothing in the browser.
+// the first device is opened.
 void QuietSoundLibraries();

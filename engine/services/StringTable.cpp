@@ -12,8 +12,10 @@ std::string StringTable::Parse(const std::string& text, const std::string& name)
     if (!doc.is_object()) return name + ": expected an object of key -> text";
     int skipped = 0;
     std::string first;
+    texts_.reserve(doc.size());
     for (auto it = doc.begin(); it != doc.end(); ++it) {
-        if (it.value().is_string()) texts_[it.key()] = it.value().get<std::string>();
+        // The document goes when the table is read: its texts move over rather than copied.
+        if (auto* value = it.value().get_ptr<std::string*>()) texts_.insert_or_assign(it.key(), std::move(*value));
         else if (skipped++ == 0) first = it.key();
     }
     if (skipped)

@@ -148,9 +148,9 @@ test("the page plays as a phone in landscape, keeps its data and starts offline"
   await page.evaluate(() => window.smithyDev.run("vibrate 40"));
   assert.deepEqual(await page.evaluate(() => window.vibrations), [40]);
 
-  // Sound goes through emscripten's OpenAL into an audio context, which the taps above let run.
+  // Sound goes through Web Audio into an audio context, which the taps above let run.
   await page.evaluate(() => window.smithyDev.run("sound Click"));
-  assert.ok(await waitFor(log, (l) => l === "info: dev: playing Click through openal"), log.join("\n"));
+  assert.ok(await waitFor(log, (l) => l === "info: dev: playing Click through webaudio"), log.join("\n"));
   await page.touchscreen.tap(300, 300);
   const audioStates = () => page.evaluate(() => window.Module.smithyAudio.contexts.map((c) => c.state));
   const audioBecomes = async (state) => {
@@ -215,6 +215,96 @@ test("the page plays as a phone in landscape, keeps its data and starts offline"
 
   assert.deepEqual(problems, []);
   await context.close();
+});
+
+// Every buffer source the page starts, as Web Audio is handed it: its length, its loudest
+// sample, whether it loops, and the state of its audio context.
+function recordSoundsStarted() {
+  window.soundsStarted = [];
+  const start = AudioBufferSourceNode.prototype.start;
+  AudioBufferSourceNode.prototype.start = function (...args) {
+    const samples = this.buffer.getChannelData(0);
+    let peak = 0;
+    for (let i = 0; i < samples.length; ++i) peak = Math.max(peak, Math.abs(samples[i]));
+    window.soundsStarted.push({ seconds: this.buffer.duration, peak, loop: this.loop, state: this.context.state });
+    return start.apply(this, args);
+  };
+}
+
+// The first sound started that `match` accepts, or undefined once `timeout` ms have passed.
+async function soundStarted(page, match, timeout = 45000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const found = (await page.evaluate(() => window.soundsStarted)).find(match);
+    if (found || Date.now() > end) return found;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+test("after a tap the page's audio context runs and plays a sound's samples; the music loops once made", async () => {
+  const context = await browser.newContext(PHONE);
+  await context.addInitScript(recordSoundsStarted);
+  const page = await context.newPage();
+  const { problems, log } = watch(page);
+  await page.goto(server.url + "index.html?dev&scene=UiGallery");
+  await firstFrame(page);
+  // The context takes a while to make: not at start, only at a touch or a sound.
+  assert.deepEqual(await page.evaluate(() => window.Module.smithyAudio.contexts.length), 0);
+  await page.touchscreen.tap(300, 300);
+  await page.evaluate(() => window.smithyDev.run("sound Click"));
+  assert.ok(await waitFor(log, (l) => l === "info: dev: playing Click through webaudio"), log.join("\n"));
+  const recipe = JSON.parse(fs.readFileSync(path.join(__dirname, "../../assets/audio/Click.json"), "utf8"));
+  const click = await soundStarted(page, (s) => !s.loop);
+  assert.ok(click, `no sound was started:\n${log.join("\n")}`);
+  assert.ok(Math.abs(click.seconds - recipe.duration) < 1 / 8000, `the click lasts ${click.seconds} s, not ${recipe.duration}`);
+  assert.ok(click.peak > 0.05, `the click's samples are silent (peak ${click.peak})`);
+  assert.deepEqual(await page.evaluate(() => window.Module.smithyAudio.contexts.map((c) => c.state)), ["running"]);
+  const clock = () => page.evaluate(() => window.Module.smithyAudio.contexts[0].currentTime);
+  const then = await clock();
+  await waitFor(log, () => false, 300);
+  assert.ok((await clock()) > then, "the audio context's clock stands still");
+
+  // The first scene's music is made in slices across frames, then loops round its whole length.
+  await page.goto(server.url + "index.html?dev");
+  await firstFrame(page);
+  await page.touchscreen.tap(300, 300);
+  const music = await soundStarted(page, (s) => s.loop);
+  assert.ok(music, `the music never started:\n${log.join("\n")}`);
+  assert.ok(music.seconds > 20 && music.peak > 0.05, JSON.stringify(music));
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test("a browser whose audio the page cannot use plays silently and says so once", async () => {
+  const cases = [
+    { what: "no Web Audio", hide: true, warning: "warning: sound is off: no sound device could be opened (playing silently)", through: "null" },
+    { what: "a refused audio context", hide: false, warning: "warning: sound: the sound device gave no playback context; the game stays silent", through: "webaudio" },
+  ];
+  for (const c of cases) {
+    const context = await browser.newContext(PHONE);
+    await context.addInitScript((hide) => {
+      if (hide) {
+        delete window.AudioContext;
+        delete window.webkitAudioContext;
+      } else {
+        window.AudioContext = function () { throw new Error("refused"); };
+      }
+    }, c.hide);
+    const page = await context.newPage();
+    const { problems, log } = watch(page);
+    await page.goto(server.url + "index.html?dev&scene=UiGallery");
+    await firstFrame(page);
+    await page.touchscreen.tap(300, 300);
+    for (let i = 0; i < 2; ++i) {
+      await page.evaluate(() => window.smithyDev.run("sound Click"));
+      assert.ok(await waitFor(log, (l) => l === `info: dev: playing Click through ${c.through}`), `${c.what}:\n${log.join("\n")}`);
+      log.splice(log.indexOf(`info: dev: playing Click through ${c.through}`), 1);
+    }
+    assert.ok(await waitFor(log, (l) => l === c.warning), `${c.what}:\n${log.join("\n")}`);
+    assert.equal(log.filter((l) => l === c.warning).length, 1, `${c.what}:\n${log.join("\n")}`);
+    assert.deepEqual(problems, [], c.what);
+    await context.close();
+  }
 });
 
 // The atlas pages of the page's list (tools/build-web fills it in), the first scene's apart.

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/audio/OpenAlAudioBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -24,22 +23,6 @@ EM_JS(void, smithy_audio_set_hidden, (int hidden), {
 });
 // clang-format on
 
-// The browser's OpenAL sets a gain at once, a step Web Audio plays as a click; Web Audio's own
-// ramps are sample-accurate, so gains go to the source's gain node through them. 0 when the
-// node cannot be found (the frame-by-frame gain then stands in).
-// clang-format off
-EM_JS(int, smithy_ramp_source_gain, (unsigned source, float gain, double seconds), {
-    if (typeof AL === 'undefined' || !AL.currentCtx || !AL.currentCtx.sources[source]) return 0;
-    var param = AL.currentCtx.sources[source].gain.gain, now = AL.currentCtx.audioCtx.currentTime;
-    param.cancelScheduledValues(now);
-    param.setValueAtTime(param.value, now);
-    if (seconds > 0) param.linearRampToValueAtTime(gain, now + seconds);
-    else param.setValueAtTime(gain, now);
-    return 1;
-});
-// clang-format on
-
-// Whether the player has touched the page (pre.js notes it): the moment to make the audio context.
 // clang-format off
 // The page's safe area (a notch, rounded corners, a home bar) in CSS pixels, measured on a hidden
 // element padded by env(safe-area-inset-*); zeros where the browser has none.
@@ -51,8 +34,6 @@ EM_JS(double, smithy_safe_inset, (int side), {
     var v = parseFloat(style[names[side]]);
     return isFinite(v) && v > 0 ? v : 0;
 });
-
-EM_JS(int, smithy_audio_touched, (), { return Module.smithyAudio && Module.smithyAudio.touched ? 1 : 0; });
 // clang-format on
 
 namespace {
@@ -204,10 +185,6 @@ std::string WebPlatform::Open(const PlatformOptions&) {
 
     Application::SetCanQuit(false);
     Services::ReplaceHaptics(std::make_unique<WebHaptics>());
-    OpenAlAudioBackend::Hooks().rampGain = [](unsigned source, float gain, double seconds) {
-        return smithy_ramp_source_gain(source, gain, seconds) != 0;
-    };
-    OpenAlAudioBackend::Hooks().playerTouched = [] { return smithy_audio_touched() != 0; };
     emscripten_set_touchstart_callback(kCanvas, this, EM_FALSE, OnTouch);
     emscripten_set_touchmove_callback(kCanvas, this, EM_FALSE, OnTouch);
     emscripten_set_touchend_callback(kCanvas, this, EM_FALSE, OnTouch);

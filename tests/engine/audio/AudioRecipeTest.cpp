@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <chrono>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include "engine/audio/NoteSequence.h"
 #include "engine/audio/SynthesisJob.h"
 #include "engine/audio/Synthesizer.h"
+#include "engine/core/Log.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -97,6 +100,7 @@ TEST(AudioRecipe, DamagedRecipesGiveAClearErrorNamingTheFileAndField) {
     };
     const fs::path dir = TempFolder();
     const fs::path file = dir / "Damaged.json";
+    int voicesLater = 0;
     for (const Case& c : cases) {
         std::ofstream(file, std::ios::trunc) << c.text;
         std::string error;
@@ -104,7 +108,76 @@ TEST(AudioRecipe, DamagedRecipesGiveAClearErrorNamingTheFileAndField) {
         EXPECT_FALSE(clip) << c.text;
         EXPECT_NE(error.find(file.string()), std::string::npos) << error;
         EXPECT_NE(error.find(c.error), std::string::npos) << "recipe: " << c.text << "\nerror: " << error;
+
+        // Voices read on first use: the same message, at load for the clip's head, else logged
+        // as an error at the first synthesis, which then gives silence of the clip's length.
+        std::string later;
+        Log::Clear();
+        auto lazy = AudioClip::LoadRecipeFile(file, "Damaged", later, AudioClip::Voices::OnFirstUse);
+        if (!lazy) {
+            EXPECT_EQ(later, error) << c.text;
+            continue;
+        }
+        ++voicesLater;
+        EXPECT_EQ(later, "");
+        EXPECT_TRUE(Log::Entries().empty()) << "nothing is read of the voices before they are needed: " << c.text;
+        const auto& pcm = lazy->Samples();
+        EXPECT_EQ(pcm.size(), lazy->sampleCount());
+        EXPECT_TRUE(std::all_of(pcm.begin(), pcm.end(), [](int16_t v) { return v == 0; })) << c.text;
+        EXPECT_TRUE(Log::Contains(error + "; the sound is left silent", LogLevel::Error)) << c.text;
+        lazy->ReleaseSamples();
+        lazy->Samples();
+        EXPECT_EQ(Log::Count(error + "; the sound is left silent"), 1) << "reported once: " << c.text;
     }
+    EXPECT_GT(voicesLater, 15);  // the layers', instruments' and tracks' cases
+    Log::Clear();
+    fs::remove_all(dir);
+}
+
+TEST(AudioRecipe, VoicesReadOnFirstUseSoundTheSameAsVoicesReadAtLoad) {
+    const fs::path audio = fs::path(SMITHY_SOURCE_DIR) / "assets" / "audio";
+    int clips = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(audio)) {
+        if (entry.path().extension() != ".json") continue;
+        const std::string name = fs::relative(entry.path(), audio).replace_extension().string();
+        std::string error, later;
+        auto atLoad = AudioClip::LoadRecipeFile(entry.path(), name, error);
+        auto onUse = AudioClip::LoadRecipeFile(entry.path(), name, later, AudioClip::Voices::OnFirstUse);
+        ASSERT_TRUE(atLoad) << error;
+        ASSERT_TRUE(onUse) << later;
+        ++clips;
+        EXPECT_EQ(onUse->sampleRate(), atLoad->sampleRate()) << name;
+        EXPECT_EQ(onUse->sampleCount(), atLoad->sampleCount()) << name;
+        EXPECT_EQ(onUse->loopable(), atLoad->loopable()) << name;
+        EXPECT_EQ(onUse->loudnessClass(), atLoad->loudnessClass()) << name;
+        if (atLoad->length() > 10) continue;  // the music: its notes' reading is held by the next test
+        EXPECT_EQ(onUse->Samples(), atLoad->Samples()) << name;
+    }
+    EXPECT_GT(clips, 5);
+}
+
+TEST(AudioRecipe, AFormsVoicesReadOnFirstUseGiveTheSameSamples) {
+    nlohmann::json doc = {
+        {"tempo", 240},
+        {"loudness", "music"},
+        {"loop", true},
+        {"instruments", {{"lead", {{"wave", "triangle"}, {"release", 0.05}}}, {"hit", {{"wave", "noise"}, {"decay", 0.1}}}}},
+        {"sections",
+         {{"A", {{"beats", 4}, {"tracks", {{{"instrument", "lead"}, {"notes", "C4 E4:0.5 G4:0.5 C5:2"}}}}}},
+          {"B", {{"beats", 4}, {"tracks", {{{"instrument", "hit"}, {"notes", "x x:0.5@0.5 - x:1.5"}}}}}}}},
+        {"form", {"A", "B", "A+B"}}};
+    const fs::path dir = TempFolder();
+    const fs::path file = dir / "Tune.json";
+    std::ofstream(file) << doc.dump();
+    std::string error;
+    auto atLoad = AudioClip::LoadRecipeFile(file, "Tune", error);
+    auto onUse = AudioClip::LoadRecipeFile(file, "Tune", error, AudioClip::Voices::OnFirstUse);
+    ASSERT_TRUE(atLoad && onUse) << error;
+    EXPECT_EQ(onUse->length(), 3.0);
+    EXPECT_EQ(onUse->loudnessClass(), LoudnessClass::Music);
+    std::vector<int16_t> parts;
+    EXPECT_TRUE(onUse->MakeInParts(4096, [&](const std::vector<int16_t>& p) { parts.insert(parts.end(), p.begin(), p.end()); }));
+    EXPECT_EQ(parts, atLoad->Samples());
     fs::remove_all(dir);
 }
 
@@ -125,6 +198,11 @@ TEST(AudioRecipe, EveryJsonSuiteFileGivesARecipeOrAnErrorNamingIt) {
             ++errors;
             EXPECT_NE(error.find(entry.path().string()), std::string::npos) << error;
         }
+        std::string later;
+        auto lazy = AudioClip::LoadRecipeFile(entry.path(), entry.path().stem().string(), later,
+                                              AudioClip::Voices::OnFirstUse);
+        EXPECT_EQ(!lazy, !clip) << entry.path();
+        EXPECT_EQ(later, error) << entry.path();
     }
     EXPECT_GT(files, 300);
     EXPECT_EQ(errors, files);  // none of them is a recipe: each has no duration
@@ -149,6 +227,100 @@ TEST(NoteSequence, ReadsPitchesLengthsChordsRestsAndVelocities) {
 
     const char* bad[] = {"C", "C4:", "C4:0", "C4:-1", "C4+", "C10", "Cb", "C4@9", "C4:1e400", "c4", "C4:nan"};
     for (const char* text : bad) EXPECT_NE(NoteSequence::Parse(text, notes), "") << text;
+}
+
+TEST(NoteSequence, LengthsAndVelocitiesAreReadAsTheCLibraryReadsThem) {
+    // Plain decimals take a short way; every form must land on strtod's double, bit for bit.
+    std::vector<std::string> texts = {"1",     "2",      "0.5",    "0.25",   "0.1",       "0.3",
+                                      "1.5",   "3.75",   "0.125",  "0.333",  "0.6666667", "00012",
+                                      "256",   "0.05",   "1.05",   "2.0",    "0.0001",    "123456789012345",
+                                      "1e0",   "2.5e-1", "0.5000", ".5",     "4.",        "0.1000000000000000055",
+                                      "3.999", "0.70710678118654"};
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 3000; ++i) {  // generated: 1 to 15 digits with the point anywhere
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const int digits = 1 + static_cast<int>((state >> 33) % 15);
+        std::string t;
+        for (int d = 0; d < digits; ++d) {
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            t += static_cast<char>('0' + (state >> 33) % 10);
+        }
+        const size_t point = static_cast<size_t>((state >> 40) % static_cast<uint64_t>(digits));
+        if (point > 0) t = t.substr(0, point) + "." + t.substr(point);
+        texts.push_back(t);
+    }
+    std::vector<Note> notes;
+    for (const auto& t : texts) {
+        const double expected = std::strtod(t.c_str(), nullptr);
+        if (expected > 0 && expected <= 256) {
+            ASSERT_EQ(NoteSequence::Parse("A4:" + t, notes), "") << t;
+            ASSERT_EQ(notes.size(), 1u);
+            EXPECT_EQ(std::memcmp(&notes[0].beats, &expected, sizeof expected), 0) << t << " " << notes[0].beats;
+        }
+        if (expected >= 0 && expected <= 4) {
+            ASSERT_EQ(NoteSequence::Parse("A4@" + t, notes), "") << t;
+            EXPECT_EQ(std::memcmp(&notes[0].velocity, &expected, sizeof expected), 0) << t;
+        }
+    }
+    for (const char* bad : {"1.2.3", "1..2", "", "12a", "1e", "-1"})
+        EXPECT_NE(NoteSequence::Parse(std::string("A4:") + bad, notes), "") << bad;
+}
+
+TEST(NoteSequence, EveryPitchNameGivesTheEqualTemperedFrequency) {
+    const char* letters = "CDEFGAB";
+    const int semitones[] = {0, 2, 4, 5, 7, 9, 11};
+    int checked = 0;
+    for (int octave = -1; octave <= 9; ++octave)
+        for (int l = 0; l < 7; ++l)
+            for (int accidental = -1; accidental <= 1; ++accidental) {
+                std::string name(1, letters[l]);
+                if (accidental < 0) name += 'b';
+                if (accidental > 0) name += '#';
+                name += std::to_string(octave);
+                const int midi = 12 * (octave + 1) + semitones[l] + accidental;
+                const double expected = 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+                double hz = 0;
+                ASSERT_TRUE(NoteSequence::PitchToHz(name, hz)) << name;
+                EXPECT_EQ(std::memcmp(&hz, &expected, sizeof hz), 0) << name;
+                ++checked;
+            }
+    EXPECT_EQ(checked, 11 * 7 * 3);
+    double hz = 0;
+    for (const char* bad : {"C-2", "C10", "H4", "C#", "Cx4", "C4 "}) EXPECT_FALSE(NoteSequence::PitchToHz(bad, hz)) << bad;
+}
+
+TEST(AudioRecipe, ASectionTheFormRepeatsSoundsAsIfWrittenOutEachTime) {
+    auto voice = nlohmann::json{{"wave", "sine"}, {"release", 0.1}};
+    auto track = [](const char* notes, double gain) {
+        return nlohmann::json{{"instrument", "lead"}, {"notes", notes}, {"gain", gain}};
+    };
+    nlohmann::json repeated = {
+        {"tempo", 120},
+        {"instruments", {{"lead", voice}}},
+        {"sections",
+         {{"A", {{"beats", 4}, {"tracks", {track("C4 E4:0.5 G4:0.5 C5:2", 1), track("C3:4", 0.5)}}}},
+          {"B", {{"beats", 4}, {"tracks", {track("F4+A4:2 - G4", 0.8)}}}}}},
+        {"form", {"A", "B", "A", "A+B"}}};
+    nlohmann::json written = repeated;
+    written["sections"] = {{"A1", repeated["sections"]["A"]}, {"B1", repeated["sections"]["B"]},
+                           {"A2", repeated["sections"]["A"]}, {"A3", repeated["sections"]["A"]},
+                           {"B2", repeated["sections"]["B"]}};
+    written["form"] = {"A1", "B1", "A2", "A3+B2"};
+    AudioRecipe a, b;
+    ASSERT_EQ(AudioRecipe::Parse(repeated, a), "");
+    ASSERT_EQ(AudioRecipe::Parse(written, b), "");
+    ASSERT_EQ(a.events.size(), b.events.size());
+    EXPECT_EQ(a.events.size(), 3u * 5 + 2 * 3);  // A sounds three times, B twice; a chord is two voices
+    for (size_t i = 0; i < a.events.size(); ++i) {
+        EXPECT_EQ(a.events[i].start, b.events[i].start) << i;
+        EXPECT_EQ(a.events[i].gate, b.events[i].gate) << i;
+        EXPECT_EQ(a.events[i].freq, b.events[i].freq) << i;
+        EXPECT_EQ(a.events[i].gain, b.events[i].gain) << i;
+        EXPECT_EQ(a.events[i].seed, b.events[i].seed) << i;
+    }
+    // A section whose notes run past its end is refused at its first sounding, as before.
+    repeated["sections"]["B"]["tracks"] = {track("F4:5", 1)};
+    EXPECT_NE(AudioRecipe::Parse(repeated, a).find("sections.B.tracks[0].notes"), std::string::npos);
 }
 
 TEST(Synthesizer, LoopsWrapTheirTailsRoundSoTheSeamIsSmooth) {
