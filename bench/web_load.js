@@ -76,7 +76,7 @@ async function firstFrames(out, runs) {
   delete marks["(early picture uploads)"];
   console.log("median run: " + Object.entries(marks).sort((a, b) => a[1] - b[1]).map(([k, v]) => `${k} ${v.toFixed(0)}`).join(", "));
   // Where the median run's time went, step by step on the main thread's way to the first frame.
-  const steps = [["compiled", "download and compile of the code (streamed)"], ["main", "the code's start and its file system"],
+  const steps = [["compiled", "download and compile of the code (streamed)"], ["main", "the code's start (the packed assets handed over)"],
                  ["data folder loaded", "the stored data folder (its database opened while the code came)"],
                  ["classes registered", "the engine and the game's classes registered"],
                  ["window opened", "the drawing context taken over, its shaders handed to the browser"],
@@ -106,11 +106,11 @@ async function firstFrames(out, runs) {
     // of this work): printed beside the step's time in the median run, largest first.
     const why = {
       "download and compile of the code (streamed)": "V8 compiling the wasm as it arrives (its size: bench/wasm-parts below)",
-      "the code's start and its file system": "emscripten's runtime start: the packed assets (smithy.data) made into files, static constructors",
-      "the stored data folder (its database opened while the code came)": "IndexedDB's answer, and the first pictures put into textures meanwhile (WebGL texImage2D into SwiftShader)",
+      "the code's start (the packed assets handed over)": "emscripten's runtime start, static constructors, the packed assets (smithy.data) copied into the program's memory once",
+      "the stored data folder (its database opened while the code came)": "its records, read by the page while the code came, into the program's files in memory; or IndexedDB's late answer, with the first pictures put into textures meanwhile (WebGL texImage2D into SwiftShader)",
       "the engine and the game's classes registered": "the class tables",
       "the drawing context taken over, its shaders handed to the browser": "WebGL context set-up and the canvas",
-      "the first scene: its file and the records it names (their JSON)": "nlohmann JSON parsing and field reading of the scene and the records it names (customers, characters, items, the menu music's recipe), file look-ups in emscripten's file system",
+      "the first scene: its file and the records it names (their JSON)": "nlohmann JSON parsing and field reading of the scene and the records it names (customers, characters, items, the menu music's recipe), file look-ups in the files in memory",
       "the shaders' compile status waited for (the GPU process's queue)": "glGetShaderiv waits for every command the GPU process holds: the shaders' compile and the first pictures' uploads ahead of it",
       "the first frame": "the menu's first update (its locale and preferences written) and drawing",
     };

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <algorithm>
+
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,6 +109,12 @@ void RemoveTree(const std::string& path) {
 
 bool RenamePath(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
 
+std::optional<std::string> MakeFreshFolder(const std::string& folder, const std::string& prefix) {
+    std::string pattern = JoinPath(folder, prefix + "XXXXXX");
+    if (!::mkdtemp(pattern.data())) return std::nullopt;
+    return pattern;
+}
+
 std::optional<std::string> ReadLink(const std::string& path) {
     std::string out(PATH_MAX, '\0');
     const ssize_t n = ::readlink(path.c_str(), out.data(), out.size());
@@ -156,4 +165,60 @@ std::vector<std::string> FilesUnder(const std::string& folder) {
     std::vector<std::string> out;
     Walk(folder, "", out);
     return out;
+}
+
+std::optional<std::string> ReadFileBytes(const std::string& path, bool* complete, std::size_t most) {
+    // C streams, not iostreams: those would bring the C++ library's locales along.
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) return std::nullopt;
+    std::string text;
+    char chunk[16384];
+    while (text.size() < most) {
+        const size_t n = std::fread(chunk, 1, std::min(sizeof chunk, most - text.size()), in);
+        if (n == 0) break;
+        text.append(chunk, n);
+    }
+    if (complete) *complete = std::ferror(in) == 0;
+    std::fclose(in);
+    return text;
+}
+
+WriteResult WriteFileBytes(const std::string& path, std::string_view bytes, bool append) {
+    std::FILE* f = std::fopen(path.c_str(), append ? "ab" : "wb");
+    if (!f) return WriteResult::NotOpened;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && written ? WriteResult::Written : WriteResult::Failed;
+}
+
+WriteResult WriteFileFlushed(const std::string& path, std::string_view bytes, bool durable, std::string& why) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) {
+        why = "cannot be written";
+        return WriteResult::NotOpened;
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ::close(fd);
+            why = "write failed";
+            return WriteResult::Failed;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (durable && ::fsync(fd) != 0) {
+        ::close(fd);
+        why = "could not be flushed to disk";
+        return WriteResult::Failed;
+    }
+    ::close(fd);
+    return WriteResult::Written;
+}
+
+void FlushFolder(const std::string& folder) {
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir < 0) return;
+    ::fsync(dir);
+    ::close(dir);
 }

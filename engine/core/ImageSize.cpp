@@ -1,17 +1,19 @@
 #include "engine/core/ImageSize.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <map>
+
+#include "engine/core/Files.h"
 
 std::optional<PixelSize> PngSize(const std::string& file) {
     static std::map<std::string, std::optional<PixelSize>> cache;
     if (auto it = cache.find(file); it != cache.end()) return it->second;
     std::optional<PixelSize> result;
     unsigned char h[24] = {};
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    const bool whole = f && std::fread(h, 1, sizeof h, f) == sizeof h;
-    if (f) std::fclose(f);
+    const std::optional<std::string> head = ReadFileBytes(file, nullptr, sizeof h);
+    const bool whole = head && head->size() == sizeof h;
     if (whole) {
+        std::copy(head->begin(), head->end(), h);
         static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
         bool png = std::equal(sig, sig + 8, h) && h[12] == 'I' && h[13] == 'H' && h[14] == 'D' && h[15] == 'R';
         if (png) {

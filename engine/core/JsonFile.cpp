@@ -1,11 +1,5 @@
 #include "engine/core/JsonFile.h"
 
-#include <cerrno>
-#include <cstdio>
-
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "engine/core/FilePath.h"
 #include "engine/core/Files.h"
 #include "engine/core/JsonQuickRead.h"
@@ -64,52 +58,24 @@ private:
 };
 }  // namespace
 
-namespace {
-// Everything an open file gives; false when it stopped on an error rather than at the end.
-bool ReadAll(std::FILE* in, std::string& text) {
-    char chunk[16384];
-    size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, n);
-    return std::ferror(in) == 0;
-}
-}  // namespace
-
 std::string ReadTextFile(const std::string& file, std::string& out) {
     if (!IsRegularFile(file)) return file + ": no such file";
-    std::FILE* in = std::fopen(file.c_str(), "rb");
-    if (!in) return file + ": cannot be opened";
-    std::string text;
-    const bool bad = !ReadAll(in, text);
-    std::fclose(in);
-    if (bad) return file + ": cannot be read";
-    out = std::move(text);
+    bool complete = true;
+    std::optional<std::string> text = ReadFileBytes(file, &complete);
+    if (!text) return file + ": cannot be opened";
+    if (!complete) return file + ": cannot be read";
+    out = std::move(*text);
     return {};
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& file) {
-    std::FILE* in = std::fopen(file.c_str(), "rb");
-    if (!in) return std::nullopt;
-    std::string text;
-    ReadAll(in, text);  // as far as it can be read
-    std::fclose(in);
-    return text;
-}
-
-namespace {
-WriteResult WriteWith(const std::string& file, const std::string& contents, const char* mode) {
-    std::FILE* f = std::fopen(file.c_str(), mode);
-    if (!f) return WriteResult::NotOpened;
-    const bool written = std::fwrite(contents.data(), 1, contents.size(), f) == contents.size();
-    return std::fclose(f) == 0 && written ? WriteResult::Written : WriteResult::Failed;
-}
-}  // namespace
+std::optional<std::string> ReadWholeFile(const std::string& file) { return ReadFileBytes(file); }
 
 WriteResult WriteWholeFile(const std::string& file, const std::string& contents) {
-    return WriteWith(file, contents, "wb");
+    return WriteFileBytes(file, contents, false);
 }
 
 WriteResult AppendToFile(const std::string& file, const std::string& contents) {
-    return WriteWith(file, contents, "ab");
+    return WriteFileBytes(file, contents, true);
 }
 
 std::string ParseJson(const std::string& text, const std::string& name, nlohmann::json& out) {
@@ -143,35 +109,16 @@ std::string WriteFileAtomically(const std::string& file, const std::string& cont
         if (DataFolder::Holds(file)) DataFolder::Refused(why);
         return file + ": " + why;
     };
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) return fail("cannot be written", false);
-    size_t done = 0;
-    while (done < contents.size()) {
-        const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ::close(fd);
-            return fail("write failed", true);
-        }
-        done += static_cast<size_t>(n);
-    }
     // A run's scratch folder is thrown away after it: flushing it only waits for the disk.
     const bool durable = !DataFolder::scratch() || !DataFolder::Holds(file);
-    if (durable && ::fsync(fd) != 0) {
-        ::close(fd);
-        return fail("could not be flushed to disk", true);
-    }
-    ::close(fd);
+    std::string why;
+    if (const WriteResult r = WriteFileFlushed(tmp, contents, durable, why); r != WriteResult::Written)
+        return fail(why, r == WriteResult::Failed);
     if (!DataFolder::refusal().empty() && DataFolder::Holds(file)) return fail(DataFolder::refusal(), true);
-    if (std::rename(tmp.c_str(), file.c_str()) != 0) return fail("could not replace the old file", true);
+    if (!RenamePath(tmp, file)) return fail("could not replace the old file", true);
     // The rename lives in the folder: until the folder is on disk too, a power cut may bring
     // back the old name (or none).
-    const std::string folder = parent.empty() ? std::string(".") : parent;
-    const int dir = durable ? ::open(folder.c_str(), O_RDONLY | O_DIRECTORY) : -1;
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    if (durable) FlushFolder(parent.empty() ? std::string(".") : parent);
     DataFolder::Written(file);
     return {};
 }

@@ -13,6 +13,7 @@
 // key) are the desktop program's.
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO  // written through Files.h, as every file is
 #include <stb_image_write.h>
 #endif
 
@@ -54,7 +55,12 @@ std::string Bitmap::Save(const std::string& file) const {
 #ifdef __EMSCRIPTEN__
     return file + ": not written (this build writes no pictures)";
 #else
-    if (!stbi_write_png(file.c_str(), width, height, 4, pixels.data(), width * 4))
+    std::string png;
+    const auto add = [](void* to, void* data, int size) {
+        static_cast<std::string*>(to)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    if (!stbi_write_png_to_func(add, &png, width, height, 4, pixels.data(), width * 4) ||
+        WriteFileBytes(file, png, false) != WriteResult::Written)
         return file + ": cannot write the PNG";
     return {};
 #endif

@@ -9,6 +9,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/FilePath.h"
+#include "engine/core/Files.h"
 #include "engine/core/Input.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/SceneDrawer.h"
@@ -72,10 +73,8 @@ struct Lines {
 std::string WriteDrawListFile(const std::string& file, const DrawList& list, const TextureAtlas& atlas,
                               const DrawListScreen& screen) {
     // Opened first, so a file that cannot be written stops the dump before its pages are saved.
-    std::FILE* out = std::fopen(file.c_str(), "wb");
-    if (!out) return file + ": cannot write the draw list";
+    if (WriteFileBytes(file, {}, false) != WriteResult::Written) return file + ": cannot write the draw list";
     Lines f;
-    const auto close = [&] { return std::fclose(out) == 0; };
     char line[256];
     f << "smithy-draw-list 1\n";
     f << "size " << screen.width << " " << screen.height << "\n";
@@ -94,10 +93,7 @@ std::string WriteDrawListFile(const std::string& file, const DrawList& list, con
         const std::string png = file + ".page" + std::to_string(i) + ".png";
         const Bitmap& page = atlas.page(i);
         if (page.pixels.empty()) continue;  // a packed page the frame does not show
-        if (auto why = page.Save(png); !why.empty()) {
-            close();
-            return why;
-        }
+        if (auto why = page.Save(png); !why.empty()) return why;
         f << "page " << i << " " << FileName(png) << " " << page.width << " " << page.height << " "
           << (DrawnScaledDown(list, i, page.width, page.height) ? "trilinear" : "linear");
         if (!atlas.packedFile(i).empty()) f << " packed " << FileName(atlas.packedFile(i));
@@ -115,8 +111,7 @@ std::string WriteDrawListFile(const std::string& file, const DrawList& list, con
     f << "batches " << list.batches().size() << "\n";
     for (const DrawBatch& b : list.batches())
         f << b.page << " " << b.baseVertex << " " << b.firstIndex << " " << b.indexCount << "\n";
-    const bool written = std::fwrite(f.text.data(), 1, f.text.size(), out) == f.text.size();
-    if (!close() || !written) return file + ": cannot write the draw list";
+    if (WriteFileBytes(file, f.text, false) != WriteResult::Written) return file + ": cannot write the draw list";
     return {};
 }
 

@@ -525,6 +525,127 @@ test("a copy to the browser's storage that never answers counts as refused", asy
   await context.close();
 });
 
+// A player's game from before this page: a save the desktop game made with
+// tests/scripts/save-and-continue.txt, and its preferences.
+const SAVE = fs.readFileSync(path.join(__dirname, "fixtures/manager.json"), "utf8").trim();
+const PREFERENCES = fs.readFileSync(path.join(__dirname, "fixtures/preferences.json"), "utf8");
+
+// The page on its menu with that game stored: Continue shows and brings back the saved shop (its
+// customer and its gold).
+async function continuesTheStoredGame(page, log) {
+  await firstFrame(page);
+  const shows = async (text) => {
+    for (let i = 0; i < 40; ++i) {
+      log.length = 0;
+      await page.evaluate((t) => window.smithyDev.run(`showing ${t}`), text);
+      const line = await waitFor(log, (l) => l.endsWith(`showing ${text}`));
+      if (line === `info: dev: showing ${text}`) return true;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    return false;
+  };
+  assert.ok(await shows("Continue"), `the stored game is not offered:\n${log.join("\n")}`);
+  log.length = 0;
+  await page.evaluate(() => window.smithyDev.run("where Continue Button"));
+  const where = await waitFor(log, (l) => /^info: dev: Continue Button at /.test(l));
+  assert.ok(where, `the Continue button is not on screen:\n${log.join("\n")}`);
+  const [x, y] = /at (-?\d+) (-?\d+)$/.exec(where).slice(1).map(Number);
+  const height = await page.evaluate(() => document.getElementById("canvas").height);
+  await page.touchscreen.tap(x / 2, (height - y) / 2);
+  assert.ok(await shows("Mags Thornwell"), `the saved shop's customer is missing:\n${log.join("\n")}`);
+  assert.ok(await shows("33"), `the saved gold is missing:\n${log.join("\n")}`);
+}
+
+// The data folder's database as emscripten 3.1's IDBFS kept it, which the pages before this one
+// wrote: named after the folder, version 21, the store FILE_DATA with the index "timestamp", a
+// record {timestamp, mode, contents} under each path (a folder's without contents).
+function storeAsEarlierPages(files) {
+  return new Promise((resolve, reject) => {
+    const request = indexedDB.open("/data", 21);
+    request.onupgradeneeded = () => {
+      const store = request.result.createObjectStore("FILE_DATA");
+      store.createIndex("timestamp", "timestamp", { unique: false });
+    };
+    request.onerror = () => reject(request.error);
+    request.onsuccess = () => {
+      const db = request.result, tx = db.transaction(["FILE_DATA"], "readwrite"), store = tx.objectStore("FILE_DATA");
+      store.put({ timestamp: new Date(), mode: 16895 }, "/data/analytics");
+      for (const [name, text] of Object.entries(files))
+        store.put({ timestamp: new Date(), mode: 33188, contents: new TextEncoder().encode(text) }, "/data/" + name);
+      tx.oncomplete = () => { db.close(); resolve(); };
+      tx.onerror = () => reject(tx.error);
+    };
+  });
+}
+
+// The records the page stored under the data folder, as {path: [timestamp is a Date, mode, text]}.
+function storedRecords() {
+  return new Promise((resolve, reject) => {
+    const request = indexedDB.open("/data", 21);
+    request.onerror = () => reject(request.error);
+    request.onsuccess = () => {
+      const out = {}, db = request.result;
+      const cursor = db.transaction(["FILE_DATA"], "readonly").objectStore("FILE_DATA").index("timestamp").openCursor();
+      cursor.onsuccess = () => {
+        const c = cursor.result;
+        if (!c) { db.close(); resolve(out); return; }
+        const v = c.value;
+        out[c.primaryKey] = [v.timestamp instanceof Date, v.mode, v.contents ? new TextDecoder().decode(v.contents) : null];
+        c.continue();
+      };
+    };
+  });
+}
+
+test("a game stored in the data folder's database by earlier pages loads, and what the page stores keeps its layout", async () => {
+  const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
+  const before = await context.newPage();
+  await before.goto(server.url + "manifest.webmanifest");  // the page's origin, before the game
+  await before.evaluate(storeAsEarlierPages, { "manager.json": SAVE, "preferences.json": PREFERENCES, "analytics/kept.txt": "kept" });
+  await before.close();
+  const page = await context.newPage();
+  const { problems, log } = watch(page);
+  await page.goto(server.url + "index.html?dev");
+  await continuesTheStoredGame(page, log);
+  log.length = 0;
+  await page.evaluate(() => window.smithyDev.run("data-write layout-check.txt written"));
+  assert.ok(await waitFor(log, (l) => l === "info: web: data folder stored"), log.join("\n"));
+  const records = await page.evaluate(storedRecords);
+  assert.deepEqual(records["/data/layout-check.txt"], [true, 33188, "written"]);
+  assert.deepEqual(records["/data/analytics/kept.txt"], [true, 33188, "kept"]);
+  assert.deepEqual(records["/data/analytics"], [true, 16895, null]);
+  assert.equal(records["/data/layout-check.txt.tmp"], undefined, "the temporary file was stored");
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+// With SMITHY_WEB_BEFORE naming a build of the page before this one (tools/build-web), that page
+// stores the game through its own file system and this one loads it, on the same origin.
+test("a game the page before this one stored loads in this one", { skip: !process.env.SMITHY_WEB_BEFORE && "SMITHY_WEB_BEFORE names no earlier page" }, async () => {
+  const both = await serve(OUT, [], { before: path.resolve(process.env.SMITHY_WEB_BEFORE) });
+  const context = await browser.newContext({ ...PHONE, serviceWorkers: "block" });
+  try {
+    const old = await context.newPage();
+    const earlier = watch(old);
+    await old.goto(both.url + "before/index.html?dev&scene=UiGallery");
+    await firstFrame(old);
+    for (const [name, text] of [["manager.json", SAVE], ["preferences.json", PREFERENCES.replace(/\s+/g, " ")]]) {
+      earlier.log.length = 0;
+      await old.evaluate(([n, t]) => window.smithyDev.run(`data-write ${n} ${t}`), [name, text]);
+      assert.ok(await waitFor(earlier.log, (l) => l === "info: web: data folder stored"), earlier.log.join("\n"));
+    }
+    await old.close();
+    const page = await context.newPage();
+    const { problems, log } = watch(page);
+    await page.goto(both.url + "index.html?dev");
+    await continuesTheStoredGame(page, log);
+    assert.deepEqual(problems, []);
+  } finally {
+    await context.close();
+    await both.close();
+  }
+});
+
 // A long phone and a tablet, both with touch: the canvas covers the whole viewport, the picture
 // reaches every edge (no black bars), and a turn of the device (a new viewport) is followed.
 test("the canvas fills the viewport of a long phone and of a tablet, with no bars", async () => {

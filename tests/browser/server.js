@@ -9,12 +9,15 @@ const TYPES = {
   ".png": "image/png", ".json": "application/json", ".svg": "image/svg+xml",
 };
 
-// Resolves to {url, close()}; every request is recorded in `log` as {path, status}.
-function serve(root, log = []) {
-  const base = path.resolve(root);
+// Resolves to {url, close()}; every request is recorded in `log` as {path, status}. `also` maps
+// a first part of the path ("before") to another folder served there, on the same origin.
+function serve(root, log = [], also = {}) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, "http://127.0.0.1");
-    let file = path.normalize(path.join(base, decodeURIComponent(url.pathname)));
+    const first = url.pathname.split("/")[1];
+    const base = path.resolve(also[first] || root);
+    const rest = also[first] ? url.pathname.slice(first.length + 1) : url.pathname;
+    let file = path.normalize(path.join(base, decodeURIComponent(rest)));
     if (file !== base && !file.startsWith(base + path.sep)) file = path.join(base, "missing");
     if (url.pathname.endsWith("/")) file = path.join(file, "index.html");
     fs.readFile(file, (err, body) => {

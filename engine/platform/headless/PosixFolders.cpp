@@ -1,6 +1,5 @@
 #include "engine/platform/headless/PosixFolders.h"
 
-#include <stdlib.h>
 #include <unistd.h>
 
 #include "engine/core/FilePath.h"
@@ -16,9 +15,8 @@ std::string ExecutableFolder() {
 
 std::string MakeTemporaryFolder() {
     const std::string base = TemporaryFolder();
-    std::string pattern = JoinPath(base, "smithy-XXXXXX");
-    if (!mkdtemp(pattern.data())) return JoinPath(base, "smithy-" + std::to_string(getpid()));
-    return pattern;
+    if (auto made = MakeFreshFolder(base, "smithy-")) return *made;
+    return JoinPath(base, "smithy-" + std::to_string(getpid()));
 }
 
 }  // namespace PosixFolders

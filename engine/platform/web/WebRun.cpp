@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/platform/headless/PosixFolders.h"
+#include "engine/platform/web/WebAssets.h"
 #include "engine/platform/web/WebDataFolder.h"
 #include "engine/platform/web/WebPictures.h"
 #include "engine/platform/web/WebPlatform.h"
@@ -110,4 +111,9 @@ void WebPlatform::RunCommand() {
     if (command_) command_(commandBuffer_.data());
 }
 
-std::unique_ptr<Platform> MakeWindowPlatform() { return std::make_unique<WebPlatform>(); }
+std::unique_ptr<Platform> MakeWindowPlatform() {
+    // Before anything looks for the assets (the platform's folder holds them).
+    static const bool mounted = (WebAssets::Mount("/assets"), true);
+    static_cast<void>(mounted);
+    return std::make_unique<WebPlatform>();
+}

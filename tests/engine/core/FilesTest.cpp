@@ -223,3 +223,15 @@ TEST_F(Files, ReadsLinksAndFindsTheTemporaryFolder) {
     }
 }
 }  // namespace
+
+TEST_F(Files, MakesAFreshFolderEachTime) {
+    const auto a = MakeFreshFolder(root.string(), "run-"), b = MakeFreshFolder(root.string(), "run-");
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(*a, *b);
+    for (const auto& made : {*a, *b}) {
+        EXPECT_TRUE(IsDirectory(made));
+        EXPECT_EQ(made.rfind(At("run-"), 0), 0u) << made;
+        EXPECT_EQ(made.size(), At("run-").size() + 6);
+    }
+    EXPECT_EQ(MakeFreshFolder(At("missing/deeper"), "run-"), std::nullopt);
+}
