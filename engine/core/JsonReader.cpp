@@ -132,8 +132,9 @@ private:
             ++at_;
             if (Get() != 0xBB || Get() != 0xBF) return Error("invalid BOM; must be 0xEF 0xBB 0xBF if given");
         }
-        int c = Get();
-        while (c == ' ' || c == '\t' || c == '\n' || c == '\r') c = Get();
+        ungotLine_ = false;
+        while (at_ < end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
+        const int c = Get();
         switch (c) {
             case '[': return kBeginArray;
             case ']': return kEndArray;
@@ -259,7 +260,7 @@ private:
                 if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
                 ++at_;
             }
-            text_.append(run, at_);
+            text_.append(run, static_cast<size_t>(at_ - run));
             const int c = Get();
             if (c == '"') return kString;
             if (c == -1) return Error("invalid string: missing closing quote");
