@@ -100,7 +100,12 @@ public:
     explicit Reader(const std::string& text) : begin_(text.data()), at_(begin_), end_(begin_ + text.size()) {}
 
     bool Document(json& out) {
-        token_ = Scan();
+        // A byte-order mark is looked for once, before anything else is read.
+        if (at_ < end_ && static_cast<unsigned char>(*at_) == 0xEF) {
+            ++at_;
+            if (Get() != 0xBB || Get() != 0xBF) error_ = "invalid BOM; must be 0xEF 0xBB 0xBF if given", token_ = kError;
+        }
+        if (token_ != kError) token_ = Scan();
         if (!Value(out, 0)) return false;
         token_ = Scan();
         return token_ == kEnd || Fail(kEnd, "value");
@@ -128,10 +133,6 @@ private:
     }
 
     Token Scan() {
-        if (at_ == begin_ && pastEnd_ == 0 && at_ < end_ && static_cast<unsigned char>(*at_) == 0xEF) {
-            ++at_;
-            if (Get() != 0xBB || Get() != 0xBF) return Error("invalid BOM; must be 0xEF 0xBB 0xBF if given");
-        }
         ungotLine_ = false;
         while (at_ < end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
         const int c = Get();
@@ -194,7 +195,7 @@ private:
         }
     }
 
-    Token Escape() {
+    [[gnu::noinline]] Token Escape() {
         static const char kPlain[] = "\"\"\\\\//b\bf\fn\nr\rt\t";
         const int c = Get();
         for (const char* p = kPlain; *p; p += 2)
@@ -220,7 +221,7 @@ private:
         return kString;
     }
 
-    Token Control(int c) {
+    [[gnu::noinline]] Token Control(int c) {
         static const char kNames[] = "NUL SOH STX ETX EOT ENQ ACK BEL BS  HT  LF  VT  FF  CR  SO  SI  DLE DC1 DC2 "
                                      "DC3 DC4 NAK SYN ETB CAN EM  SUB ESC FS  GS  RS  US  ";
         std::string code = "00";
@@ -228,11 +229,11 @@ private:
         code += kHex[c & 15];
         std::string name(kNames + 4 * c, 3);
         while (name.back() == ' ') name.pop_back();
-        error_ = "invalid string: control character U+" + code + " (" + name + ") must be escaped to \\u" + code;
+        controlWords_ = "invalid string: control character U+" + code + " (" + name + ") must be escaped to \\u" + code;
         static const char kShort[] = "\bb\tt\nn\ff\rr";
         for (const char* p = kShort; *p; p += 2)
-            if (c == *p) error_ += std::string(" or \\") + p[1];
-        return kError;
+            if (c == *p) controlWords_ += std::string(" or \\") + p[1];
+        return Error(controlWords_.c_str());
     }
 
     // The bytes a well-formed UTF-8 character may have after its lead byte; 0 when the lead
@@ -283,47 +284,68 @@ private:
         }
     }
 
-    void Digits() {
-        while (at_ < end_ && Digit(*at_)) ++at_;
+    // Digits from at_ on, taken into the significand while it holds them exactly.
+    void Digits(bool afterPoint) {
+        for (; at_ < end_ && Digit(*at_); ++at_) {
+            if (significant_ == 0 && *at_ == '0') {
+                scale_ -= afterPoint;
+            } else if (significant_ < 19) {
+                digits_ = digits_ * 10 + static_cast<uint64_t>(*at_ - '0');
+                ++significant_;
+                scale_ -= afterPoint;
+            } else {
+                exact_ = false;
+                scale_ += !afterPoint;
+            }
+        }
     }
 
     Token Number(int c) {
         tokenStart_ = at_ - 1;
+        digits_ = 0;
+        significant_ = scale_ = 0;
+        exact_ = true;
         Token type = kUnsigned;
         if (c == '-') {
             type = kInteger;
             c = Get();
             if (!Digit(c)) return Error("invalid number; expected digit after '-'");
         }
-        if (c != '0') Digits();
+        if (c != '0') {
+            --at_;
+            Digits(false);
+        }
         c = Get();
         if (c == '.') {
             type = kFloat;
             if (!Digit(Get())) return Error("invalid number; expected digit after '.'");
-            Digits();
+            --at_;
+            Digits(true);
             c = Get();
         }
+        bool exponent = false;
         if (c == 'e' || c == 'E') {
             type = kFloat;
+            exponent = true;
             c = Get();
             if (c == '+' || c == '-') {
                 if (!Digit(Get())) return Error("invalid number; expected digit after exponent sign");
             } else if (!Digit(c)) {
                 return Error("invalid number; expected '+', '-', or digit after exponent");
             }
-            Digits();
+            while (at_ < end_ && Digit(*at_)) ++at_;
             c = Get();
         }
         Unget();
+        const bool negative = *tokenStart_ == '-';
         if (type != kFloat) {
             // Whole numbers that fit 64 bits stay whole (signed when negative); others are doubles.
-            const bool negative = type == kInteger;
-            uint64_t v = 0;
-            bool fits = true;
-            for (const char* p = tokenStart_ + (negative ? 1 : 0); p < at_ && fits; ++p) {
-                const auto d = static_cast<uint64_t>(*p - '0');
-                fits = v <= (UINT64_MAX - d) / 10;
-                v = v * 10 + d;
+            uint64_t v = digits_;
+            bool fits = exact_;
+            if (!exact_ && at_ - tokenStart_ - negative == 20) {  // 20 digits may still fit
+                const uint64_t last = static_cast<uint64_t>(at_[-1] - '0');
+                fits = v <= (UINT64_MAX - last) / 10;
+                v = v * 10 + last;
             }
             if (fits && !negative) {
                 unsigned_ = v;
@@ -334,7 +356,14 @@ private:
                 return kInteger;
             }
         }
-        float_ = ToDouble(tokenStart_, at_);
+        if (exact_ && !exponent && (digits_ == 0 || (digits_ <= (uint64_t{1} << 53) && scale_ >= -22))) {
+            // Both exact, so one rounding: the nearest double, as strtod gives.
+            const double m = static_cast<double>(digits_);
+            const double v = digits_ == 0 ? 0.0 : m / kExactTens[-scale_];
+            float_ = negative ? -v : v;
+        } else {
+            float_ = ToDouble(tokenStart_, at_);
+        }
         return kFloat;
     }
 
@@ -360,7 +389,7 @@ private:
         return false;
     }
 
-    bool Fail(Token expected, const char* context) {
+    [[gnu::noinline]] bool Fail(Token expected, const char* context) {
         int line = 1;
         const char* lineStart = begin_;
         for (const char* p = begin_; p < at_; ++p)
@@ -369,7 +398,7 @@ private:
         // and counts the column as 0.
         message = "parse error at line " + std::to_string(line) + ", column " +
                   std::to_string(ungotLine_ ? 0 : at_ - lineStart + pastEnd_) + ": syntax error while parsing " + context + " - ";
-        if (token_ == kError) message += error_ + "; last read: '" + TokenText() + "'";
+        if (token_ == kError) message += error_ + ("; last read: '" + TokenText() + "'");
         else message += std::string("unexpected ") + TokenName(token_);
         if (expected != kUninitialized) message += std::string("; expected ") + TokenName(expected);
         return false;
@@ -388,7 +417,8 @@ private:
                     if (token_ != kString) return Fail(kString, "object key");
                     // A key given twice keeps its last value.
                     json& member = members[text_];
-                    if ((token_ = Scan()) != kColon) return Fail(kColon, "object separator");
+                    if (at_ < end_ && *at_ == ':') ++at_;  // the usual case, without a scan
+                    else if ((token_ = Scan()) != kColon) return Fail(kColon, "object separator");
                     token_ = Scan();
                     if (!Value(member, depth + 1)) return false;
                     token_ = Scan();
@@ -441,8 +471,12 @@ private:
     bool ungotLine_ = false;
     const char* tokenStart_ = begin_;
     Token token_ = kUninitialized;
-    std::string error_;
+    const char* error_ = "";  // the lexer's words for a bad token
+    std::string controlWords_;
     std::string text_;
+    uint64_t digits_ = 0;  // the number being read: significant digits, their scale
+    int significant_ = 0, scale_ = 0;
+    bool exact_ = true;
     uint64_t unsigned_ = 0;
     int64_t integer_ = 0;
     double float_ = 0;
