@@ -51,6 +51,20 @@ constexpr char kHex[] = "0123456789ABCDEF";
 
 bool Digit(int c) { return c >= '0' && c <= '9'; }
 
+// What each byte is to the reader's two tightest loops: space between tokens, or a byte that
+// ends a run of plain text in a string.
+constexpr unsigned char kSpace = 1, kStopsText = 2;
+struct ByteClasses {
+    unsigned char of[256] = {};
+    constexpr ByteClasses() {
+        for (int c = 0; c < 256; ++c)
+            of[c] = static_cast<unsigned char>((c == ' ' || c == '\t' || c == '\n' || c == '\r' ? kSpace : 0) |
+                                               (c == '"' || c == '\\' || c < 0x20 || c >= 0x80 ? kStopsText : 0));
+    }
+};
+constexpr ByteClasses kBytes;
+bool Is(char c, unsigned char what) { return kBytes.of[static_cast<unsigned char>(c)] & what; }
+
 // A decimal as strtod reads it (the same double); whole numbers that fit stay exact.
 double ToDouble(const char* begin, const char* end) {
     uint64_t digits = 0;
@@ -134,7 +148,7 @@ private:
 
     Token Scan() {
         ungotLine_ = false;
-        while (at_ < end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
+        while (at_ < end_ && Is(*at_, kSpace)) ++at_;
         const int c = Get();
         switch (c) {
             case '[': return kBeginArray;
@@ -256,11 +270,7 @@ private:
         text_.clear();
         for (;;) {
             const char* run = at_;
-            while (at_ < end_) {
-                const auto c = static_cast<unsigned char>(*at_);
-                if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
-                ++at_;
-            }
+            while (at_ < end_ && !Is(*at_, kStopsText)) ++at_;
             text_.append(run, static_cast<size_t>(at_ - run));
             const int c = Get();
             if (c == '"') return kString;
