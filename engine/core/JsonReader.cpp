@@ -169,6 +169,21 @@ private:
         }
     }
 
+    // The token after a member or an item: a comma or a closing bracket found in place, any
+    // other through Scan.
+    Token AfterEntry() {
+        while (at_ < end_ && Is(*at_, kSpace)) ++at_;
+        if (at_ < end_) {
+            const char c = *at_;
+            if (c == ',' || c == '}' || c == ']') {
+                ++at_;
+                ungotLine_ = false;
+                return c == ',' ? kComma : c == '}' ? kEndObject : kEndArray;
+            }
+        }
+        return Scan();
+    }
+
     Token Literal(const char* rest, Token t) {
         for (; *rest; ++rest)
             if (Get() != *rest) return Error("invalid literal");
@@ -431,7 +446,7 @@ private:
                     else if ((token_ = Scan()) != kColon) return Fail(kColon, "object separator");
                     token_ = Scan();
                     if (!Value(member, depth + 1)) return false;
-                    token_ = Scan();
+                    token_ = AfterEntry();
                     if (token_ == kComma) {
                         token_ = Scan();
                         continue;
@@ -448,7 +463,7 @@ private:
                 for (;;) {
                     items.emplace_back();
                     if (!Value(items.back(), depth + 1)) return false;
-                    token_ = Scan();
+                    token_ = AfterEntry();
                     if (token_ == kComma) {
                         token_ = Scan();
                         continue;
