@@ -117,7 +117,7 @@ public:
         // A byte-order mark is looked for once, before anything else is read.
         if (at_ < end_ && static_cast<unsigned char>(*at_) == 0xEF) {
             ++at_;
-            if (Get() != 0xBB || Get() != 0xBF) error_ = "invalid BOM; must be 0xEF 0xBB 0xBF if given", token_ = kError;
+            if (Get() != 0xBB || Get() != 0xBF) token_ = Error("invalid BOM; must be 0xEF 0xBB 0xBF if given");
         }
         if (token_ != kError) token_ = Scan();
         if (!Value(out, 0)) return false;
