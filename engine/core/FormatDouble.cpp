@@ -191,6 +191,8 @@ int FormatText(char* s, size_t n, const char* format, va_list args, IntegerWrite
         char spec[48], text[64];
         if (precision >= 0) IntegerPiece(integers, spec, sizeof spec, "%%%s%.0d.%d%s%c", flags, width, precision, size, letter);
         else IntegerPiece(integers, spec, sizeof spec, "%%%s%.0d%s%c", flags, width, size, letter);
+        // Each piece whole into a buffer of its own, then copied: emscripten's integer writer
+        // (vsniprintf) ends a piece it has to cut short at the buffer's start, not its end.
         auto piece = [&](auto value) {
             const int count = IntegerPiece(integers, text, sizeof text, spec, value);
             if (count < 0) return false;
