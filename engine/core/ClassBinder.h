@@ -81,14 +81,20 @@ public:
         BindField(info_, name, FieldInfo::Kind::ClassWide, &ClassWideOpsFor<V>::kOps, 0, value);
     }
 
+    // Inlined, so that each binding passes its member function as two constants rather than a
+    // pointer made in memory.
     template <class B>
-    void Method(const char* name, void (B::*fn)()) {
-        AddMethod<B>(name, 0, &CheckNoArgument, &CallMember<B>, fn);
+    [[gnu::always_inline]] void Method(const char* name, void (B::*fn)()) {
+        std::uintptr_t words[2];
+        Words(fn, words);
+        AddMethod<B>(name, 0, &CheckNoArgument, &CallMember<B>, words[0], words[1]);
     }
 
     template <class B, class A>
-    void Method(const char* name, void (B::*fn)(A)) {
-        AddMethod<B>(name, 1, &CheckArgument<std::remove_cvref_t<A>>, &CallMemberWith<B, A>, fn);
+    [[gnu::always_inline]] void Method(const char* name, void (B::*fn)(A)) {
+        std::uintptr_t words[2];
+        Words(fn, words);
+        AddMethod<B>(name, 1, &CheckArgument<std::remove_cvref_t<A>>, &CallMemberWith<B, A>, words[0], words[1]);
     }
 
     // After any setting of this class is set through the table, calls `fn` on the object.
@@ -125,18 +131,22 @@ private:
         BindField(info_, name, kind, &FieldOpsFor<V>::kOps, at);
     }
 
+    // A member function pointer's two words (the ABI's function and adjustment).
+    template <class F>
+    [[gnu::always_inline]] static void Words(F fn, std::uintptr_t* words) {
+        static_assert(sizeof fn == 2 * sizeof(std::uintptr_t));
+        std::memcpy(words, &fn, sizeof fn);
+    }
+
     // Every operation of a class B is called through one function per signature; the object's
     // B part is found by the binding's offset.
-    template <class B, class F>
+    template <class B>
     void AddMethod(const char* name, int arity, std::string (*check)(const json&, const FieldContext&),
-                   void (*call)(const std::uintptr_t*, void*, const json&), F fn) {
+                   void (*call)(const std::uintptr_t*, void*, const json&), std::uintptr_t fn0, std::uintptr_t fn1) {
         static_assert(std::is_base_of_v<B, T> || std::is_same_v<B, T>);
-        static_assert(sizeof fn == 2 * sizeof(std::uintptr_t));
-        std::uintptr_t words[2];
-        std::memcpy(words, &fn, sizeof fn);
         std::ptrdiff_t at = 0;
         if constexpr (!std::is_same_v<B, T>) at = BaseOffset<B>();
-        BindMethod(info_, name, arity, check, call, words[0], words[1], at);
+        BindMethod(info_, name, arity, check, call, fn0, fn1, at);
     }
 
     // Where a base class lies in every T (bases are never virtual here).
