@@ -28,10 +28,6 @@ bool ParseNumber(const std::string& s, T& out) {
 
 std::string VersionText() { return "smithy 0.1.0 (Hammer & Haggle)"; }
 
-#ifdef __EMSCRIPTEN__
-// A page passes only a scene, a seed and --dev (its address's ?scene=, ?seed= and ?dev); the rest
-// of the command line is the desktop program's, and the browser's download is the smaller for
-// leaving out its parsing and its usage text. Asked for any of it, the browser build says so.
 namespace {
 // Every option of the desktop program, each between spaces.
 constexpr std::string_view kDesktopOptions =
@@ -40,9 +36,7 @@ constexpr std::string_view kDesktopOptions =
     " --bot --days --bot-style --bot-sales --bench-frames ";
 }  // namespace
 
-std::string UsageText() { return "usage: smithy [--scene NAME] [--seed S] [--dev]\n"; }
-
-ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+ParseResult ParsePageCommandLine(const std::vector<std::string>& args) {
     ParseResult r;
     RunOptions& o = r.options;
     for (size_t i = 0; i < args.size() && r.error.empty(); ++i) {
@@ -66,6 +60,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     return r;
 }
+
+#ifdef __EMSCRIPTEN__
+// A page passes only a scene, a seed and --dev (its address's ?scene=, ?seed= and ?dev); the rest
+// of the command line is the desktop program's, and the browser's download is the smaller for
+// leaving out its parsing and its usage text. Asked for any of it, the browser build says so.
+std::string UsageText() { return "usage: smithy [--scene NAME] [--seed S] [--dev]\n"; }
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) { return ParsePageCommandLine(args); }
 #else
 std::string UsageText() {
     return R"(usage:

@@ -50,6 +50,10 @@ struct ParseResult {
 };
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
+// The browser build's command line (its ParseCommandLine): only what a page passes, --scene,
+// --seed and --dev, read as the desktop reads them; any other option of the desktop's is refused
+// by name ("OPTION: this build takes only ...").
+ParseResult ParsePageCommandLine(const std::vector<std::string>& args);
 std::string UsageText();
 std::string VersionText();
 

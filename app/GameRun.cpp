@@ -177,10 +177,10 @@ bool GameRun::Start() {
         return Fail(why, ExitCode::AssetError);
     }
     platform_.Milestone("first scene made");
-    if (auto why = platform_.FinishOpening(); !why.empty()) {
-        opened_ = false;
-        return Fail(why, ExitCode::AssetError);
-    }
+    // The renderer is asked whether its shaders compiled just before the first drawing: in a
+    // browser that answer waits for all the work its GPU process holds (the first pictures'
+    // uploads), which the first frame's update can overlap.
+    finishOpening_ = true;
 
 #ifdef SMITHY_DESKTOP_TOOLS
     for (const std::string& set : o_.sets) {
@@ -235,6 +235,15 @@ bool GameRun::Step() {
     if (bot_) bot_->BeforeFrame(*engine_, frameTime, events_);
 #endif
     engine_->Frame(dt, events_);
+    if (finishOpening_) {
+        finishOpening_ = false;
+        if (auto why = platform_.FinishOpening(); !why.empty()) {
+            // As if the start had failed there: the platform closed itself, nothing is dumped.
+            opened_ = false;
+            started_ = false;
+            return Fail(why, ExitCode::AssetError);
+        }
+    }
     if (platform_.draws()) platform_.Present();
 #ifdef SMITHY_DESKTOP_TOOLS
     else if (benchDrawer_) benchDrawer_->Build(*engine_, *benchList_);

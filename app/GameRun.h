@@ -59,6 +59,7 @@ private:
     std::unique_ptr<SceneDrawer> benchDrawer_;
     std::unique_ptr<DrawList> benchList_;
     bool opened_ = false, started_ = false, finished_ = false;
+    bool finishOpening_ = false;  // the platform's FinishOpening is still to be called, before the first drawing
     int status_ = 0;
     long long frame_ = 0, maxFrames_ = -1;
     double last_ = 0;

@@ -5,6 +5,8 @@
 #include "engine/core/Log.h"
 
 void ScriptPlayer::EventsForFrame(double frameTime, Engine& engine, std::vector<InputEvent>& out) {
+    // Most frames of a script have nothing queued and no line due.
+    if (queued_.empty() && (pending_.empty() || pending_.front().time > frameTime + 1e-9)) return;
     // What earlier lines left for later frames comes first, in the order it was queued.
     std::vector<Queued> later;
     for (auto& q : queued_) {

@@ -30,3 +30,10 @@ option(SMITHY_WEB_INLINING "Let em++ inline at -Os/-Oz" ON)
 if(SMITHY_WEB_INLINING)
   add_compile_options(-sINLINING_LIMIT=0)
 endif()
+
+# libc++'s smaller std::function (ABI v2's, which emscripten leaves off by default only because
+# it refuses a function type whose result type is still incomplete): one small table of
+# functions per wrapped type instead of a class with a vtable and a type name for each lambda.
+# std::function is all in the headers and never crosses into emscripten's own prebuilt
+# libraries, so every part of the program sees the same one.
+add_compile_definitions(_LIBCPP_ABI_OPTIMIZED_FUNCTION)

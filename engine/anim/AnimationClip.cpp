@@ -105,6 +105,18 @@ nlohmann::json AnimationCurve::ValueAt(double t) const {
     return a + (b - a) * f;
 }
 
+double AnimationCurve::NumberAt(double t) const {
+    if (t <= keys.front().time) return keys.front().value.get<double>();
+    if (t >= keys.back().time) return keys.back().value.get<double>();
+    auto next =
+        std::upper_bound(keys.begin(), keys.end(), t, [](double x, const AnimationKey& k) { return x < k.time; });
+    auto prev = next - 1;
+    const double span = next->time - prev->time;
+    const double f = span > 0 ? (t - prev->time) / span : 1.0;
+    const double a = prev->value.get<double>(), b = next->value.get<double>();
+    return a + (b - a) * f;
+}
+
 std::string AnimationClip::Read(const nlohmann::json& j, const std::string& where, AnimationClip& out) {
     if (!j.is_object()) return where + ": expected a clip object, found " + JsonTypeName(j);
     for (auto it = j.begin(); it != j.end(); ++it)

@@ -34,6 +34,8 @@ struct AnimationCurve {
 
     // The value at `time` (clamped to the first and last key).
     nlohmann::json ValueAt(double time) const;
+    // The same as a number, for a numeric curve with keys (what ValueAt gives, without a document).
+    double NumberAt(double time) const;
 };
 
 struct AnimationEvent {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/BoundCall.h"
@@ -51,6 +52,7 @@ void Animator::EnsureParameters() {
     if (parametersReady_ || !controller) return;
     parametersReady_ = true;
     noTransition_.known = false;
+    asleepOn_ = nullptr;
     for (const auto& p : controller->parameters)
         parameters_[p.name] = p.type == AnimatorParameter::Type::Bool && p.defaultValue;
 }
@@ -80,6 +82,7 @@ void Animator::SetBool(const std::string& name, bool value) {
         return Log::Warning(Describe() + ": '" + name + "' is a trigger, not a bool");
     parameters_[name] = value;
     noTransition_.known = false;
+    asleepOn_ = nullptr;
 }
 
 bool Animator::GetBool(const std::string& name) const {
@@ -105,6 +108,7 @@ void Animator::SetTriggerTo(const std::string& name, bool on) {
         return Log::Warning(Describe() + ": '" + name + "' is a bool, not a trigger");
     parameters_[name] = on;
     noTransition_.known = false;
+    asleepOn_ = nullptr;
 }
 
 // --- hooks --------------------------------------------------------------------------------------
@@ -157,6 +161,7 @@ void Animator::Enter(int stateIndex) {
     fresh_ = true;
     ++generation_;
     noTransition_.known = false;
+    asleepOn_ = nullptr;
     lastApplied_.assign(s.clip.curves.size(), json());
 }
 
@@ -183,10 +188,12 @@ bool Animator::TryTransitions() {
         return true;
     }
     noTransition_ = now;
+    asleepOn_ = nullptr;
     return false;
 }
 
 void Animator::Advance(double seconds) {
+    asleepOn_ = nullptr;
     if (!controller || state_ < 0) return;
     EnsureParameters();
     TryTransitions();  // at most one a frame, so a cycle of transitions cannot spin
@@ -245,7 +252,41 @@ void Animator::Sample() {
     for (size_t i = 0; i < clip.curves.size(); ++i) ApplyCurve(i, clip.curves[i], time_);
 }
 
+namespace {
+// A keyed transform property; false for a name that is none of them.
+bool SetTransformProperty(Transform& t, std::string_view property, float v) {
+    using namespace std::string_view_literals;  // compared by length first
+    if (property == "position.x"sv) t.localPosition.x = v;
+    else if (property == "position.y"sv) t.localPosition.y = v;
+    else if (property == "position.z"sv) t.localPosition.z = v;
+    else if (property == "scale.x"sv) t.localScale.x = v;
+    else if (property == "scale.y"sv) t.localScale.y = v;
+    else if (property == "scale.z"sv) t.localScale.z = v;
+    else if (property == "scale"sv) t.localScale = {v, v, t.localScale.z};
+    else if (property == "rotation"sv) t.localRotation = v;
+    else return false;
+    return true;
+}
+}  // namespace
+
 void Animator::ApplyCurve(size_t index, const AnimationCurve& curve, double time) {
+    using namespace std::string_view_literals;
+    // A transform property keyed with numbers, most curves, every frame: its value as a number.
+    // Numbers compare as the documents below would (by value, whatever their kind).
+    if (curve.numeric && !curve.keys.empty() && !curve.property.empty() && curve.property != "active"sv) {
+        const double number = curve.NumberAt(time);
+        if (index < lastApplied_.size()) {
+            json& last = lastApplied_[index];
+            if (last.is_number() && last.get<double>() == number) return;
+            last = number;
+        }
+        SceneObject* target = TargetOf(curve.path);
+        if (!target)
+            return WarnOnce(Describe() + ", state '" + stateName_ + "', curve " + std::to_string(index) + ": no child '" +
+                            curve.path + "'");
+        SetTransformProperty(target->transform(), curve.property, static_cast<float>(number));
+        return;
+    }
     json value = curve.ValueAt(time);
     if (index < lastApplied_.size() && lastApplied_[index] == value) return;
     if (index < lastApplied_.size()) lastApplied_[index] = value;
@@ -254,20 +295,11 @@ void Animator::ApplyCurve(size_t index, const AnimationCurve& curve, double time
     SceneObject* target = TargetOf(curve.path);
     if (!target) return WarnOnce(where() + ": no child '" + curve.path + "'");
     if (!curve.property.empty()) {
-        Transform& t = target->transform();
-        if (curve.property == "active") {
+        if (curve.property == "active"sv) {
             if (target->activeSelf() != value.get<bool>()) target->SetActive(value.get<bool>());
             return;
         }
-        const float v = value.get<float>();
-        if (curve.property == "position.x") t.localPosition.x = v;
-        else if (curve.property == "position.y") t.localPosition.y = v;
-        else if (curve.property == "position.z") t.localPosition.z = v;
-        else if (curve.property == "scale.x") t.localScale.x = v;
-        else if (curve.property == "scale.y") t.localScale.y = v;
-        else if (curve.property == "scale.z") t.localScale.z = v;
-        else if (curve.property == "scale") t.localScale = {v, v, t.localScale.z};
-        else if (curve.property == "rotation") t.localRotation = v;
+        SetTransformProperty(target->transform(), curve.property, value.get<float>());
         return;
     }
     Component* c = target->GetComponent(std::string_view(curve.component));

@@ -50,13 +50,19 @@ public:
     // Whether Advance would change nothing now (most animators wait at the end of a clip that
     // does not loop, in a state no transition can leave until something it reads changes).
     bool Waiting() const {
+        // Asked every frame of every animator: the answer found once holds until Advance or a
+        // change of what no transition could leave (both forget it) or of the controller.
+        if (asleepOn_ && asleepOn_ == controller.get()) return true;
+        asleepOn_ = nullptr;
         if (!controller || state_ < 0) return true;
         if (!parametersReady_ || fresh_ || !finished_ || !noTransition_.known) return false;
         if (noTransition_.controller != controller.get() || noTransition_.state != state_ ||
             noTransition_.completedOnce != completedOnce_)
             return false;
         const AnimationClip& clip = controller->states[static_cast<size_t>(state_)].clip;
-        return !(clip.loop && clip.length > 0);
+        if (clip.loop && clip.length > 0) return false;
+        asleepOn_ = controller.get();
+        return true;
     }
 
     void OnCreate() override;
@@ -100,5 +106,9 @@ private:
         int state = -1;
         bool completedOnce = false;
     } noTransition_;
+    // The controller Waiting last found this animator waiting on (null: ask again). Every change
+    // to what Waiting reads, but the controller itself, comes with Advance or a change of
+    // noTransition_, and both set this back.
+    mutable const AnimatorController* asleepOn_ = nullptr;
 };
 

@@ -60,14 +60,14 @@ std::string Number(const json& o, const char* key, const std::string& path, doub
 std::string Whole(const json& o, const char* key, const std::string& path, long long& out, long long lo, long long hi) {
     if (!o.contains(key)) return {};
     const json& v = o[key];
-    const std::string range = "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
+    const auto range = [&] { return "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi); };
     if (!v.is_number_integer() && !v.is_number_unsigned())
-        return FieldError(Join(path, key), "expected " + range + ", found " + JsonTypeName(v));
+        return FieldError(Join(path, key), "expected " + range() + ", found " + JsonTypeName(v));
     if (v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(hi))
-        return FieldError(Join(path, key), "expected " + range + ", found " + v.dump());
+        return FieldError(Join(path, key), "expected " + range() + ", found " + v.dump());
     const long long n =
         v.is_number_unsigned() ? static_cast<long long>(v.get<unsigned long long>()) : v.get<long long>();
-    if (n < lo || n > hi) return FieldError(Join(path, key), "expected " + range + ", found " + v.dump());
+    if (n < lo || n > hi) return FieldError(Join(path, key), "expected " + range() + ", found " + v.dump());
     out = n;
     return {};
 }
@@ -226,14 +226,18 @@ std::string ReadLayer(const json& o, const std::string& path, AudioRecipe& r) {
     return {};
 }
 
-// `base` is the beat the track's own beats count from (a section's start), `end` the beat its
-// notes must end by.
-// A section's tracks sound each time the form names the section: their notes are read once.
-using ReadNotes = std::unordered_map<const json*, std::vector<Note>>;
+// What a track says, read and checked once: a section's tracks sound each time the form names
+// the section, and only where they fall differs.
+struct Track {
+    size_t instrument = 0;
+    long long repeat = 1;
+    double start = 0, gain = 1, legato = 0.9, transpose = 0;
+    std::vector<Note> notes;
+};
+using TracksRead = std::unordered_map<const json*, Track>;
 
-std::string ReadTrack(const json& o, const std::string& path, double tempo,
-                      const std::map<std::string, size_t>& instruments, AudioRecipe& r, double base, double end,
-                      ReadNotes& notesRead) {
+std::string ReadTrackFields(const json& o, const std::string& path, const std::map<std::string, size_t>& instruments,
+                            Track& t) {
     SMITHY_TRY(CheckKeys(o, path, {"instrument", "notes", "repeat", "start", "gain", "legato", "transpose"}));
     std::string instrument, notes;
     if (!o.contains("instrument")) return FieldError(Join(path, "instrument"), "missing");
@@ -241,32 +245,43 @@ std::string ReadTrack(const json& o, const std::string& path, double tempo,
     auto inst = instruments.find(instrument);
     if (inst == instruments.end())
         return FieldError(Join(path, "instrument"), "no instrument named \"" + instrument.substr(0, 32) + "\"");
+    t.instrument = inst->second;
     if (!o.contains("notes")) return FieldError(Join(path, "notes"), "missing");
     SMITHY_TRY(Text(o, "notes", path, notes));
-    long long repeat = 1;
-    double start = 0, gain = 1, legato = 0.9, transpose = 0;
-    SMITHY_TRY(Whole(o, "repeat", path, repeat, 1, 256));
-    SMITHY_TRY(Number(o, "start", path, start, 0, 100000));
-    SMITHY_TRY(Number(o, "gain", path, gain, 0, 10));
-    SMITHY_TRY(Number(o, "legato", path, legato, 0.05, 1));
-    SMITHY_TRY(Number(o, "transpose", path, transpose, -48, 48));
-    auto known = notesRead.find(&o);
-    if (known == notesRead.end()) {
-        std::vector<Note> read;
-        if (auto why = NoteSequence::Parse(notes, read); !why.empty()) return FieldError(Join(path, "notes"), why);
-        known = notesRead.emplace(&o, std::move(read)).first;
+    SMITHY_TRY(Whole(o, "repeat", path, t.repeat, 1, 256));
+    SMITHY_TRY(Number(o, "start", path, t.start, 0, 100000));
+    SMITHY_TRY(Number(o, "gain", path, t.gain, 0, 10));
+    SMITHY_TRY(Number(o, "legato", path, t.legato, 0.05, 1));
+    SMITHY_TRY(Number(o, "transpose", path, t.transpose, -48, 48));
+    if (auto why = NoteSequence::Parse(notes, t.notes); !why.empty()) return FieldError(Join(path, "notes"), why);
+    return {};
+}
+
+// `base` is the beat the track's own beats count from (a section's start), `end` the beat its
+// notes must end by.
+std::string ReadTrack(const json& o, const std::string& path, double tempo,
+                      const std::map<std::string, size_t>& instruments, AudioRecipe& r, double base, double end,
+                      TracksRead& tracksRead) {
+    auto known = tracksRead.find(&o);
+    if (known == tracksRead.end()) {
+        Track t;
+        SMITHY_TRY(ReadTrackFields(o, path, instruments, t));
+        known = tracksRead.emplace(&o, std::move(t)).first;
     }
-    const std::vector<Note>& parsed = known->second;
-    const AudioVoiceSpec& spec = r.specs[inst->second];
+    const Track& t = known->second;
+    const std::vector<Note>& parsed = t.notes;
+    const long long repeat = t.repeat;
+    const double gain = t.gain, legato = t.legato;
+    const AudioVoiceSpec& spec = r.specs[t.instrument];
     const double secondsPerBeat = 60.0 / tempo;
-    const double shift = std::pow(2.0, transpose / 12.0);
+    const double shift = std::pow(2.0, t.transpose / 12.0);
     const double nyquist = r.sampleRate / 2.0;
-    double beat = base + start;
+    double beat = base + t.start;
     for (long long k = 0; k < repeat; ++k) {
         for (const Note& n : parsed) {
             for (double hz : n.freqs) {
                 AudioVoiceEvent e;
-                e.spec = inst->second;
+                e.spec = t.instrument;
                 e.start = beat * secondsPerBeat;
                 e.gate = n.beats * secondsPerBeat * legato;
                 e.freq = hz > 0 ? hz * shift : spec.freq;
@@ -443,7 +458,7 @@ std::string AudioRecipe::Read(const json& doc, AudioRecipe& out, bool voices) {
             SMITHY_TRY(ReadLayer(doc["layers"][i], "layers[" + std::to_string(i) + "]", r));
     }
     std::map<std::string, size_t> instruments;
-    ReadNotes notesRead;
+    TracksRead tracksRead;
     if (doc.contains("instruments")) {
         const json& list = doc["instruments"];
         if (!list.is_object())
@@ -463,7 +478,7 @@ std::string AudioRecipe::Read(const json& doc, AudioRecipe& out, bool voices) {
             return FieldError("tempo", "tracks of notes need a \"tempo\" in beats per minute");
         for (size_t i = 0; i < list.size(); ++i)
             SMITHY_TRY(ReadTrack(list[i], "tracks[" + std::to_string(i) + "]", tempo, instruments, r, 0,
-                                 beats > 0 ? beats : 1e9, notesRead));
+                                 beats > 0 ? beats : 1e9, tracksRead));
     }
     if (doc.contains("form")) {
         double at = 0;
@@ -478,7 +493,7 @@ std::string AudioRecipe::Read(const json& doc, AudioRecipe& out, bool voices) {
                 if (!s.tracks) continue;
                 for (size_t t = 0; t < s.tracks->size(); ++t)
                     SMITHY_TRY(ReadTrack((*s.tracks)[t], "sections." + n + ".tracks[" + std::to_string(t) + "]", tempo,
-                                         instruments, r, at, at + s.beats, notesRead));
+                                         instruments, r, at, at + s.beats, tracksRead));
             }
             at += longest;
         }

@@ -19,13 +19,9 @@
 
 // [SECTION] set-up
 
-namespace {
-Engine* g_current = nullptr;
-}
-
 Engine::Engine(EngineOptions options)
     : options_(std::move(options)), content_(std::make_unique<ContentLibrary>()), scene_(std::make_unique<Scene>()) {
-    g_current = this;
+    current_ = this;
     clock_.developer = options_.developer;
     clock_.dataFolder = options_.dataFolder;
     content_->SetRoot(options_.assetRoot);
@@ -39,8 +35,8 @@ Engine::Engine(EngineOptions options)
 
 Engine::~Engine() {
     // Hooks that run now read this engine's state, even when a newer engine is already current.
-    Engine* const current = g_current;
-    g_current = this;
+    Engine* const current = current_;
+    current_ = this;
     // Scenes go first, with their hooks, while the systems they talk to still exist.
     UnloadScene();
     std::vector<SceneObject*> roots = persistent_.roots();
@@ -52,11 +48,14 @@ Engine::~Engine() {
     systemOrder_.clear();
     owned_.clear();  // services flush into this engine's data folder
     content_->Clear();
-    g_current = current == this ? nullptr : current;
+    current_ = current == this ? nullptr : current;
 }
 
-Engine& Engine::Current() { return *g_current; }
-Engine* Engine::TryCurrent() { return g_current; }
+
+size_t Engine::NextOwnSlot() {
+    static size_t next = 0;
+    return next++;
+}
 
 // [SECTION] scenes
 
@@ -241,6 +240,8 @@ void Engine::DestroyNow(SceneObject& o) {
                 if (c->hasHook(Hook::Disable)) c->OnDisable();
             }
         }
+        // A disable hook may have looked components up before the later ones were marked.
+        SceneObject::ShapeChanged();
     }
     for (SceneObject* x : subtree)
         for (auto& c : x->components_) {
@@ -443,6 +444,7 @@ const char* FrameStepName(FrameStep step) {
 }
 
 void Engine::RunFirstFrames() {
+    if (pendingFirstFrame_.empty()) return;  // most frames: nothing new
     std::vector<Ref<Component>> pending;
     pending.swap(pendingFirstFrame_);
     // Creation orders are unique; empty references are skipped below, in whatever order.

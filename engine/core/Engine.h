@@ -90,8 +90,9 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    static Engine& Current();
-    static Engine* TryCurrent();
+    // Asked many times a frame (input, time, the screen, services): inline.
+    static Engine& Current() { return *current_; }
+    static Engine* TryCurrent() { return current_; }
 
     // --- The engine's own state, read through Input, Time, Screen, ContentLibrary... -------
     // Each engine has its own: one made after another starts from nothing.
@@ -187,7 +188,15 @@ private:
     EngineClock clock_;
     ScreenSize screen_;
     std::unique_ptr<ContentLibrary> content_;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> owned_;
+    static inline Engine* current_ = nullptr;  // the engine made last and not yet gone
+    // By each type's slot (OwnSlot): the services ask for theirs several times a frame.
+    std::vector<std::shared_ptr<void>> owned_;
+    static size_t NextOwnSlot();
+    template <class T>
+    static size_t OwnSlot() {
+        static const size_t slot = NextOwnSlot();
+        return slot;
+    }
     SceneList sceneList_;
     std::unique_ptr<Scene> scene_;
     Scene persistent_{"DontDestroyOnLoad"};
@@ -234,12 +243,11 @@ S& Engine::System() {
 
 template <class T>
 T& Engine::Own() {
-    auto it = owned_.find(std::type_index(typeid(T)));
-    if (it != owned_.end()) return *static_cast<T*>(it->second.get());
-    auto made = std::make_shared<T>();
-    T& ref = *made;
-    owned_.emplace(std::type_index(typeid(T)), std::move(made));
-    return ref;
+    const size_t slot = OwnSlot<T>();
+    if (slot >= owned_.size()) owned_.resize(slot + 1);
+    std::shared_ptr<void>& held = owned_[slot];
+    if (!held) held = std::make_shared<T>();
+    return *static_cast<T*>(held.get());
 }
 
 template <class S>

@@ -151,6 +151,7 @@ void InputState::BeginFrame(const std::vector<InputEvent>& events) {
         t.deltaPosition = {};
     }
 
+    if (deferred_.empty() && events.empty()) return;  // most frames bring no input
     std::vector<InputEvent> queue;
     queue.swap(deferred_);
     queue.insert(queue.end(), events.begin(), events.end());
@@ -317,6 +318,10 @@ void Screen::SetSafeArea(Insets pixels) {
     Size().safe = {sane(pixels.left), sane(pixels.right), sane(pixels.top), sane(pixels.bottom)};
 }
 Insets Screen::SafeAreaPixels() { return Size().safe; }
+Screen::Shape Screen::Now() {
+    const ScreenSize& size = Size();
+    return {size.w, size.h, size.safe};
+}
 Insets Screen::SafeAreaInsets() {
     const ScreenSize& size = Size();
     const Insets px = size.safe;

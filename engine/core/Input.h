@@ -199,6 +199,13 @@ public:
     // platform) and in layout units; controls and text keep out of them.
     static void SetSafeArea(Insets pixels);
     static Insets SafeAreaPixels();
+    // Everything the layout answers below are worked out from (size and safe area in pixels), in
+    // one call, for a caller that keeps answers until it changes.
+    struct Shape {
+        int w = 0, h = 0;
+        Insets safePixels;
+    };
+    static Shape Now();
     static Insets SafeAreaInsets();
     static Rect SafeReferenceRect();
     // Mapping between the reference layout and screen pixels (bars only beyond 4:3 and 21:9).

@@ -23,8 +23,9 @@ public:
     virtual ~Platform() = default;
     // "" when the platform is ready (a window is open, or nothing is needed).
     virtual std::string Open(const PlatformOptions& options) = 0;
-    // Called once the first scene has loaded after Open: what Open left to finish meanwhile (a
-    // browser's shaders compile in another process); "" when fine, else why the run cannot draw.
+    // Called before the first Present, after the first scene has loaded and its first update ran:
+    // what Open left to finish meanwhile (a browser's shaders compile in another process); "" when
+    // fine, else why the run cannot draw.
     virtual std::string FinishOpening() { return {}; }
     // Appends this frame's events; false once the user asked to close the window.
     virtual bool Poll(std::vector<InputEvent>& events) = 0;

@@ -33,7 +33,9 @@ public:
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& other) : Ref(other.get()) {}
 
-    T* get() const { return (ptr_ && !alive_.expired() && IsAlive()) ? ptr_ : nullptr; }
+    // The target's lifetime marker is its own and only ever reset (EndLifetime), never replaced:
+    // while this watch has not expired the target is alive.
+    T* get() const { return (ptr_ && !alive_.expired()) ? ptr_ : nullptr; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
@@ -44,7 +46,6 @@ public:
     T* raw() const { return ptr_; }
 
 private:
-    bool IsAlive() const { return static_cast<const EngineObject*>(ptr_)->alive(); }
     T* ptr_ = nullptr;
     std::weak_ptr<char> alive_;
 };

@@ -121,15 +121,16 @@ std::string Loader::LoadFile(const std::string& file, std::vector<SceneObject*>&
     std::vector<EntryFields> fields(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
         const json& e = list[i];
-        const std::string at = where + ": objects[" + std::to_string(i) + "]";
-        if (!e.is_object()) return at + ": expected an object";
+        // Where the entry is, written out only for an error (a load makes hundreds of entries).
+        const auto at = [&] { return where + ": objects[" + std::to_string(i) + "]"; };
+        if (!e.is_object()) return at() + ": expected an object";
         EntryFields& f = fields[i];
         for (auto it = e.begin(); it != e.end(); ++it)
-            if (!f.Take(it.key(), it.value())) return at + ": unknown key '" + it.key() + "'";
-        if (!f.id) return at + ": needs an \"id\"";
+            if (!f.Take(it.key(), it.value())) return at() + ": unknown key '" + it.key() + "'";
+        if (!f.id) return at() + ": needs an \"id\"";
         err = ReadId(*f.id, ids[i]);
-        if (!err.empty()) return at + ": field 'id': " + err;
-        if (ids[i] <= 0) return at + ": field 'id' must be above 0";
+        if (!err.empty()) return at() + ": field 'id': " + err;
+        if (ids[i] <= 0) return at() + ": field 'id' must be above 0";
         if (!index.emplace(ids[i], i).second) return where + ": " + Describe(e, ids[i]) + ": the id is used twice";
         if (f.parent && !f.parent->is_null()) {
             err = ReadId(*f.parent, parents[i]);
@@ -205,11 +206,15 @@ std::string Loader::LoadFile(const std::string& file, std::vector<SceneObject*>&
         }
         if (f.prefab) continue;
         SceneObject& o = *byId[ids[i]];
-        ctx.object = o.name + " (id " + std::to_string(ids[i]) + ")";
-        ctx.component.clear();
-        ctx.field.clear();
+        // The context is written out only for an object whose entry places it: the codecs see it.
+        bool placed = false;
         auto readTransform = [&](const char* key, const json* j, auto& value) -> std::string {
             if (!j) return {};
+            if (!placed) {
+                ctx.object = o.name + " (id " + std::to_string(ids[i]) + ")";
+                ctx.component.clear();
+                placed = true;
+            }
             ctx.field = key;
             using V = std::remove_reference_t<decltype(value)>;
             auto why = FieldCodec<V>::Read(*j, value, ctx);
@@ -228,24 +233,28 @@ std::string Loader::LoadFile(const std::string& file, std::vector<SceneObject*>&
         SceneObject& o = *byId[ids[i]];
         for (size_t k = 0; k < f.components->size(); ++k) {
             const json& c = (*f.components)[k];
-            ctx.object = o.name + " (id " + std::to_string(ids[i]) + ")";
-            ctx.component = "#" + std::to_string(k);
-            ctx.field.clear();
-            if (!c.is_object()) return ctx.Error("expected an object with \"type\"");
+            // Nothing here reads the context but an error: it is written out only for one.
+            const std::string* type = nullptr;
+            const auto fail = [&](const std::string& what) {
+                ctx.object = o.name + " (id " + std::to_string(ids[i]) + ")";
+                ctx.component = type ? *type : "#" + std::to_string(k);
+                ctx.field.clear();
+                return ctx.Error(what);
+            };
+            if (!c.is_object()) return fail("expected an object with \"type\"");
             const json *typeOf = nullptr, *enabled = nullptr, *fieldsOf = nullptr;
             for (auto it = c.begin(); it != c.end(); ++it) {
                 const std::string& key = it.key();
                 if (key == "type") typeOf = &it.value();
                 else if (key == "enabled") enabled = &it.value();
                 else if (key == "fields") fieldsOf = &it.value();
-                else if (key != "comment") return ctx.Error("unknown key '" + key + "'");
+                else if (key != "comment") return fail("unknown key '" + key + "'");
             }
-            if (!typeOf || !typeOf->is_string()) return ctx.Error("needs \"type\": a class name");
-            const std::string type = typeOf->get<std::string>();
-            ctx.component = type;
-            const ClassInfo* info = ClassRegistry::Instance().Find(type);
-            if (!info || !info->create) return ctx.Error("unknown component class");
-            if (enabled && !enabled->is_boolean()) return ctx.Error("'enabled' must be true or false");
+            if (!typeOf || !typeOf->is_string()) return fail("needs \"type\": a class name");
+            type = &typeOf->get_ref<const std::string&>();
+            const ClassInfo* info = ClassRegistry::Instance().Find(*type);
+            if (!info || !info->create) return fail("unknown component class");
+            if (enabled && !enabled->is_boolean()) return fail("'enabled' must be true or false");
             Component& comp = o.AddComponent(info->create(), info);
             if (enabled && !enabled->get<bool>()) comp.SetEnabled(false);
             if (fieldsOf) pending.emplace_back(&comp, fieldsOf);

@@ -80,6 +80,13 @@ public:
     // element's parent element, its canvas) is kept until this moves on.
     static unsigned long long shapeVersion() { return shapeVersion_; }
     static void ShapeChanged() { ++shapeVersion_; }
+    // One component kept for a lookup asked many times a frame (RectTransform::Of): the answer
+    // holds while shapeVersion() stays at `version`.
+    struct KeptComponent {
+        unsigned long long version = 0;
+        Component* component = nullptr;
+    };
+    KeptComponent& keptElement() const { return keptElement_; }
 
     // Adds a component made in code; its hooks run as for a loaded one.
     template <class T>
@@ -98,6 +105,7 @@ private:
     bool active_ = true;
     bool persistent_ = false;
     bool destroyRequested_ = false;
+    mutable KeptComponent keptElement_;
     static inline unsigned long long shapeVersion_ = 1;
 };
 

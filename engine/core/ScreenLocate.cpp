@@ -35,7 +35,8 @@ std::optional<Rect> RectOfPictures(Engine& engine, const SceneObject& o) {
 
 std::optional<Vec2> LocateObject(Engine& engine, const std::string& name) {
     std::optional<Vec2> found, throughChildren;
-    engine.ForEachObject([&](SceneObject& o) {
+    // The search only looks, so the walk need not copy each object's children.
+    engine.ForEachObjectLooking([&](SceneObject& o) {
         if (found || o.name != name || !o.activeInHierarchy() || o.destroyRequested()) return;
         if (auto r = RectOf(engine, o)) found = r->Center();
         else if (!throughChildren)

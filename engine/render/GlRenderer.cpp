@@ -122,8 +122,16 @@ void GlRenderer::Shutdown() {
 void GlRenderer::ServeCaptureRequests(int width, int height) {
     auto& capture = Services::ScreenCapture();
     if (!ready_ || capture.pendingCount() == 0) return;
+#ifdef __EMSCRIPTEN__
+    // The browser build writes no pictures (Bitmap::Save says the same): no frame read back for it.
+    (void)width;
+    (void)height;
+    for (const auto& request : capture.TakePending())
+        capture.Report(request, request.file + ": not written (this build writes no pictures)");
+#else
     const Bitmap frame = ReadPixels(width, height);
     for (const auto& request : capture.TakePending()) capture.Report(request, frame.Save(request.file));
+#endif
 }
 
 void GlRenderer::UploadPages() {

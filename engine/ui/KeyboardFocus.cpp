@@ -193,6 +193,8 @@ void KeyboardFocus::Run(UiSystem& ui) {
         carried_.reset();
         pickedFrom_.reset();
     }
+    // Every key below is one that went down this frame: most frames none did.
+    if (!in.anyKeyDown()) return;
     // Typing into a field: its own keys (Enter submits, Escape leaves); Tab leaves it and moves on.
     if (InputField* editing = EditedField(focused_.get())) {
         if (!in.GetKeyDown(Key::Tab)) return;

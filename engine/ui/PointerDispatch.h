@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentCast.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
@@ -40,7 +41,7 @@ void Send(SceneObject* o, uint32_t hook, Fn fn) {
 
 inline bool TakesHits(const SceneObject& o) {
     for (const auto& c : o.components())
-        if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->raycastTarget && g->isActiveAndEnabled())
+        if (auto* g = ComponentCast::As<const Graphic>(c.get()); g && g->raycastTarget && g->isActiveAndEnabled())
             return true;
     return false;
 }

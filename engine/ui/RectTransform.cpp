@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/Input.h"
 #include "engine/core/SceneObject.h"
@@ -113,13 +114,41 @@ Vec2 RectTransform::cumulativeScale() const {
     return s;
 }
 
-RectTransform* RectTransform::Of(const SceneObject& o) { return o.GetComponent<RectTransform>(); }
+RectTransform* RectTransform::Of(const SceneObject& o) {
+    SceneObject::KeptComponent& kept = o.keptElement();
+    if (kept.version != SceneObject::shapeVersion())
+        kept = {SceneObject::shapeVersion(), o.GetComponent<RectTransform>()};
+    return static_cast<RectTransform*>(kept.component);
+}
 
 Rect RectTransform::RectWithin(Rect parentRect, Vec2 sp, Vec2& scale) const {
     if (shape().canvasRoot) {
         scale = {1, 1};
         return FullLayout();
     }
+    const Transform& t = gameObject().transform();
+    const Within in{parentRect,
+                    sp,
+                    anchorMin,
+                    anchorMax,
+                    pivot,
+                    anchoredPosition,
+                    sizeDelta,
+                    {t.localPosition.x, t.localPosition.y},
+                    {t.localScale.x, t.localScale.y},
+                    Screen::Now(),
+                    (shrinkToFit ? 1 : 0) | (shape().showsText ? 2 : 0)};
+    // Bit for bit the same inputs give the same answer (every field is 4 bytes: no padding).
+    if (within_.kept && std::memcmp(&within_.in, &in, sizeof in) == 0) {
+        scale = within_.scale;
+        return within_.out;
+    }
+    const Rect out = WorkOutWithin(parentRect, sp, scale);
+    static_cast<KeptWithin&>(within_) = KeptWithin{true, in, out, scale};
+    return out;
+}
+
+Rect RectTransform::WorkOutWithin(Rect parentRect, Vec2 sp, Vec2& scale) const {
     const Rect P = AnchorFrame(*this, shape().showsText, parentRect);
     Vec2 own = OwnScale(*this);
     if (shrinkToFit) {

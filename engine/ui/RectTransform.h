@@ -9,6 +9,7 @@
 // anchoredPosition, in the same units; its rotation is not used for UI.
 #include "engine/core/ClassBinder.h"
 #include "engine/core/Component.h"
+#include "engine/core/Input.h"
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
 
@@ -102,6 +103,23 @@ private:
     }
     void FindShape() const;
     Rect UnscaledRect(Rect parent) const;
+    Rect WorkOutWithin(Rect parent, Vec2 parentScale, Vec2& scale) const;
+    // What RectWithin's last answer was worked out from: the hit tests, the hints and the
+    // drawer ask for the same rectangles frame after frame, and most elements stay put.
+    struct Within {
+        Rect parent;
+        Vec2 parentScale, anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta, position, localScale;
+        Screen::Shape screen;
+        int flags;  // shrinkToFit, showsText
+    };
+    static_assert(sizeof(Within) == 27 * 4, "compared bit for bit: no padding");
+    struct KeptWithin {
+        bool kept = false;
+        Within in{};
+        Rect out;
+        Vec2 scale;
+    };
+    mutable NotCopied<KeptWithin> within_;
     // The shrink that fits the parent (1 when it fits, or when not asked for).
     float FitFactor(Rect parent, Vec2 parentScale) const;
     // The local scale with that shrink, found from the tree.

@@ -113,7 +113,8 @@ void UiSystem::ForEachElement(Canvas& canvas, const std::function<void(SceneObje
 
 namespace {
 // Below a shown element, a child is shown when it is active itself and not being destroyed.
-void Walk(SceneObject& o, Rect parent, Vec2 parentScale, const UiSystem::ElementVisitor& fn) {
+template <class Visit>
+void Walk(SceneObject& o, Rect parent, Vec2 parentScale, const Visit& fn) {
     RectTransform* rt = RectTransform::Of(o);
     Vec2 scale = parentScale;
     const Rect r = rt ? rt->RectWithin(parent, parentScale, scale) : parent;
@@ -139,7 +140,9 @@ SceneObject* UiSystem::HitTestExcluding(Vec2 screen, const SceneObject* excluded
     auto canvases = CanvasesInDrawOrder();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         SceneObject* top = nullptr;
-        ForEachElementWithRect(**it, [&](SceneObject& o, RectTransform* rt, const Rect& r) {
+        // Walked here without a std::function: a hit test visits every element of the canvas.
+        if (!Visible((*it)->gameObject())) continue;
+        Walk((*it)->gameObject(), Screen::ReferenceRect(), {1, 1}, [&](SceneObject& o, RectTransform* rt, const Rect& r) {
             if (!rt || !r.Contains(ref)) return;
             if (excluded && o.transform().IsChildOf(excluded->transform())) return;
             if (TakesHits(o)) top = &o;  // later in draw order is on top
@@ -173,7 +176,11 @@ void UiSystem::OnSceneUnloaded() {
 }
 
 void UiSystem::RunPointers() {
-    std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
+    // A canvas goes only with a change to the trees' shape (its object or component destroyed).
+    if (canvasesSwept_ != SceneObject::shapeVersion()) {
+        std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
+        canvasesSwept_ = SceneObject::shapeVersion();
+    }
     // Copied: handlers may load scenes or add canvases, which must not disturb this loop.
     const std::vector<Touch> touches = Input::State().touches();
     for (const Touch& t : touches) {

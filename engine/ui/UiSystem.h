@@ -73,5 +73,6 @@ private:
     std::vector<Ref<Canvas>> canvases_;
     std::map<int, PointerState> pointers_;
     long long enableCounter_ = 0;
+    unsigned long long canvasesSwept_ = 0;  // the shape version the list was last swept at
     KeyboardFocus focus_;
 };

@@ -268,8 +268,8 @@ std::string FirstDayHints::TargetName(const HintTarget& t) const {
     return "";
 }
 
-const HintTarget* FirstDayHints::Visible(std::string& name, const SceneObject*& object, Rect& around,
-                                         Rect& screen) const {
+const HintTarget* FirstDayHints::Visible(std::string& built, const std::string*& name, const SceneObject*& object,
+                                         Rect& around, Rect& screen) const {
     screen = layer ? RectTransform::Of(*layer)->ReferenceRect() : Rect{0, 0, 1920, 1080};
     for (const HintTarget& t : HintTargets::Of(static_cast<FirstDayStep>(step))) {
         const bool plain = t.object.find("{missing}") == std::string::npos;
@@ -277,15 +277,15 @@ const HintTarget* FirstDayHints::Visible(std::string& name, const SceneObject*& 
         if (plain) {
             o = NamedAt(t.object);
         } else {
-            name = TargetName(t);
-            if (name.empty()) continue;
-            o = Named(name);
+            built = TargetName(t);
+            if (built.empty()) continue;
+            o = Named(built);
         }
         if (!Shown(o)) continue;
         const auto r = ReferenceRectOf(*o);
         // A panel slid off screen (the materials menu when closed) is not there for a player.
         if (r && screen.Contains(r->Center())) {
-            if (plain) name = t.object;
+            name = plain ? &t.object : &built;
             object = o;
             around = *r;
             return &t;
@@ -307,11 +307,12 @@ void FirstDayHints::OnFrame() {
         }
         covered = Shown(found.get());
     }
-    std::string name;
+    std::string built;
+    const std::string* name = nullptr;
     const SceneObject* o = nullptr;
     Rect around, screen;
     const HintTarget* t =
-        covered || !Ready(static_cast<FirstDayStep>(step)) ? nullptr : Visible(name, o, around, screen);
+        covered || !Ready(static_cast<FirstDayStep>(step)) ? nullptr : Visible(built, name, o, around, screen);
     if (!t) return Hide();
     // The search's rectangles hold while nothing has run since; showing the layer or a new text
     // runs the scene's own code, so the layer's is looked at again after either.
@@ -320,7 +321,7 @@ void FirstDayHints::OnFrame() {
         layer->SetActive(true);
         sameScreen = false;
     }
-    target = name;
+    if (target != *name) target = *name;  // the same control frame after frame
     if (shownKey != t->key) {
         shownKey = t->key;
         if (noteText) noteText->SetText(LocalText(shownKey));

@@ -70,7 +70,9 @@ private:
     SceneObject* NamedAt(const std::string& lasting) const;
     // The first target of the step a player can see, its object's name and the object.
     // `around` is the object's rectangle and `screen` the layer's, as the search found them.
-    const HintTarget* Visible(std::string& name, const SceneObject*& object, Rect& around, Rect& screen) const;
+    // `name` points at the target's own name, or at `built` for a name made from the stock.
+    const HintTarget* Visible(std::string& built, const std::string*& name, const SceneObject*& object, Rect& around,
+                              Rect& screen) const;
     void Place(const HintTarget& t, Rect around, Rect screen);
     void SetPiece(Image* piece, Rect r, Rect layerRect) const;
     float noteHeight_ = 180;

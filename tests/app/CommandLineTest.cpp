@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -43,6 +44,48 @@ TEST(CommandLineParse, OptionsAndTheirErrors) {
         auto r = ParseCommandLine(args);
         EXPECT_NE(r.error.find(why), std::string::npos) << args[0] << " -> " << r.error;
     }
+}
+
+// The browser build's command line: what a page passes reads as the desktop reads it; every other
+// option of the desktop's is refused by name, never taken for an unknown one.
+TEST(CommandLineParse, APageCommandLineTakesSceneSeedAndDevOnly) {
+    const std::vector<std::vector<std::string>> fine = {
+        {}, {"--dev"}, {"--scene", "UiGallery"}, {"--seed", "42"}, {"--scene", "Shop Scene", "--seed", "0", "--dev"},
+        {"--seed", "18446744073709551615"}};
+    for (const auto& args : fine) {
+        const ParseResult page = ParsePageCommandLine(args), desktop = ParseCommandLine(args);
+        ASSERT_EQ(page.error, "") << ::testing::PrintToString(args);
+        EXPECT_EQ(page.options.scene, desktop.options.scene);
+        EXPECT_EQ(page.options.seed, desktop.options.seed);
+        EXPECT_EQ(page.options.dev, desktop.options.dev);
+    }
+    const std::pair<std::vector<std::string>, std::string> bad[] = {
+        {{"--scene"}, "--scene needs a value"},
+        {{"--seed", ""}, "--seed needs a value"},
+        {{"--seed", "-3"}, "--seed needs a whole number of 0 or more"},
+        {{"--seed", "18446744073709551616"}, "--seed needs a whole number of 0 or more"},
+        {{"--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"--dev", "--bot", "3"}, "--bot: this build takes only --scene, --seed and --dev (the desktop program has the rest)"},
+    };
+    for (const auto& [args, why] : bad) {
+        EXPECT_EQ(ParsePageCommandLine(args).error, why) << ::testing::PrintToString(args);
+    }
+    // Every option the desktop's usage text names and its parser knows.
+    const std::string usage = UsageText();
+    int named = 0;
+    for (size_t at = usage.find("--"); at != std::string::npos; at = usage.find("--", at + 2)) {
+        size_t end = at + 2;
+        while (end < usage.size() && (std::isalnum(static_cast<unsigned char>(usage[end])) || usage[end] == '-')) ++end;
+        const std::string option = usage.substr(at, end - at);
+        if (option == "--scene" || option == "--seed" || option == "--dev" ||
+            ParseCommandLine({option}).error.starts_with("unknown option"))
+            continue;
+        ++named;
+        EXPECT_EQ(ParsePageCommandLine({option, "1"}).error,
+                  option + ": this build takes only --scene, --seed and --dev (the desktop program has the rest)");
+    }
+    EXPECT_GT(named, 20);
+    EXPECT_NE(ParsePageCommandLine({"-h"}).error.find("this build takes only"), std::string::npos);
 }
 
 TEST(CommandLineProgram, HelpVersionAndBadOptions) {

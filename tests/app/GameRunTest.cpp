@@ -129,3 +129,46 @@ TEST(GameRun, OnlyARunsOwnDataFolderCountsAsScratch) {
         EXPECT_EQ(run.Finish(), ExitCode::Ok);
     }
 }
+
+namespace {
+// A platform that draws, and says what was asked of it in what order.
+class OrderedPlatform : public HeadlessPlatform {
+public:
+    explicit OrderedPlatform(std::string finishError) : finishError_(std::move(finishError)) {}
+    bool draws() const override { return true; }
+    std::string FinishOpening() override {
+        calls.push_back("finish opening after update " + std::to_string(Time::frameCount()));
+        return finishError_;
+    }
+    void Present() override { calls.push_back("present " + std::to_string(Time::frameCount())); }
+    std::vector<std::string> calls;
+
+private:
+    std::string finishError_;
+};
+}  // namespace
+
+TEST(GameRun, ThePlatformFinishesOpeningOnceAfterTheFirstUpdateAndBeforeTheFirstDrawing) {
+    OrderedPlatform platform("");
+    StringTextOut out, err;
+    GameRun run(Headless({"--scene", "MainMenu", "--seconds", "0.05"}), platform, out, err);
+    ASSERT_TRUE(run.Start()) << err.str();
+    EXPECT_TRUE(platform.calls.empty()) << "the first scene loads without waiting for the platform";
+    while (run.Step()) {
+    }
+    EXPECT_EQ(run.Finish(), ExitCode::Ok);
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"finish opening after update 1", "present 1", "present 2",
+                                                        "present 3"}));
+}
+
+TEST(GameRun, APlatformThatCannotFinishOpeningEndsTheRunBeforeAnythingIsDrawn) {
+    OrderedPlatform platform("cannot start the renderer on WebGL: vertex shader: no");
+    StringTextOut out, err;
+    GameRun run(Headless({"--scene", "MainMenu", "--seconds", "1"}), platform, out, err);
+    ASSERT_TRUE(run.Start()) << err.str();
+    EXPECT_FALSE(run.Step());
+    EXPECT_FALSE(run.Step());
+    EXPECT_EQ(run.Finish(), ExitCode::AssetError);
+    EXPECT_EQ(err.str(), "error: cannot start the renderer on WebGL: vertex shader: no\n");
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"finish opening after update 1"}));
+}

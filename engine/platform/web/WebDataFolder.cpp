@@ -35,6 +35,7 @@ EM_JS(void, smithy_data_open, (const char* path), {
             return;
         }
         var kept = got.kept.filter(function(r) { return typeof r[0] === "string" && r[0].indexOf(dir + "/") === 0; });
+        got.kept = [];  // the page's promise keeps its answer: not the records
         Module.smithyData = {db: db, kept: kept, pending: []};
         _smithy_data_loaded(1);
     });

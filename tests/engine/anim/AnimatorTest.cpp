@@ -189,6 +189,40 @@ TEST(Animator, BoundOperationsWorkFromData) {
     EXPECT_EQ(rig.animator->currentState(), "Open");
 }
 
+// An animator that waited long at the end of a clip and is then sent into a looping state plays
+// it every frame, and waits again once it is back where nothing moves.
+TEST(Animator, AWaitingAnimatorWokenIntoALoopPlaysItEveryFrame) {
+    Rig rig(Controller(kStates));
+    rig.animator->SetTrigger("hit");
+    rig.game.Frames(40);  // Hit played out, back to Idle, waiting there
+    ASSERT_EQ(rig.animator->currentState(), "Idle");
+    rig.animator->SetBool("open", true);
+    rig.game.Frame();
+    ASSERT_EQ(rig.animator->currentState(), "Open");
+    for (int round = 0; round < 2; ++round) {  // a second lap from the clip's start
+        double time = rig.animator->stateTime();
+        float x = rig.object->transform().localPosition.x;
+        for (int i = 0; i < 5; ++i) {
+            rig.game.Frame();
+            EXPECT_GT(rig.animator->stateTime(), time) << round << " frame " << i;
+            EXPECT_NE(rig.object->transform().localPosition.x, x) << round << " frame " << i;
+            time = rig.animator->stateTime();
+            x = rig.object->transform().localPosition.x;
+        }
+        rig.game.Frames(60);
+    }
+    rig.animator->SetBool("open", false);
+    rig.game.Frame();
+    EXPECT_EQ(rig.animator->currentState(), "Idle");
+    const float x = rig.object->transform().localPosition.x;
+    rig.game.Frames(30);
+    EXPECT_EQ(rig.animator->currentState(), "Idle");
+    EXPECT_EQ(rig.object->transform().localPosition.x, x);
+    rig.animator->SetTrigger("hit");
+    rig.game.Frame();
+    EXPECT_EQ(rig.animator->currentState(), "Hit");
+}
+
 TEST(Animator, ANewControllerIsFollowedAtOnce) {
     Rig rig(Controller(kStates));
     rig.game.Frames(30);

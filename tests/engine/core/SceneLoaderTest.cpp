@@ -90,6 +90,38 @@ TEST_F(SceneLoading, FieldErrorsNameObjectComponentAndField) {
         << err;
 }
 
+// The place named in an entry's or a component's error, whole: entries by their index before
+// their id is known, components by their index before their class is, then by the class.
+TEST_F(SceneLoading, EntryAndComponentErrorsNameTheirPlaceWhole) {
+    const struct {
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {R"({"format": 1, "objects": [{"id": 1, "name": "A"}, 7]})", "Bad.json: objects[1]: expected an object"},
+        {R"({"format": 1, "objects": [{"id": 1, "nmae": "A"}]})", "Bad.json: objects[0]: unknown key 'nmae'"},
+        {R"({"format": 1, "objects": [{"id": 1}, {"name": "B"}]})", "Bad.json: objects[1]: needs an \"id\""},
+        {R"({"format": 1, "objects": [{"id": 1}, {"id": 1.5}]})",
+         "Bad.json: objects[1]: field 'id': expected a whole number, found a number"},
+        {R"({"format": 1, "objects": [{"id": -4}]})", "Bad.json: objects[0]: field 'id' must be above 0"},
+        {R"({"format": 1, "objects": [{"id": 2, "name": "A", "components": [{"type": "Probe"}, 5]}]})",
+         "Bad.json: object 'A (id 2)', component '#1': expected an object with \"type\""},
+        {R"({"format": 1, "objects": [{"id": 2, "name": "A", "components": [{"type": "Probe", "colour": 1}]}]})",
+         "Bad.json: object 'A (id 2)', component '#0': unknown key 'colour'"},
+        {R"({"format": 1, "objects": [{"id": 2, "name": "A", "components": [{"enabled": true}]}]})",
+         "Bad.json: object 'A (id 2)', component '#0': needs \"type\": a class name"},
+        {R"({"format": 1, "objects": [{"id": 2, "components": [{"type": "Probe"}, {"type": "Nope"}]}]})",
+         "Bad.json: object 'Object (id 2)', component 'Nope': unknown component class"},
+        {R"({"format": 1, "objects": [{"id": 2, "name": "A", "components": [{"type": "Probe", "enabled": 1}]}]})",
+         "Bad.json: object 'A (id 2)', component 'Probe': 'enabled' must be true or false"},
+        {R"({"format": 1, "objects": [{"id": 1, "name": "A"}, {"id": 5, "name": "B", "scale": [1, "x", 1]}]})",
+         "Bad.json: object 'B (id 5)', field 'scale'"},
+    };
+    for (const auto& c : cases) {
+        const std::string err = LoadText(c.text);
+        EXPECT_NE(err.find(c.message), std::string::npos) << c.text << " -> " << err;
+    }
+}
+
 TEST_F(SceneLoading, APrefabThatIncludesItselfIsRefused) {
     assets.Write("scenes/prefabs/Loop.json", R"({"format": 1, "objects": [{"id": 1, "prefab": "prefabs/Loop"}]})");
     const std::string err = LoadText(R"({"format": 1, "objects": [{"id": 1, "prefab": "prefabs/Loop"}]})");

@@ -126,6 +126,55 @@ TEST_F(KeptLayoutTest, AnchorsPivotSizeAndScaleChangesShowInTheNextAnswer) {
     }
 }
 
+// An element's rectangle is kept with what it was worked out from: the screen's size and safe
+// area are part of that, as the element's own settings and its parent's rectangle are.
+TEST_F(KeptLayoutTest, ScreenSizeAndSafeAreaChangesShowInTheNextAnswer) {
+    RectTransform& corner = Rt("Moved");  // anchored to its panel's top left
+    RectTransform& panel = Rt("PanelA");
+    panel.anchorMin = {0, 0};
+    panel.anchorMax = {0, 1};  // along the screen's left edge, full height
+    const struct {
+        const char* what;
+        int w, h;
+        Insets safe;
+    } screens[] = {
+        {"wide", 2520, 1080, {}},
+        {"narrow", 1440, 1080, {}},
+        {"notch on the left", 2400, 1080, {120, 0, 0, 0}},
+        {"notch at the top", 1920, 1080, {0, 0, 80, 30}},
+        {"back to the start", 1920, 1080, {}},
+    };
+    Rect before = corner.ReferenceRect();
+    for (const auto& s : screens) {
+        Screen::SetSize(s.w, s.h);
+        Screen::SetSafeArea(s.safe);
+        RectTransform& twinPanel = Twin(panel, *game().Find("Left"));
+        RectTransform& twin = Twin(corner, twinPanel.gameObject());
+        ExpectSame(corner, twin, s.what);
+        EXPECT_EQ(panel.ReferenceRect(), twinPanel.ReferenceRect()) << s.what;
+        before = corner.ReferenceRect();
+        engine().Destroy(twinPanel.gameObject());
+        game().Frame();
+        EXPECT_EQ(corner.ReferenceRect(), before) << s.what << " a frame later";
+    }
+    Screen::SetSafeArea({});
+}
+
+// The element's RectTransform is found again after one comes or goes on the object.
+TEST_F(KeptLayoutTest, TheElementOfAnObjectFollowsItsRectTransformComingAndGoing) {
+    SceneObject& plain = engine().CreateObject("Plain", &game().Find("PanelA")->transform());
+    EXPECT_EQ(RectTransform::Of(plain), nullptr);
+    RectTransform& added = plain.AddComponent<RectTransform>();
+    EXPECT_EQ(RectTransform::Of(plain), &added);
+    engine().Destroy(added);  // gone for lookups at once, freed at the frame's end
+    EXPECT_EQ(RectTransform::Of(plain), nullptr);
+    game().Frame();
+    EXPECT_EQ(RectTransform::Of(plain), nullptr);
+    RectTransform& again = plain.AddComponent<RectTransform>();
+    EXPECT_EQ(RectTransform::Of(plain), &again);
+    EXPECT_EQ(RectTransform::Of(*game().Find("PanelA")), &Rt("PanelA"));
+}
+
 TEST_F(KeptLayoutTest, HiddenElementsAreNotHitAndShownOnesAreAgain) {
     const Rect r = RectOf("Moved");
     const Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
