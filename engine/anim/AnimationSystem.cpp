@@ -27,17 +27,21 @@ void AnimationSystem::RunStep() {
     stepping_ = true;
     stepListKept_ = false;
     bool gone = false;
-    for (size_t i = 0;; ++i) {
-        // Until a change, the list itself is the list the step began with.
+    for (size_t i = 0;;) {
+        // Until a change, the list itself is the list the step began with. Only Advance can
+        // change it (its events and keyed values run game code): the list is looked up again
+        // after each, and walked from a local view in between (most animators are waiting).
         const std::vector<Ref<Animator>>& list = stepListKept_ ? stepList_ : animators_;
-        if (i >= list.size()) break;
-        Animator* a = list[i].get();
-        if (!a) {
-            gone = true;
-            continue;
+        const Ref<Animator>* const at = list.data();
+        const size_t n = list.size();
+        Animator* next = nullptr;
+        for (; i < n && !next; ++i) {
+            Animator* a = at[i].get();
+            if (!a) gone = true;
+            else if (!a->Waiting() && a->isActiveAndEnabled()) next = a;
         }
-        if (a->Waiting() || !a->isActiveAndEnabled()) continue;
-        a->Advance(a->unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+        if (!next) break;
+        next->Advance(next->unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
     }
     stepping_ = false;
     stepListKept_ = false;

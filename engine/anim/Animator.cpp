@@ -8,6 +8,7 @@
 #include "engine/core/BoundCall.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonWriter.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -24,7 +25,7 @@ std::string FieldCodec<AnimatorBoolArg>::Read(const json& j, AnimatorBoolArg& v,
         v.value = j["value"].get<bool>();
         return {};
     }
-    return "expected [\"parameter\", true or false], found " + j.dump();
+    return "expected [\"parameter\", true or false], found " + JsonText(j);
 }
 
 namespace {

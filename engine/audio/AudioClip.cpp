@@ -120,8 +120,7 @@ void RegisterAudioContent() {
     if (lib.HasKind(AudioClip::kContentKind)) return;
     lib.RegisterKind(
         AudioClip::kContentKind, "audio", {".json"},
-        [](const std::string& file, const std::string& name,
-           std::string& error) -> std::shared_ptr<const void> {
+        [](const std::string& file, const std::string& name, std::string& error) -> std::shared_ptr<const void> {
 #ifdef __EMSCRIPTEN__
             return AudioClip::LoadRecipeFile(file, name, error, AudioClip::Voices::OnFirstUse);
 #else

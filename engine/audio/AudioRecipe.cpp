@@ -12,6 +12,7 @@
 #include "engine/audio/NoteSequence.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/audio/XorShift.h"
+#include "engine/core/JsonWriter.h"
 
 using json = nlohmann::json;
 
@@ -52,7 +53,7 @@ std::string Number(const json& o, const char* key, const std::string& path, doub
         return FieldError(Join(path, key), "expected " + Describe(lo, hi) + ", found " + JsonTypeName(v));
     const double d = v.get<double>();
     if (!std::isfinite(d) || d < lo || d > hi)
-        return FieldError(Join(path, key), "expected " + Describe(lo, hi) + ", found " + v.dump());
+        return FieldError(Join(path, key), "expected " + Describe(lo, hi) + ", found " + JsonText(v));
     out = d;
     return {};
 }
@@ -64,10 +65,10 @@ std::string Whole(const json& o, const char* key, const std::string& path, long 
     if (!v.is_number_integer() && !v.is_number_unsigned())
         return FieldError(Join(path, key), "expected " + range() + ", found " + JsonTypeName(v));
     if (v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(hi))
-        return FieldError(Join(path, key), "expected " + range() + ", found " + v.dump());
+        return FieldError(Join(path, key), "expected " + range() + ", found " + JsonText(v));
     const long long n =
         v.is_number_unsigned() ? static_cast<long long>(v.get<unsigned long long>()) : v.get<long long>();
-    if (n < lo || n > hi) return FieldError(Join(path, key), "expected " + range() + ", found " + v.dump());
+    if (n < lo || n > hi) return FieldError(Join(path, key), "expected " + range() + ", found " + JsonText(v));
     out = n;
     return {};
 }

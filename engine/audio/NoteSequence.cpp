@@ -1,7 +1,7 @@
 #include "engine/audio/NoteSequence.h"
 
-#include <charconv>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -14,10 +14,9 @@ bool PlainDecimal(std::string_view s, double& out) {
     static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     uint64_t digits = 0;
-    size_t count = 0, fraction = 0, i = 0;
+    size_t count = 0, fraction = 0;
     bool point = false;
-    for (; i < s.size(); ++i) {
-        const char c = s[i];
+    for (const char c : s) {
         if (c == '.' && !point && count > 0) {
             point = true;
             continue;
@@ -64,7 +63,8 @@ bool NoteSequence::PitchToHz(std::string_view pitch, double& hz) {
     static constexpr int kLowest = -1, kHighest = 12 * 10 + 12;
     static const auto kHz = [] {
         std::array<double, kHighest - kLowest + 1> t{};
-        for (int midi = kLowest; midi <= kHighest; ++midi) t[midi - kLowest] = 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+        for (int midi = kLowest; midi <= kHighest; ++midi)
+            t[midi - kLowest] = 440.0 * std::pow(2.0, (midi - 69) / 12.0);
         return t;
     }();
     const int midi = 12 * (octave + 1) + semitone;
@@ -87,7 +87,9 @@ std::string NoteSequence::Parse(std::string_view text, std::vector<Note>& out) {
         pos = end;
         ++index;
         // Named only when something is wrong with the note.
-        const auto where = [&] { return "note " + std::to_string(index) + " '" + std::string(token.substr(0, 24)) + "'"; };
+        const auto where = [&] {
+            return "note " + std::to_string(index) + " '" + std::string(token.substr(0, 24)) + "'";
+        };
         if (out.size() >= kMaxNotes) return "more than " + std::to_string(kMaxNotes) + " notes";
 
         Note note;

@@ -473,10 +473,10 @@ void Engine::RebuildFrameList() {
 void Engine::RunFrameHooks() {
     if (hierarchyDirty_) RebuildFrameList();
     // Destroys wait for step 8, so every pointer in the list stays valid through this step;
-    // objects made during it are not in the list and start next frame.
-    // A copy (hooks may change the hierarchy), into room kept from frame to frame.
-    frameListRun_.assign(frameList_.begin(), frameList_.end());
-    for (Component* c : frameListRun_) {
+    // objects made during it are not in the list and start next frame. A hook that changes the
+    // hierarchy only marks it: the list is rebuilt here, at the next frame's start, never
+    // during the walk, so the walk needs no copy.
+    for (Component* c : frameList_) {
         if (c->destroyed_ || !c->firstFrameDone_ || !c->hookEnabled_) continue;
         c->OnFrame();
     }

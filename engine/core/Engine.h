@@ -203,7 +203,6 @@ private:
     RoutineScheduler routines_;
     std::vector<Ref<Component>> pendingFirstFrame_;
     std::vector<Component*> frameList_;
-    std::vector<Component*> frameListRun_;  // the list the frame hooks step walks
     bool hierarchyDirty_ = true;
     std::vector<Ref<SceneObject>> pendingDestroyObjects_;
     std::vector<Ref<Component>> pendingDestroyComponents_;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/ContentLibrary.h"
+#include "engine/core/JsonWriter.h"
 #include "engine/core/SceneObject.h"
 
 std::string JsonTypeName(const json& j) {
@@ -103,7 +104,7 @@ std::string ReadComponentRef(const json& j, void*& out, void* (*find)(SceneObjec
     auto err = ReadObjectRef(j, o, ctx);
     if (!err.empty() || !o) return err;
     out = find(o);
-    if (!out) return "object " + j.dump() + " ('" + ObjectName(o) + "') has no component of the type this field needs";
+    if (!out) return "object " + JsonText(j) + " ('" + ObjectName(o) + "') has no component of the type this field needs";
     return {};
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/FieldContext.h"
+#include "engine/core/JsonWriter.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
@@ -51,19 +52,19 @@ struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V
         // round to below 0 as a long long.
         if (j.is_number_unsigned()) {
             const auto u = j.get<unsigned long long>();
-            if (u > kMax) return "number out of range: " + j.dump();
+            if (u > kMax) return "number out of range: " + JsonText(j);
             v = static_cast<V>(u);
         } else if (j.is_number_integer()) {
             const auto s = j.get<long long>();
-            if (s < 0 ? s < kMin : static_cast<unsigned long long>(s) > kMax) return "number out of range: " + j.dump();
+            if (s < 0 ? s < kMin : static_cast<unsigned long long>(s) > kMax) return "number out of range: " + JsonText(j);
             v = static_cast<V>(s);
         } else if (j.is_number_float()) {
             const double d = j.get<double>();
-            if (std::floor(d) != d) return "expected a whole number, found " + j.dump();
+            if (std::floor(d) != d) return "expected a whole number, found " + JsonText(j);
             // From the type's least value (0 or a negative power of two) to below 2^digits:
             // both ends are powers of two, so a double holds them exactly.
             const double end = std::ldexp(1.0, std::numeric_limits<V>::digits);
-            if (d < static_cast<double>(kMin) || !(d < end)) return "number out of range: " + j.dump();
+            if (d < static_cast<double>(kMin) || !(d < end)) return "number out of range: " + JsonText(j);
             v = static_cast<V>(d);
         } else {
             return "expected a whole number, found " + JsonTypeName(j);
@@ -80,7 +81,7 @@ struct FieldCodec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
         if (!j.is_number()) return "expected a number, found " + JsonTypeName(j);
         const double d = j.get<double>();
         if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<V>::max()))
-            return "number out of range: " + j.dump();
+            return "number out of range: " + JsonText(j);
         v = static_cast<V>(d);
         return {};
     }

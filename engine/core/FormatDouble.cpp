@@ -111,10 +111,10 @@ std::string Fixed(const std::string& digits, int point, int decimals) {
     }
     return out;
 }
-int IntegerPiece(IntegerWriter integers, char* s, size_t n, const char* spec, ...) {
+int IntegerPiece(IntegerWriter integers, char* s, size_t n, const char* conversion, ...) {
     va_list args;
-    va_start(args, spec);
-    const int length = integers(s, n, spec, args);
+    va_start(args, conversion);
+    const int length = integers(s, n, conversion, args);
     va_end(args);
     return length;
 }
@@ -188,17 +188,19 @@ int FormatText(char* s, size_t n, const char* format, va_list args, IntegerWrite
             if (k + 1 < sizeof size) size[k++] = *p;
         const char letter = *p ? *p++ : 0;
         // The conversion again with the '*'s filled in, for `integers` ("%.0d" of 0 is nothing).
-        char spec[48], text[64];
-        if (precision >= 0) IntegerPiece(integers, spec, sizeof spec, "%%%s%.0d.%d%s%c", flags, width, precision, size, letter);
-        else IntegerPiece(integers, spec, sizeof spec, "%%%s%.0d%s%c", flags, width, size, letter);
+        char conversion[48], text[64];
+        if (precision >= 0) IntegerPiece(integers, conversion, sizeof conversion, "%%%s%.0d.%d%s%c", flags, width, precision, size, letter);
+        else IntegerPiece(integers, conversion, sizeof conversion, "%%%s%.0d%s%c", flags, width, size, letter);
+        // Each piece whole into a buffer of its own, then copied: emscripten's integer writer
+        // (vsniprintf) ends a piece it has to cut short at the buffer's start, not its end.
         auto piece = [&](auto value) {
-            const int count = IntegerPiece(integers, text, sizeof text, spec, value);
+            const int count = IntegerPiece(integers, text, sizeof text, conversion, value);
             if (count < 0) return false;
             if (static_cast<size_t>(count) < sizeof text) {
                 put(text, static_cast<size_t>(count));
             } else {
                 std::string whole(static_cast<size_t>(count) + 1, '\0');
-                IntegerPiece(integers, whole.data(), whole.size(), spec, value);
+                IntegerPiece(integers, whole.data(), whole.size(), conversion, value);
                 put(whole.data(), static_cast<size_t>(count));
             }
             return true;

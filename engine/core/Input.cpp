@@ -136,10 +136,14 @@ void InputState::ConsumeKeyDown(Key k) {
 }
 
 void InputState::BeginFrame(const std::vector<InputEvent>& events) {
-    down_.fill(false);
-    up_.fill(false);
-    mouseDown_.fill(false);
-    mouseUp_.fill(false);
+    // Only the events below set these: after a frame without any they are clear already.
+    if (eventsRead_) {
+        down_.fill(false);
+        up_.fill(false);
+        mouseDown_.fill(false);
+        mouseUp_.fill(false);
+        eventsRead_ = false;
+    }
     anyKeyDown_ = false;
     scroll_ = {};
     text_.clear();
@@ -152,6 +156,7 @@ void InputState::BeginFrame(const std::vector<InputEvent>& events) {
     }
 
     if (deferred_.empty() && events.empty()) return;  // most frames bring no input
+    eventsRead_ = true;
     std::vector<InputEvent> queue;
     queue.swap(deferred_);
     queue.insert(queue.end(), events.begin(), events.end());

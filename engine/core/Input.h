@@ -153,6 +153,7 @@ private:
     static constexpr size_t kKeys = static_cast<size_t>(Key::Count);
     std::array<bool, kKeys> held_{}, down_{}, up_{};
     std::array<bool, 3> mouseHeld_{}, mouseDown_{}, mouseUp_{};
+    bool eventsRead_ = false;  // the last frame read events (which may have set the arrays above)
     bool anyKeyDown_ = false;
     Vec2 mouse_;
     Vec2 scroll_;

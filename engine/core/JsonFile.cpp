@@ -2,14 +2,12 @@
 
 #include "engine/core/FilePath.h"
 #include "engine/core/Files.h"
-#include "engine/core/JsonQuickRead.h"
+#include "engine/core/JsonReader.h"
 #include "engine/core/Time.h"
 
 namespace {
-// nlohmann's parser is iterative, but destroying a deeply nested value recurses; refuse depth
-// that could exhaust the stack before building it.
-constexpr int kMaxDepth = 512;
-
+// Destroying a deeply nested value recurses; refuse depth that could exhaust the stack before
+// building it.
 bool TooDeep(const std::string& text) {
     int depth = 0;
     bool inString = false, escape = false;
@@ -22,13 +20,15 @@ bool TooDeep(const std::string& text) {
         }
         if (c == '"') inString = true;
         else if (c == '[' || c == '{') {
-            if (++depth > kMaxDepth) return true;
+            if (++depth > kJsonMaxDepth) return true;
         } else if (c == ']' || c == '}') --depth;
     }
     return false;
 }
-// The one reader of the program: builds the value and keeps the parser's message when the
-// text is not JSON (the browser build cannot catch the library's exceptions).
+
+#ifndef __EMSCRIPTEN__
+// The desktop words a fault with nlohmann's own reader, which our reader's words are held to
+// (the browser build carries ours alone).
 class DomReader {
 public:
     using json = nlohmann::json;
@@ -56,6 +56,15 @@ public:
 private:
     nlohmann::detail::json_sax_dom_parser<json> dom_;
 };
+
+std::string LibraryMessage(const std::string& text) {
+    nlohmann::json doc;
+    DomReader reader(doc);
+    if (nlohmann::json::sax_parse(text, &reader, nlohmann::json::input_format_t::json, /*strict=*/true))
+        return {};
+    return reader.message.empty() ? std::string("not valid JSON") : reader.message;
+}
+#endif
 }  // namespace
 
 std::string ReadTextFile(const std::string& file, std::string& out) {
@@ -79,17 +88,14 @@ WriteResult AppendToFile(const std::string& file, const std::string& contents) {
 }
 
 std::string ParseJson(const std::string& text, const std::string& name, nlohmann::json& out) {
-    // Most of the game's files are plain JSON the quick reader takes (it takes no text nested
-    // deeper than the limit below); it leaves the rest, and every error worded as before, to
-    // nlohmann's.
-    if (QuickParseJson(text, out)) return {};
-    if (TooDeep(text)) return name + ": nested deeper than " + std::to_string(kMaxDepth) + " levels";
-    nlohmann::json doc;
-    DomReader reader(doc);
-    if (!nlohmann::json::sax_parse(text, &reader, nlohmann::json::input_format_t::json, /*strict=*/true))
-        return name + ": " + (reader.message.empty() ? std::string("not valid JSON") : reader.message);
-    out = std::move(doc);
-    return {};
+    std::string why;
+    if (ReadJson(text, out, &why)) return {};
+    if (why.empty() || TooDeep(text))
+        return name + ": nested deeper than " + std::to_string(kJsonMaxDepth) + " levels";
+#ifndef __EMSCRIPTEN__
+    if (std::string library = LibraryMessage(text); !library.empty()) why = std::move(library);
+#endif
+    return name + ": " + why;
 }
 
 std::string ReadJsonFile(const std::string& file, nlohmann::json& out) {

@@ -1,8 +1,10 @@
 #include "engine/core/JsonObjectText.h"
 
+#include "engine/core/JsonWriter.h"
+
 JsonObjectText& JsonObjectText::AddText(std::string_view key, const std::string& text) {
     if (text_.size() > 1) text_ += ',';
-    text_ += nlohmann::json(std::string(key)).dump(-1, ' ', false, badText_);
+    text_ += JsonText(nlohmann::json(std::string(key)), -1, badText_);
     text_ += ':';
     text_ += text;
     return *this;

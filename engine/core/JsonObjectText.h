@@ -6,13 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/JsonWriter.h"
+
 class JsonObjectText {
 public:
     using Handler = nlohmann::json::error_handler_t;
     explicit JsonObjectText(Handler badText = Handler::strict) : badText_(badText) {}
 
     JsonObjectText& Add(std::string_view key, const nlohmann::json& value) {
-        return AddText(key, value.dump(-1, ' ', false, badText_));
+        return AddText(key, JsonText(value, -1, badText_));
     }
     // `text` is JSON already (an object or array made by another writer).
     JsonObjectText& AddText(std::string_view key, const std::string& text);

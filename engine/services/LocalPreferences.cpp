@@ -6,6 +6,7 @@
 #include "engine/core/FilePath.h"
 #include "engine/core/Files.h"
 #include "engine/core/JsonFile.h"
+#include "engine/core/JsonWriter.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -55,7 +56,7 @@ std::string LocalPreferences::Serialize(const std::map<std::string, Value>& valu
         else doc[k] = std::get<std::string>(v);
     }
     // Invalid UTF-8 in a text must not make the whole store unwritable.
-    return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    return JsonText(doc, 2, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 void LocalPreferences::EnsureLoaded() {

@@ -11,6 +11,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/JsonFile.h"
 #include "engine/core/JsonObjectText.h"
+#include "engine/core/JsonWriter.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -44,16 +45,16 @@ public:
         if (v.is_number_unsigned()) d = static_cast<double>(v.get<unsigned long long>());
         else if (v.is_number_integer()) d = static_cast<double>(v.get<long long>());
         if (!std::isfinite(d) || std::floor(d) != d) {
-            Warn(member, "expected a whole number, found " + v.dump() + "; skipped");
+            Warn(member, "expected a whole number, found " + JsonText(v) + "; skipped");
             return std::nullopt;
         }
         if (floorZero && d < 0) {
-            Warn(member, v.dump() + " is below 0; read as 0");
+            Warn(member, JsonText(v) + " is below 0; read as 0");
             return 0;
         }
         constexpr double lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
         if (d < lo || d > hi) {
-            Warn(member, v.dump() + " is out of range; read as " +
+            Warn(member, JsonText(v) + " is out of range; read as " +
                              (d < lo ? std::string("the lowest") : std::string("the highest")) + " value");
             d = std::clamp(d, lo, hi);
         }
@@ -138,7 +139,7 @@ public:
                 else ok = false;
             }
             if (!ok) {
-                Log::Warning(file_ + ": member '" + where + " is not a saved item (" + e.dump() + "); " +
+                Log::Warning(file_ + ": member '" + where + " is not a saved item (" + JsonText(e) + "); " +
                              (keepPlace ? "kept as no sale" : "skipped"));
                 if (keepPlace) out.push_back({});
                 continue;

@@ -45,7 +45,7 @@ void InventoryUI::ForgetRemovedItem() {
 }
 
 void InventoryUI::OnFrame() {
-    if (!Application::developerMode() || !InventorySystem::instance) return;
+    if (!Application::developerMode() || !InventorySystem::instance || !Input::anyKeyDown()) return;
     if (Input::GetKeyDown(Key::Space)) InventorySystem::instance->GenerateFullSet();
     if (Input::GetKeyDown(Key::V)) InventorySystem::instance->GenerateRandomItem();
 }

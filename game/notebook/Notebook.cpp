@@ -1,4 +1,5 @@
 #include "game/notebook/Notebook.h"
+#include "engine/core/JsonWriter.h"
 
 #include <algorithm>
 #include <limits>
@@ -171,7 +172,7 @@ public:
             return fallback;
         }
         int32_t v = fallback;
-        if (!Count(e_[field], v)) Fail(field, "expected a whole number from 0, found " + e_[field].dump());
+        if (!Count(e_[field], v)) Fail(field, "expected a whole number from 0, found " + JsonText(e_[field]));
         return v;
     }
 

@@ -112,7 +112,7 @@ void TypewriterEffect::Skip() {
 void TypewriterEffect::OnFrame() {
     if (!customer || !customer->isTalking()) return;
     // On a keyboard Space or Enter is the tap (a key the UI's focus used never reaches here).
-    const bool key = Input::GetKeyDown(Key::Space) || Input::GetKeyDown(Key::Return);
+    const bool key = Input::anyKeyDown() && (Input::GetKeyDown(Key::Space) || Input::GetKeyDown(Key::Return));
     if (!key) {
         if (Input::touchCount() < 1 || Input::GetTouch(0).phase != TouchPhase::Began) return;
         // A press on a control (a craft button, the inventory) belongs to the control, not to the talk.

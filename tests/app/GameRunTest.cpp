@@ -157,8 +157,8 @@ TEST(GameRun, ThePlatformFinishesOpeningOnceAfterTheFirstUpdateAndBeforeTheFirst
     while (run.Step()) {
     }
     EXPECT_EQ(run.Finish(), ExitCode::Ok);
-    EXPECT_EQ(platform.calls, (std::vector<std::string>{"finish opening after update 1", "present 1", "present 2",
-                                                        "present 3"}));
+    EXPECT_EQ(platform.calls,
+              (std::vector<std::string>{"finish opening after update 1", "present 1", "present 2", "present 3"}));
 }
 
 TEST(GameRun, APlatformThatCannotFinishOpeningEndsTheRunBeforeAnythingIsDrawn) {

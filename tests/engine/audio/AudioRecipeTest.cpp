@@ -161,7 +161,8 @@ TEST(AudioRecipe, AFormsVoicesReadOnFirstUseGiveTheSameSamples) {
         {"tempo", 240},
         {"loudness", "music"},
         {"loop", true},
-        {"instruments", {{"lead", {{"wave", "triangle"}, {"release", 0.05}}}, {"hit", {{"wave", "noise"}, {"decay", 0.1}}}}},
+        {"instruments",
+         {{"lead", {{"wave", "triangle"}, {"release", 0.05}}}, {"hit", {{"wave", "noise"}, {"decay", 0.1}}}}},
         {"sections",
          {{"A", {{"beats", 4}, {"tracks", {{{"instrument", "lead"}, {"notes", "C4 E4:0.5 G4:0.5 C5:2"}}}}}},
           {"B", {{"beats", 4}, {"tracks", {{{"instrument", "hit"}, {"notes", "x x:0.5@0.5 - x:1.5"}}}}}}}},
@@ -176,7 +177,8 @@ TEST(AudioRecipe, AFormsVoicesReadOnFirstUseGiveTheSameSamples) {
     EXPECT_EQ(onUse->length(), 3.0);
     EXPECT_EQ(onUse->loudnessClass(), LoudnessClass::Music);
     std::vector<int16_t> parts;
-    EXPECT_TRUE(onUse->MakeInParts(4096, [&](const std::vector<int16_t>& p) { parts.insert(parts.end(), p.begin(), p.end()); }));
+    EXPECT_TRUE(onUse->MakeInParts(
+        4096, [&](const std::vector<int16_t>& p) { parts.insert(parts.end(), p.begin(), p.end()); }));
     EXPECT_EQ(parts, atLoad->Samples());
     fs::remove_all(dir);
 }
@@ -199,8 +201,8 @@ TEST(AudioRecipe, EveryJsonSuiteFileGivesARecipeOrAnErrorNamingIt) {
             EXPECT_NE(error.find(entry.path().string()), std::string::npos) << error;
         }
         std::string later;
-        auto lazy = AudioClip::LoadRecipeFile(entry.path(), entry.path().stem().string(), later,
-                                              AudioClip::Voices::OnFirstUse);
+        auto lazy =
+            AudioClip::LoadRecipeFile(entry.path(), entry.path().stem().string(), later, AudioClip::Voices::OnFirstUse);
         EXPECT_EQ(!lazy, !clip) << entry.path();
         EXPECT_EQ(later, error) << entry.path();
     }
@@ -231,11 +233,12 @@ TEST(NoteSequence, ReadsPitchesLengthsChordsRestsAndVelocities) {
 
 TEST(NoteSequence, LengthsAndVelocitiesAreReadAsTheCLibraryReadsThem) {
     // Plain decimals take a short way; every form must land on strtod's double, bit for bit.
-    std::vector<std::string> texts = {"1",     "2",      "0.5",    "0.25",   "0.1",       "0.3",
-                                      "1.5",   "3.75",   "0.125",  "0.333",  "0.6666667", "00012",
-                                      "256",   "0.05",   "1.05",   "2.0",    "0.0001",    "123456789012345",
-                                      "1e0",   "2.5e-1", "0.5000", ".5",     "4.",        "0.1000000000000000055",
-                                      "3.999", "0.70710678118654"};
+    std::vector<std::string> texts = {"1", "2", "0.5", "0.25", "0.1", "0.3", "1.5", "3.75", "0.125", "0.333"};
+    for (const char* t : {"0.6666667", "00012", "256", "0.05", "1.05", "2.0", "0.0001", "1e0", "2.5e-1", "0.5000"})
+        texts.push_back(t);
+    for (const char* t : {".5", "4.", "3.999", "0.70710678118654"}) texts.push_back(t);
+    texts.push_back("123456789012345");        // the most digits the short way takes
+    texts.push_back("0.1000000000000000055");  // more: strtod's
     uint64_t state = 0x9E3779B97F4A7C15ull;
     for (int i = 0; i < 3000; ++i) {  // generated: 1 to 15 digits with the point anywhere
         state = state * 6364136223846793005ull + 1442695040888963407ull;
@@ -286,7 +289,8 @@ TEST(NoteSequence, EveryPitchNameGivesTheEqualTemperedFrequency) {
             }
     EXPECT_EQ(checked, 11 * 7 * 3);
     double hz = 0;
-    for (const char* bad : {"C-2", "C10", "H4", "C#", "Cx4", "C4 "}) EXPECT_FALSE(NoteSequence::PitchToHz(bad, hz)) << bad;
+    for (const char* bad : {"C-2", "C10", "H4", "C#", "Cx4", "C4 "})
+        EXPECT_FALSE(NoteSequence::PitchToHz(bad, hz)) << bad;
 }
 
 TEST(AudioRecipe, ASectionTheFormRepeatsSoundsAsIfWrittenOutEachTime) {
@@ -302,8 +306,10 @@ TEST(AudioRecipe, ASectionTheFormRepeatsSoundsAsIfWrittenOutEachTime) {
           {"B", {{"beats", 4}, {"tracks", {track("F4+A4:2 - G4", 0.8)}}}}}},
         {"form", {"A", "B", "A", "A+B"}}};
     nlohmann::json written = repeated;
-    written["sections"] = {{"A1", repeated["sections"]["A"]}, {"B1", repeated["sections"]["B"]},
-                           {"A2", repeated["sections"]["A"]}, {"A3", repeated["sections"]["A"]},
+    written["sections"] = {{"A1", repeated["sections"]["A"]},
+                           {"B1", repeated["sections"]["B"]},
+                           {"A2", repeated["sections"]["A"]},
+                           {"A3", repeated["sections"]["A"]},
                            {"B2", repeated["sections"]["B"]}};
     written["form"] = {"A1", "B1", "A2", "A3+B2"};
     AudioRecipe a, b;
