@@ -36,6 +36,29 @@ struct ClassWideOpsFor {
     static constexpr FieldOps kOps{nullptr, &Write, nullptr};
 };
 
+// The checks and calls of bound operations, one for each argument type and signature.
+template <class Arg>
+std::string CheckArgument(const json& arg, const FieldContext& ctx) {
+    Arg a{};
+    return FieldCodec<Arg>::Read(arg, a, ctx);
+}
+template <class B>
+void CallMember(const std::uintptr_t* fn, void* obj, const json&) {
+    void (B::*f)();
+    std::memcpy(&f, fn, sizeof f);
+    (static_cast<B*>(obj)->*f)();
+}
+template <class B, class A>
+void CallMemberWith(const std::uintptr_t* fn, void* obj, const json& arg) {
+    using Arg = std::remove_cvref_t<A>;
+    Arg a{};
+    FieldContext ctx;
+    if (!FieldCodec<Arg>::Read(arg, a, ctx).empty()) return;  // checked at load time
+    void (B::*f)(A);
+    std::memcpy(&f, fn, sizeof f);
+    (static_cast<B*>(obj)->*f)(a);
+}
+
 template <class T>
 class ClassBinder {
 public:
@@ -58,31 +81,20 @@ public:
         BindField(info_, name, FieldInfo::Kind::ClassWide, &ClassWideOpsFor<V>::kOps, 0, value);
     }
 
+    // Inlined, so that each binding passes its member function as two constants rather than a
+    // pointer made in memory.
     template <class B>
-    void Method(const char* name, void (B::*fn)()) {
-        BindMethod(
-            info_, name, 0,
-            [](const json& arg, const FieldContext&) {
-                return arg.is_null() ? std::string() : std::string("this operation takes no argument");
-            },
-            [fn](void* obj, const json&) { (static_cast<B*>(static_cast<T*>(obj))->*fn)(); });
+    [[gnu::always_inline]] void Method(const char* name, void (B::*fn)()) {
+        std::uintptr_t words[2];
+        Words(fn, words);
+        AddMethod<B>(name, 0, &CheckNoArgument, &CallMember<B>, words[0], words[1]);
     }
 
     template <class B, class A>
-    void Method(const char* name, void (B::*fn)(A)) {
-        using Arg = std::remove_cvref_t<A>;
-        BindMethod(
-            info_, name, 1,
-            [](const json& arg, const FieldContext& ctx) {
-                Arg a{};
-                return FieldCodec<Arg>::Read(arg, a, ctx);
-            },
-            [fn](void* obj, const json& arg) {
-                Arg a{};
-                FieldContext ctx;
-                if (!FieldCodec<Arg>::Read(arg, a, ctx).empty()) return;  // checked at load time
-                (static_cast<B*>(static_cast<T*>(obj))->*fn)(a);
-            });
+    [[gnu::always_inline]] void Method(const char* name, void (B::*fn)(A)) {
+        std::uintptr_t words[2];
+        Words(fn, words);
+        AddMethod<B>(name, 1, &CheckArgument<std::remove_cvref_t<A>>, &CallMemberWith<B, A>, words[0], words[1]);
     }
 
     // After any setting of this class is set through the table, calls `fn` on the object.
@@ -103,18 +115,7 @@ public:
         ClassBinder<Base> sub(tmp);
         Base::Bind(sub);
         sub.Finish();
-        const std::ptrdiff_t base = BaseOffset<Base>();
-        for (auto& f : tmp.fields) {
-            FieldInfo w = f;
-            w.at += base;
-            w.noticeAt += base;
-            info_.fields.push_back(std::move(w));
-        }
-        for (auto& m : tmp.methods) {
-            MethodInfo w = m;
-            w.at += base;
-            info_.methods.push_back(std::move(w));
-        }
+        InheritBindings(info_, tmp, BaseOffset<Base>());
     }
 
 private:
@@ -128,6 +129,24 @@ private:
         std::ptrdiff_t at = 0;
         std::memcpy(&at, &inT, sizeof inT);
         BindField(info_, name, kind, &FieldOpsFor<V>::kOps, at);
+    }
+
+    // A member function pointer's two words (the ABI's function and adjustment).
+    template <class F>
+    [[gnu::always_inline]] static void Words(F fn, std::uintptr_t* words) {
+        static_assert(sizeof fn == 2 * sizeof(std::uintptr_t));
+        std::memcpy(words, &fn, sizeof fn);
+    }
+
+    // Every operation of a class B is called through one function per signature; the object's
+    // B part is found by the binding's offset.
+    template <class B>
+    void AddMethod(const char* name, int arity, std::string (*check)(const json&, const FieldContext&),
+                   void (*call)(const std::uintptr_t*, void*, const json&), std::uintptr_t fn0, std::uintptr_t fn1) {
+        static_assert(std::is_base_of_v<B, T> || std::is_same_v<B, T>);
+        std::ptrdiff_t at = 0;
+        if constexpr (!std::is_same_v<B, T>) at = BaseOffset<B>();
+        BindMethod(info_, name, arity, check, call, fn0, fn1, at);
     }
 
     // Where a base class lies in every T (bases are never virtual here).

@@ -60,13 +60,36 @@ void BindField(ClassInfo& info, const char* name, FieldInfo::Kind kind, const Fi
 }
 
 void BindMethod(ClassInfo& info, const char* name, int arity,
-                std::string (*check)(const json& arg, const FieldContext& ctx), BoundFn<void(void*, const json&)> call) {
+                std::string (*check)(const json& arg, const FieldContext& ctx),
+                void (*call)(const std::uintptr_t* fn, void* obj, const json& arg), std::uintptr_t fn0,
+                std::uintptr_t fn1, std::ptrdiff_t at) {
     MethodInfo m;
     m.name = name;
     m.arity = arity;
     m.check = check;
     m.call = call;
+    m.fn[0] = fn0;
+    m.fn[1] = fn1;
+    m.at = at;
     info.methods.push_back(std::move(m));
+}
+
+std::string CheckNoArgument(const json& arg, const FieldContext&) {
+    return arg.is_null() ? std::string() : std::string("this operation takes no argument");
+}
+
+void InheritBindings(ClassInfo& info, const ClassInfo& base, std::ptrdiff_t at) {
+    for (const auto& f : base.fields) {
+        FieldInfo w = f;
+        w.at += at;
+        w.noticeAt += at;
+        info.fields.push_back(std::move(w));
+    }
+    for (const auto& m : base.methods) {
+        MethodInfo w = m;
+        w.at += at;
+        info.methods.push_back(std::move(w));
+    }
 }
 
 void FinishBinding(ClassInfo& info) {

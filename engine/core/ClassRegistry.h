@@ -1,6 +1,7 @@
 #pragma once
 // The class registry: every component and record class, its fields and callable operations.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -44,10 +45,13 @@ struct MethodInfo {
     int arity = 0;
     // Checks an argument without calling: "" when it fits.
     std::string (*check)(const json& arg, const FieldContext& ctx) = nullptr;
-    BoundFn<void(void*, const json&)> call;  // on the object at `at`
+    // The operation is a member function pointer kept as its two words, and a call that knows
+    // its type: a binding is then two constants rather than a pointer made in memory.
+    void (*call)(const std::uintptr_t* fn, void* obj, const json& arg) = nullptr;  // on the object at `at`
+    std::uintptr_t fn[2] = {};
     std::ptrdiff_t at = 0;
 
-    void invoke(void* obj, const json& arg) const { call(static_cast<char*>(obj) + at, arg); }
+    void invoke(void* obj, const json& arg) const { call(fn, static_cast<char*>(obj) + at, arg); }
 };
 
 struct ClassInfo {
@@ -85,7 +89,13 @@ class ClassBinder;
 void BindField(ClassInfo& info, const char* name, FieldInfo::Kind kind, const FieldOps* ops, std::ptrdiff_t at,
                const void* classWide = nullptr);
 void BindMethod(ClassInfo& info, const char* name, int arity,
-                std::string (*check)(const json& arg, const FieldContext& ctx), BoundFn<void(void*, const json&)> call);
+                std::string (*check)(const json& arg, const FieldContext& ctx),
+                void (*call)(const std::uintptr_t* fn, void* obj, const json& arg), std::uintptr_t fn0,
+                std::uintptr_t fn1, std::ptrdiff_t at);
+// The check of an operation that takes no argument.
+std::string CheckNoArgument(const json& arg, const FieldContext& ctx);
+// Takes over a base class's bindings (its fields, notices and operations), `at` into the object.
+void InheritBindings(ClassInfo& info, const ClassInfo& base, std::ptrdiff_t at);
 // Hooks the class's change notice into every setting bound so far that has none.
 void FinishBinding(ClassInfo& info);
 

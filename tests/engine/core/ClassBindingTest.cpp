@@ -21,12 +21,14 @@ struct Gauge {
     void Bump() { ++bumps; }
     void Raise(int by) { level += by; }
     void Changed() { ++changes; }
+    virtual void Reset() { level = 0; }
     static void Bind(ClassBinder<Gauge>& b) {
         b.Field("level", &Gauge::level);
         b.Field("unit", &Gauge::unit);
         b.State("changes", &Gauge::changes);
         b.Method("Bump", &Gauge::Bump);
         b.Method("Raise", &Gauge::Raise);
+        b.Method("Reset", &Gauge::Reset);
         b.OnChange(&Gauge::Changed);
     }
 };
@@ -35,8 +37,13 @@ struct Dial : Padding, Gauge {
     int turned = 0;
     static int made;
     void Turned() { ++turned; }
+    void Reset() override { level = -1; }
+    void Turn(float by) { angle += by; }
     static void Bind(ClassBinder<Dial>& b) {
         b.Inherit<Gauge>();
+        b.Method("BumpAgain", &Dial::Bump);  // a base's operation named through the class
+        b.Method("RaiseAgain", &Dial::Raise);
+        b.Method("Turn", &Dial::Turn);
         b.Field("angle", &Dial::angle);
         b.Field("levelAgain", &Dial::level);  // a base's member named through the class
         b.ClassWide("made", &Dial::made);
@@ -114,5 +121,34 @@ TEST(ClassBinding, OperationsOfABaseRunOnTheBase) {
     EXPECT_EQ(d.bumps, 1);
     EXPECT_EQ(d.level, 6);
     EXPECT_EQ(d.before[1], 2);
+}
+TEST(ClassBinding, OperationsNamedThroughTheClassRunOnTheirPartAndVirtualOnesReachTheOverride) {
+    const ClassInfo info = BoundDial();
+    Dial d;
+    const struct {
+        const char* method;
+        json arg;
+    } calls[] = {{"BumpAgain", json()}, {"RaiseAgain", 4}, {"Turn", 0.25}, {"Bump", json()}};
+    for (const auto& c : calls) {
+        const MethodInfo* m = info.FindMethod(c.method);
+        ASSERT_NE(m, nullptr) << c.method;
+        EXPECT_EQ(m->check(c.arg, FieldContext{}), "") << c.method;
+        m->invoke(&d, c.arg);
+    }
+    EXPECT_EQ(d.bumps, 2);
+    EXPECT_EQ(d.level, 5);
+    EXPECT_FLOAT_EQ(d.angle, 0.75f);
+    EXPECT_EQ(d.before[0], 1);  // the first base is untouched
+    const MethodInfo* reset = info.FindMethod("Reset");
+    ASSERT_NE(reset, nullptr);
+    reset->invoke(&d, json());
+    EXPECT_EQ(d.level, -1);  // the class's own override
+    Gauge g;
+    ClassInfo gaugeInfo;
+    ClassBinder<Gauge> gb(gaugeInfo);
+    Gauge::Bind(gb);
+    g.level = 3;
+    gaugeInfo.FindMethod("Reset")->invoke(&g, json());
+    EXPECT_EQ(g.level, 0);
 }
 }  // namespace
