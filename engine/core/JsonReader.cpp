@@ -1,5 +1,7 @@
 #include "engine/core/JsonReader.h"
 
+#include "engine/core/Utf8Lead.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -265,21 +267,6 @@ private:
         return Error(controlWords_.c_str());
     }
 
-    // The bytes a well-formed UTF-8 character may have after its lead byte; 0 when the lead
-    // byte starts none.
-    static int Continuation(int lead, int& lo, int& hi) {
-        lo = 0x80;
-        hi = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) return 1;
-        if (lead == 0xE0) lo = 0xA0;
-        else if (lead == 0xED) hi = 0x9F;
-        if (lead >= 0xE0 && lead <= 0xEF) return 2;
-        if (lead == 0xF0) lo = 0x90;
-        else if (lead == 0xF4) hi = 0x8F;
-        if (lead >= 0xF0 && lead <= 0xF4) return 3;
-        return 0;
-    }
-
     Token String() {
         tokenStart_ = at_ - 1;
         text_.clear();
@@ -296,7 +283,7 @@ private:
             }
             if (c < 0x20) return Control(c);
             int lo = 0, hi = 0;
-            const int more = Continuation(c, lo, hi);
+            const int more = Utf8Continuation(c, lo, hi);
             if (more == 0) return Error("invalid string: ill-formed UTF-8 byte");
             text_ += static_cast<char>(c);
             for (int i = 0; i < more; ++i) {

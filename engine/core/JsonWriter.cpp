@@ -1,5 +1,7 @@
 #include "engine/core/JsonWriter.h"
 
+#include "engine/core/Utf8Lead.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -131,21 +133,6 @@ void Digits(double value, char* buf, int& len, int& exponent) {
 }
 
 // ---- texts ---------------------------------------------------------------------------------
-// The bytes a well-formed UTF-8 character may have after its lead byte; 0 when the lead byte
-// starts none.
-int Continuation(unsigned lead, unsigned& lo, unsigned& hi) {
-    lo = 0x80;
-    hi = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) return 1;
-    if (lead == 0xE0) lo = 0xA0;
-    else if (lead == 0xED) hi = 0x9F;
-    if (lead >= 0xE0 && lead <= 0xEF) return 2;
-    if (lead == 0xF0) lo = 0x90;
-    else if (lead == 0xF4) hi = 0x8F;
-    if (lead >= 0xF0 && lead <= 0xF4) return 3;
-    return 0;
-}
-
 // A text between quotes. A broken UTF-8 sequence becomes one U+FFFD (replace) or nothing
 // (ignore), the byte that broke it read again; false under strict.
 bool AppendText(const std::string& s, Handler badText, std::string& out) {
@@ -155,8 +142,8 @@ bool AppendText(const std::string& s, Handler badText, std::string& out) {
     for (size_t i = 0; i < n;) {
         const auto c = static_cast<unsigned char>(s[i]);
         if (c >= 0x80) {
-            unsigned lo = 0, hi = 0;
-            const int more = Continuation(c, lo, hi);
+            int lo = 0, hi = 0;
+            const int more = Utf8Continuation(c, lo, hi);
             int good = 0;
             while (good < more && i + 1 + good < n) {
                 const auto b = static_cast<unsigned char>(s[i + 1 + good]);
