@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/JsonFile.h"
+#include "tests/engine/core/JsonTestSupport.h"
 #include "engine/core/JsonReader.h"
 
 namespace {
@@ -104,25 +105,6 @@ bool ExpectAgrees(const std::string& text, const std::string& label) {
     EXPECT_TRUE(SameExactly(ours, theirs, where)) << label << ": " << Shown(text) << ": " << where;
     return true;
 }
-
-std::vector<std::filesystem::path> JsonFilesUnder(const std::filesystem::path& root) {
-    std::vector<std::filesystem::path> files;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(root))
-        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
-    return files;
-}
-
-// A fixed sequence of numbers for generated texts.
-struct Sequence {
-    unsigned long long state = 0x9E3779B97F4A7C15ull;
-    unsigned long long operator()() {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    }
-    size_t Below(size_t n) { return static_cast<size_t>((*this)() % n); }
-};
 
 TEST(JsonReader, AgreesWithNlohmannOnEveryFileOfTheJsonSuite) {
     const auto files = JsonFilesUnder(std::filesystem::path(SMITHY_SOURCE_DIR) / "tests/fixtures/json-suite");
@@ -235,7 +217,7 @@ json Generated(Sequence& next, int depth) {
 }
 
 TEST(JsonReader, GeneratedDocumentsTheirTruncationsAndDamagedCopiesMatchNlohmann) {
-    Sequence next;
+    Sequence next{0x9E3779B97F4A7C15ull};
     static const char kBytes[] = {'"', '\\', ',', ':', '[', ']', '{', '}', '0', '9', '-', '.', 'e', 'E', '+', 'u',
                                   't', 'n', 'f', ' ', '\n', '\x01', '\0', 'x', '\xC3', '\xA9', '\xEF', '\xFF'};
     for (int doc = 0; doc < 600; ++doc) {
@@ -262,7 +244,7 @@ TEST(JsonReader, GeneratedDocumentsTheirTruncationsAndDamagedCopiesMatchNlohmann
 TEST(JsonReader, DecimalsOfEveryLengthAndScaleRoundAsStrtodDoes) {
     // Digits from a fixed sequence, 1 to 20 of them, with the point anywhere and exponents
     // across the range the exact shortcut covers and beyond it.
-    Sequence next;
+    Sequence next{0x9E3779B97F4A7C15ull};
     for (int i = 0; i < 4000; ++i) {
         const int length = 1 + static_cast<int>(next() % 20);
         std::string digits;

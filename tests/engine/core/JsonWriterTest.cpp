@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/JsonFile.h"
+#include "tests/engine/core/JsonTestSupport.h"
 #include "engine/core/JsonWriter.h"
 
 namespace {
@@ -40,24 +41,6 @@ void ExpectSameEverywhere(const json& value, const std::string& label) {
     for (int indent : {-1, 0, 1, 2, 4})
         for (Handler h : kHandlers) ExpectSameText(value, indent, h, label);
 }
-
-std::vector<std::filesystem::path> JsonFilesUnder(const std::filesystem::path& root) {
-    std::vector<std::filesystem::path> files;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(root))
-        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
-    return files;
-}
-
-struct Sequence {
-    unsigned long long state = 0xD1B54A32D192ED03ull;
-    unsigned long long operator()() {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    }
-    size_t Below(size_t n) { return static_cast<size_t>((*this)() % n); }
-};
 
 std::string ExpectedNumber(double d) { return json(d).dump(); }
 
@@ -140,7 +123,7 @@ TEST(JsonWriter, DoublesAtTheEdgesOfEachFormMatchDump) {
 }
 
 TEST(JsonWriter, RandomDoublesAreWrittenAsDumpWritesThem) {
-    Sequence next;
+    Sequence next{0xD1B54A32D192ED03ull};
     for (int i = 0; i < 200000; ++i) {
         double d = 0;
         const unsigned long long bits = next();
@@ -195,7 +178,7 @@ json Generated(Sequence& next, int depth) {
 }
 
 TEST(JsonWriter, GeneratedDocumentsMatchDump) {
-    Sequence next;
+    Sequence next{0xD1B54A32D192ED03ull};
     for (int i = 0; i < 1500; ++i) ExpectSameEverywhere(Generated(next, 0), "document " + std::to_string(i));
 }
 
