@@ -240,14 +240,11 @@ bool OpenAlAudioBackend::Begin(Playing& p) {
     if (buffer->ids.size() == 1) alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer->ids.front()));
     else alSourceQueueBuffers(source, static_cast<ALsizei>(buffer->ids.size()), buffer->ids.data());
     alSourcei(source, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
-    SourceGain(source, p.gain, 0);
+    SourceGain(source, p.ramp.gain, 0);
     alSourcePlay(source);
     p.source = source;
     p.clip.reset();
-    if (p.gain != p.to) {  // a ramp begun while it waited goes on from here
-        const double left = p.rampSeconds - std::chrono::duration<double>(Clock::now() - p.rampStart).count();
-        p.deviceRamp = SourceGain(source, p.to, std::max(0.0, left));
-    }
+    if (p.ramp.Moving()) p.deviceRamp = SourceGain(source, p.ramp.to, p.ramp.Left());  // a ramp begun while it waited goes on
     return true;
 }
 
@@ -256,7 +253,7 @@ AudioBackend::Voice OpenAlAudioBackend::Start(const std::shared_ptr<const AudioC
     Playing p;
     p.clip = clip;
     p.loop = loop;
-    p.gain = p.from = p.to = gain;
+    p.ramp = GainRamp(gain);
     if (Ready(*clip)) {
         if (!Begin(p)) return 0;
     } else {
@@ -284,12 +281,8 @@ void OpenAlAudioBackend::Ramp(Voice voice, float gain, double seconds) {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return;
     Playing& p = it->second;
-    p.from = p.gain;
-    p.to = gain;
-    p.rampStart = Clock::now();
-    p.rampSeconds = seconds;
+    p.ramp.Toward(gain, seconds);
     p.deviceRamp = p.source && SourceGain(p.source, gain, seconds);
-    if (seconds <= 0) p.gain = gain;
 }
 
 void OpenAlAudioBackend::Update() {
@@ -301,11 +294,7 @@ void OpenAlAudioBackend::Update() {
 void OpenAlAudioBackend::Refresh() {
     const auto now = Clock::now();
     for (auto& [v, p] : voices_) {
-        if (p.rampSeconds > 0 && p.gain != p.to) {
-            const double f = std::chrono::duration<double>(now - p.rampStart).count() / p.rampSeconds;
-            p.gain = f >= 1 ? p.to : static_cast<float>(p.from + (p.to - p.from) * f);
-            if (p.source && !p.deviceRamp) alSourcef(p.source, AL_GAIN, p.gain);
-        }
+        if (p.ramp.Step(now) && p.source && !p.deviceRamp) alSourcef(p.source, AL_GAIN, p.ramp.gain);
         if (!p.source && p.clip && Ready(*p.clip)) Begin(p);
     }
     std::erase_if(stopping_, [&](const Stopping& s) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/GainRamp.h"
 
 class OpenAlAudioBackend : public AudioBackend {
 public:
@@ -55,9 +56,7 @@ private:
         unsigned source = 0;                    // 0 while the clip's samples are being made
         std::shared_ptr<const AudioClip> clip;  // for a voice that waits
         bool loop = false;
-        float gain = 0, from = 0, to = 0;  // now, and the ramp's ends
-        Clock::time_point rampStart;
-        double rampSeconds = 0;
+        GainRamp ramp;
         bool deviceRamp = false;  // the device moves the gain itself
     };
     struct Buffer {

@@ -98,14 +98,11 @@ bool WebAudioBackend::Begin(Playing& p) {
     if (!Live()) return false;
     const unsigned buffer = BufferFor(p.clip);
     if (!buffer) return false;
-    const unsigned node = output_->Play(buffer, p.loop, p.gain);
+    const unsigned node = output_->Play(buffer, p.loop, p.ramp.gain);
     if (!node) return false;
     p.node = node;
     p.clip.reset();
-    if (p.gain != p.to) {  // a ramp begun while it waited goes on from here
-        const double left = p.rampSeconds - std::chrono::duration<double>(Clock::now() - p.rampStart).count();
-        output_->Ramp(node, p.to, std::max(0.0, left));
-    }
+    if (p.ramp.Moving()) output_->Ramp(node, p.ramp.to, p.ramp.Left());  // a ramp begun while it waited goes on
     return true;
 }
 
@@ -114,7 +111,7 @@ AudioBackend::Voice WebAudioBackend::Start(const std::shared_ptr<const AudioClip
     Playing p;
     p.clip = clip;
     p.loop = loop;
-    p.gain = p.from = p.to = gain;
+    p.ramp = GainRamp(gain);
     if (Ready(*clip)) {
         if (!Begin(p)) return 0;
     } else {
@@ -139,12 +136,8 @@ void WebAudioBackend::Ramp(Voice voice, float gain, double seconds) {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return;
     Playing& p = it->second;
-    p.from = p.gain;
-    p.to = gain;
-    p.rampStart = Clock::now();
-    p.rampSeconds = seconds;
+    p.ramp.Toward(gain, seconds);
     if (p.node) output_->Ramp(p.node, gain, seconds);
-    if (seconds <= 0) p.gain = gain;
 }
 
 void WebAudioBackend::Update() {
@@ -170,10 +163,7 @@ void WebAudioBackend::Refresh() {
     std::erase_if(toMake_, [this](const std::shared_ptr<const AudioClip>& c) { return Ready(*c); });
     for (auto it = voices_.begin(); it != voices_.end();) {
         Playing& p = it->second;
-        if (p.rampSeconds > 0 && p.gain != p.to) {
-            const double f = std::chrono::duration<double>(now - p.rampStart).count() / p.rampSeconds;
-            p.gain = f >= 1 ? p.to : static_cast<float>(p.from + (p.to - p.from) * f);
-        }
+        p.ramp.Step(now);
         // A voice whose samples are made but which cannot start (no audio context) has ended.
         if (!p.node && p.clip && Ready(*p.clip) && !Begin(p)) it = voices_.erase(it);
         else ++it;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/GainRamp.h"
 
 class WebAudioBackend : public AudioBackend {
 public:
@@ -71,9 +72,7 @@ private:
         unsigned node = 0;                      // 0 while the clip's samples are being made
         std::shared_ptr<const AudioClip> clip;  // for a voice that waits
         bool loop = false;
-        float gain = 0, from = 0, to = 0;  // now, and the ramp's ends
-        Clock::time_point rampStart;
-        double rampSeconds = 0;
+        GainRamp ramp;
     };
     struct Buffer {
         std::shared_ptr<const AudioClip> clip;  // keeps the key alive
