@@ -51,7 +51,6 @@ Engine::~Engine() {
     current_ = current == this ? nullptr : current;
 }
 
-
 size_t Engine::NextOwnSlot() {
     static size_t next = 0;
     return next++;
