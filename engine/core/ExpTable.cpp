@@ -119,7 +119,7 @@ void MakeExpTable(std::uint64_t (&table)[256]) {
 #ifdef __EMSCRIPTEN__
 // The library's exp and exp2 read this (its layout is the library's exp_data); defined here, it is
 // linked in place of the library's, whose table ships in the download. The constants are the
-// library's; the table is filled before anything else starts.
+// library's; the tables are filled before anything else starts.
 extern "C" {
 struct ExpData {
     double invln2N;
@@ -142,7 +142,29 @@ ExpData __exp_data = {
      0x1.5d7e09b4e3a84p-10},
     {},
 };
+
+// The float functions' (expf, exp2f, powf) table of 2^(i/32) is every eighth H above:
+// tab[i] = the bits of 2^(i/32) - (i << 47) = table[2 * 4i + 1].
+struct Exp2fData {
+    std::uint64_t tab[32];
+    double shift_scaled;
+    double poly[3];
+    double shift;
+    double invln2_scaled;
+    double poly_scaled[3];
+};
+Exp2fData __exp2f_data = {
+    {},
+    0x1.8p+52 / 32,
+    {0x1.c6af84b912394p-5, 0x1.ebfce50fac4f3p-3, 0x1.62e42ff0c52d6p-1},
+    0x1.8p+52,
+    0x1.71547652b82fep+0 * 32,
+    {0x1.c6af84b912394p-5 / 32 / 32 / 32, 0x1.ebfce50fac4f3p-3 / 32 / 32, 0x1.62e42ff0c52d6p-1 / 32},
+};
 }
 
-__attribute__((constructor(101))) static void FillExpTable() { MakeExpTable(__exp_data.tab); }
+__attribute__((constructor(101))) static void FillExpTables() {
+    MakeExpTable(__exp_data.tab);
+    for (int i = 0; i < 32; ++i) __exp2f_data.tab[i] = __exp_data.tab[8 * i + 1];
+}
 #endif

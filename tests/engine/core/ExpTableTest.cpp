@@ -73,6 +73,19 @@ constexpr std::uint64_t kLibraryTable[256] = {
     0x3c8a64a931d185ee, 0x3fefd0765b6e4540, 0xbc8e37bae43be3ed, 0x3fefdbfdad9cbe14,
     0x3c77893b4d91cd9d, 0x3fefe7c1819e90d8, 0x3c5305c14160cc89, 0x3feff3c22b8f71f1,
 };
+
+// The float functions' table of 2^(i/32) (src/math/exp2f_data.c), which the browser build takes
+// from every eighth entry.
+constexpr std::uint64_t kLibraryFloatTable[32] = {
+    0x3ff0000000000000, 0x3fefd9b0d3158574, 0x3fefb5586cf9890f, 0x3fef9301d0125b51,
+    0x3fef72b83c7d517b, 0x3fef54873168b9aa, 0x3fef387a6e756238, 0x3fef1e9df51fdee1,
+    0x3fef06fe0a31b715, 0x3feef1a7373aa9cb, 0x3feedea64c123422, 0x3feece086061892d,
+    0x3feebfdad5362a27, 0x3feeb42b569d4f82, 0x3feeab07dd485429, 0x3feea47eb03a5585,
+    0x3feea09e667f3bcd, 0x3fee9f75e8ec5f74, 0x3feea11473eb0187, 0x3feea589994cce13,
+    0x3feeace5422aa0db, 0x3feeb737b0cdc5e5, 0x3feec49182a3f090, 0x3feed503b23e255d,
+    0x3feee89f995ad3ad, 0x3feeff76f2fb5e47, 0x3fef199bdd85529c, 0x3fef3720dcef9069,
+    0x3fef5818dcfba487, 0x3fef7c97337b9b5f, 0x3fefa4afa2a490da, 0x3fefd0765b6e4540,
+};
 }  // namespace
 
 TEST(ExpTableTest, EveryEntryIsTheLibrarysOwn) {
@@ -80,4 +93,10 @@ TEST(ExpTableTest, EveryEntryIsTheLibrarysOwn) {
     MakeExpTable(made);
     for (int i = 0; i < 256; ++i)
         EXPECT_EQ(made[i], kLibraryTable[i]) << "entry " << i << " (k = " << i / 2 << ", " << (i % 2 ? "H" : "T") << ")";
+}
+
+TEST(ExpTableTest, EveryEighthHIsTheFloatFunctionsEntry) {
+    std::uint64_t made[256] = {};
+    MakeExpTable(made);
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(made[8 * i + 1], kLibraryFloatTable[i]) << "entry " << i;
 }
