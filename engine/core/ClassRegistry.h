@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -103,6 +104,7 @@ void FinishBinding(ClassInfo& info);
 // table per class, so that every registration is a single call rather than the registry's work
 // repeated for each class.
 struct ClassMaker {
+    const std::type_info* type = nullptr;
     uint32_t hooks = 0;
     std::unique_ptr<Component> (*create)() = nullptr;
     std::unique_ptr<Component> (*clone)(const Component&) = nullptr;
@@ -142,8 +144,9 @@ public:
     // Registers a plain record class (content): fields only.
     template <class T>
     ClassInfo& RegisterRecord(std::string_view name);
-    // What both do: a class already known by its type is left as it is.
-    ClassInfo& Enter(std::string_view name, std::type_index type, const ClassMaker& maker);
+    // What both do: a class already known by its type is left as it is. The name comes as its
+    // two words and the type inside the maker, so that a registration passes only constants.
+    ClassInfo& Enter(const char* name, std::size_t length, const ClassMaker& maker);
 
     const ClassInfo* Find(std::string_view name) const;
     template <class T>
@@ -173,14 +176,14 @@ void ClassMakerFor<T>::Bind(ClassInfo& info) {
 template <class T>
 ClassInfo& ClassRegistry::Register(std::string_view name) {
     using M = ClassMakerFor<T>;
-    static constexpr ClassMaker kMaker{HookMaskOf<T>(), &M::Create, M::CloneOrNull(), &M::Cast,
+    static constexpr ClassMaker kMaker{&typeid(T), HookMaskOf<T>(), &M::Create, M::CloneOrNull(), &M::Cast,
                                        M::template BindOrNull<true>()};
-    return Enter(name, std::type_index(typeid(T)), kMaker);
+    return Enter(name.data(), name.size(), kMaker);
 }
 
 template <class T>
 ClassInfo& ClassRegistry::RegisterRecord(std::string_view name) {
     using M = ClassMakerFor<T>;
-    static constexpr ClassMaker kMaker{0, nullptr, nullptr, nullptr, M::template BindOrNull<false>()};
-    return Enter(name, std::type_index(typeid(T)), kMaker);
+    static constexpr ClassMaker kMaker{&typeid(T), 0, nullptr, nullptr, nullptr, M::template BindOrNull<false>()};
+    return Enter(name.data(), name.size(), kMaker);
 }
