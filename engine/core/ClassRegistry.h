@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
@@ -112,6 +113,16 @@ struct ClassMaker {
     void (*bind)(ClassInfo&) = nullptr;  // fills the fields and operations; null: none
 };
 
+// Engine::Instantiate copies a template object's components by their class. Only the classes
+// that templates hold keep a copy function (each is the class's whole copy constructor, in the
+// browser's download too); a class says it is one of them with
+//   static constexpr bool kCopiedByTemplates = true;
+// A component of any other class is left out of a copy with an error naming it.
+template <class T>
+concept CopiedByTemplates = std::is_copy_constructible_v<T> && requires {
+    requires T::kCopiedByTemplates;
+};
+
 // The functions a ClassMaker names, one set per class.
 template <class T>
 struct ClassMakerFor {
@@ -124,7 +135,7 @@ struct ClassMakerFor {
     static void Bind(ClassInfo& info);
 
     static constexpr auto CloneOrNull() {
-        if constexpr (std::is_copy_constructible_v<T>) return &Clone;
+        if constexpr (CopiedByTemplates<T>) return &Clone;
         else return static_cast<decltype(&Clone)>(nullptr);
     }
     template <bool Finish>
