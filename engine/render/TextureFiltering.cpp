@@ -42,7 +42,7 @@ std::vector<float> DrawnTexels(const DrawList& list, int page, int width, int he
                 y0 = std::min(y0, v[k].v);
                 y1 = std::max(y1, v[k].v);
             }
-            rects.insert(rects.end(), {x0 * w, y0 * h, x1 * w, y1 * h});
+            for (float t : {x0 * w, y0 * h, x1 * w, y1 * h}) rects.push_back(t);
         }
     }
     return rects;
