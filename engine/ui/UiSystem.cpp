@@ -7,6 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ElementWalk.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/PointerDispatch.h"
@@ -111,25 +112,7 @@ void UiSystem::ForEachElement(Canvas& canvas, const std::function<void(SceneObje
     walk(canvas.gameObject());
 }
 
-namespace {
-// Below a shown element, a child is shown when it is active itself and not being destroyed.
-template <class Visit>
-void Walk(SceneObject& o, Rect parent, Vec2 parentScale, const Visit& fn) {
-    RectTransform* rt = RectTransform::Of(o);
-    Vec2 scale = parentScale;
-    const Rect r = rt ? rt->RectWithin(parent, parentScale, scale) : parent;
-    fn(o, rt, r);
-    // Not copied (drawing and hit tests only look): this walk runs every frame.
-    for (Transform* t : o.transform().children()) {
-        SceneObject& child = t->gameObject();
-        if (child.activeSelf() && !child.destroyRequested()) Walk(child, r, scale, fn);
-    }
-}
-}  // namespace
-
-void UiSystem::ForEachElementWithRect(Canvas& canvas, const ElementVisitor& fn) {
-    if (Visible(canvas.gameObject())) Walk(canvas.gameObject(), Screen::ReferenceRect(), {1, 1}, fn);
-}
+void UiSystem::ForEachElementWithRect(Canvas& canvas, const ElementVisitor& fn) { ElementWalk::OfCanvas(canvas, fn); }
 
 SceneObject* UiSystem::HitTest(Vec2 screen) const { return HitTestExcluding(screen, nullptr); }
 
@@ -141,8 +124,7 @@ SceneObject* UiSystem::HitTestExcluding(Vec2 screen, const SceneObject* excluded
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         SceneObject* top = nullptr;
         // Walked here without a std::function: a hit test visits every element of the canvas.
-        if (!Visible((*it)->gameObject())) continue;
-        Walk((*it)->gameObject(), Screen::ReferenceRect(), {1, 1}, [&](SceneObject& o, RectTransform* rt, const Rect& r) {
+        ElementWalk::OfCanvas(**it, [&](SceneObject& o, RectTransform* rt, const Rect& r) {
             if (!rt || !r.Contains(ref)) return;
             if (excluded && o.transform().IsChildOf(excluded->transform())) return;
             if (TakesHits(o)) top = &o;  // later in draw order is on top
