@@ -44,7 +44,9 @@ Engine::~Engine() {
     routines_.Clear();
     for (EngineSystem*& s : stepSystems_) s = nullptr;
     systemSteps_.clear();
+    systemSlots_.clear();
     systems_.clear();
+    systemSlots_.clear();  // a system's destructor may have asked for one being destroyed
     systemOrder_.clear();
     owned_.clear();  // services flush into this engine's data folder
     content_->Clear();
@@ -52,6 +54,11 @@ Engine::~Engine() {
 }
 
 size_t Engine::NextOwnSlot() {
+    static size_t next = 0;
+    return next++;
+}
+
+size_t Engine::NextSystemSlot() {
     static size_t next = 0;
     return next++;
 }

@@ -212,6 +212,17 @@ private:
     long long frames_ = 0;
     long long creationCounter_ = 0;
     std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
+    // The same found by each type's slot (SystemSlot): the drawer and the systems ask for each
+    // other every frame. Systems only come (until the engine goes), so a found one stays found.
+    mutable std::vector<EngineSystem*> systemSlots_;
+    static size_t NextSystemSlot();
+    template <class S>
+    static size_t SystemSlot() {
+        static const size_t slot = NextSystemSlot();
+        return slot;
+    }
+    template <class S>
+    S* KeptSystem(const std::type_index& type) const;
     std::vector<EngineSystem*> systemOrder_;
     std::vector<FrameStep> systemSteps_;  // parallel to systemOrder_
     EngineSystem* stepSystems_[kFrameStepCount] = {};
@@ -231,9 +242,19 @@ T* Engine::FindObjectOfType() const {
 }
 
 template <class S>
+S* Engine::KeptSystem(const std::type_index& type) const {
+    const size_t slot = SystemSlot<S>();
+    if (slot < systemSlots_.size() && systemSlots_[slot]) return static_cast<S*>(systemSlots_[slot]);
+    auto it = systems_.find(type);
+    if (it == systems_.end()) return nullptr;
+    if (slot >= systemSlots_.size()) systemSlots_.resize(slot + 1, nullptr);
+    systemSlots_[slot] = it->second.get();
+    return static_cast<S*>(it->second.get());
+}
+
+template <class S>
 S& Engine::System() {
-    auto it = systems_.find(std::type_index(typeid(S)));
-    if (it != systems_.end()) return static_cast<S&>(*it->second);
+    if (S* kept = KeptSystem<S>(std::type_index(typeid(S)))) return *kept;
     auto s = std::make_unique<S>();
     S& ref = *s;
     AddSystem(std::type_index(typeid(S)), std::move(s), S::kStep);
@@ -251,8 +272,7 @@ T& Engine::Own() {
 
 template <class S>
 S* Engine::FindSystem() const {
-    auto it = systems_.find(std::type_index(typeid(S)));
-    return it == systems_.end() ? nullptr : static_cast<S*>(it->second.get());
+    return KeptSystem<S>(std::type_index(typeid(S)));
 }
 
 // Short forms the game uses.
