@@ -85,20 +85,39 @@ std::vector<Canvas*> UiSystem::CanvasesShown() const {
 }
 
 std::vector<Canvas*> UiSystem::CanvasesInDrawOrder() const {
-    std::vector<Canvas*> out;
-    for (const auto& r : canvases_)
-        if (Canvas* c = r.get(); c && c->isActiveAndEnabled() && Visible(c->gameObject())) {
-            // A canvas inside another draws as part of it.
-            const Transform* p = c->gameObject().transform().parent();
-            bool nested = false;
-            for (; p && !nested; p = p->parent()) nested = p->gameObject().GetComponent<Canvas>() != nullptr;
-            if (!nested) out.push_back(c);
+    // Asked every frame by the drawer and at every hit test, of canvases that seldom change: the
+    // last order stands while the shown canvases, their keys and the trees' shape are the same.
+    size_t n = 0;
+    bool same = drawOrderKept_ && drawOrderShape_ == SceneObject::shapeVersion();
+    for (const auto& r : canvases_) {
+        Canvas* c = r.get();
+        if (!c || !c->isActiveAndEnabled() || !Visible(c->gameObject())) continue;
+        if (same && n < shown_.size() && shown_[n].canvas == c && shown_[n].sortingOrder == c->sortingOrder &&
+            shown_[n].enableOrder == c->enableOrder()) {
+            ++n;
+            continue;
         }
-    StableSortBy(out, [](const Canvas* a, const Canvas* b) {
+        same = false;  // from here on, found again
+        // A canvas inside another draws as part of it.
+        const Transform* p = c->gameObject().transform().parent();
+        bool nested = false;
+        for (; p && !nested; p = p->parent()) nested = p->gameObject().GetComponent<Canvas>() != nullptr;
+        if (n < shown_.size()) shown_.resize(n);
+        shown_.push_back({c, c->sortingOrder, c->enableOrder(), nested});
+        ++n;
+    }
+    if (same && n == shown_.size()) return drawOrder_;
+    shown_.resize(n);
+    drawOrder_.clear();
+    for (const ShownCanvas& s : shown_)
+        if (!s.nested) drawOrder_.push_back(s.canvas);
+    StableSortBy(drawOrder_, [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->enableOrder() < b->enableOrder();
     });
-    return out;
+    drawOrderShape_ = SceneObject::shapeVersion();
+    drawOrderKept_ = true;
+    return drawOrder_;
 }
 
 void UiSystem::ForEachElement(Canvas& canvas, const std::function<void(SceneObject&)>& fn) {

@@ -249,3 +249,48 @@ TEST_F(KeptLayoutTest, AnswersHeldForADrawAreTheFreeOnesAndEndWithTheHold) {
     EXPECT_EQ(Rt("Inside").cumulativeScale(), twin.cumulativeScale());
 }
 }  // namespace
+
+namespace {
+// The canvases' draw order is kept between frames: after every change it is made of (sorting
+// order, enabling, showing, nesting, canvases coming and going) it is the order those rules give.
+TEST_F(KeptLayoutTest, TheCanvasesDrawOrderFollowsEveryChangeItIsMadeOf) {
+    UiSystem& ui = engine().System<UiSystem>();
+    auto order = [&] {
+        std::string names;
+        for (Canvas* c : ui.CanvasesInDrawOrder()) names += (names.empty() ? "" : " ") + c->gameObject().name;
+        return names;
+    };
+    Canvas& left = *game().Find("Left")->GetComponent<Canvas>();
+    Canvas& right = *game().Find("Right")->GetComponent<Canvas>();
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        const char* expected;
+    } steps[] = {
+        {"as made", [] {}, "Left Right"},
+        {"asked again", [] {}, "Left Right"},
+        {"left sorted last", [&] { left.sortingOrder = 2; }, "Right Left"},
+        {"right's canvas off", [&] { right.SetEnabled(false); }, "Left"},
+        {"right's canvas on again, enabled last", [&] { right.SetEnabled(true); }, "Right Left"},
+        {"the same sorting order: enabled first draws first", [&] { left.sortingOrder = 1; }, "Left Right"},
+        {"right's object hidden", [&] { right.gameObject().SetActive(false); }, "Left"},
+        {"right's object shown, enabled last", [&] { right.gameObject().SetActive(true); }, "Left Right"},
+        {"right inside left's panel",
+         [&] { right.gameObject().transform().SetParent(&game().Find("PanelA")->transform(), false); }, "Left"},
+        {"right out again", [&] { right.gameObject().transform().SetParent(nullptr, false); }, "Left Right"},
+        {"a new canvas below both",
+         [&] {
+             MakeCanvas(-1).name = "New";
+         },
+         "New Left Right"},
+        {"left gone", [&] { engine().Destroy(left.gameObject()); }, "New Right"},
+        {"new sorted on top", [&] { game().Find("New")->GetComponent<Canvas>()->sortingOrder = 5; }, "Right New"},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        game().Frame();
+        EXPECT_EQ(order(), step.expected) << step.what;
+        EXPECT_EQ(order(), step.expected) << step.what << ", asked again";
+    }
+}
+}  // namespace
