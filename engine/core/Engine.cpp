@@ -63,6 +63,15 @@ size_t Engine::NextSystemSlot() {
     return next++;
 }
 
+EngineSystem* Engine::KeptSystem(size_t slot, const std::type_index& type) const {
+    if (slot < systemSlots_.size() && systemSlots_[slot]) return systemSlots_[slot];
+    auto it = systems_.find(type);
+    if (it == systems_.end()) return nullptr;
+    if (slot >= systemSlots_.size()) systemSlots_.resize(slot + 1, nullptr);
+    systemSlots_[slot] = it->second.get();
+    return it->second.get();
+}
+
 // [SECTION] scenes
 
 std::string Engine::LoadSceneNow(const std::string& nameOrFile) {

@@ -221,8 +221,7 @@ private:
         static const size_t slot = NextSystemSlot();
         return slot;
     }
-    template <class S>
-    S* KeptSystem(const std::type_index& type) const;
+    EngineSystem* KeptSystem(size_t slot, const std::type_index& type) const;
     std::vector<EngineSystem*> systemOrder_;
     std::vector<FrameStep> systemSteps_;  // parallel to systemOrder_
     EngineSystem* stepSystems_[kFrameStepCount] = {};
@@ -242,19 +241,8 @@ T* Engine::FindObjectOfType() const {
 }
 
 template <class S>
-S* Engine::KeptSystem(const std::type_index& type) const {
-    const size_t slot = SystemSlot<S>();
-    if (slot < systemSlots_.size() && systemSlots_[slot]) return static_cast<S*>(systemSlots_[slot]);
-    auto it = systems_.find(type);
-    if (it == systems_.end()) return nullptr;
-    if (slot >= systemSlots_.size()) systemSlots_.resize(slot + 1, nullptr);
-    systemSlots_[slot] = it->second.get();
-    return static_cast<S*>(it->second.get());
-}
-
-template <class S>
 S& Engine::System() {
-    if (S* kept = KeptSystem<S>(std::type_index(typeid(S)))) return *kept;
+    if (EngineSystem* kept = KeptSystem(SystemSlot<S>(), std::type_index(typeid(S)))) return *static_cast<S*>(kept);
     auto s = std::make_unique<S>();
     S& ref = *s;
     AddSystem(std::type_index(typeid(S)), std::move(s), S::kStep);
@@ -272,7 +260,7 @@ T& Engine::Own() {
 
 template <class S>
 S* Engine::FindSystem() const {
-    return KeptSystem<S>(std::type_index(typeid(S)));
+    return static_cast<S*>(KeptSystem(SystemSlot<S>(), std::type_index(typeid(S))));
 }
 
 // Short forms the game uses.

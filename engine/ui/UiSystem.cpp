@@ -102,12 +102,12 @@ std::vector<Canvas*> UiSystem::CanvasesInDrawOrder() const {
         const Transform* p = c->gameObject().transform().parent();
         bool nested = false;
         for (; p && !nested; p = p->parent()) nested = p->gameObject().GetComponent<Canvas>() != nullptr;
-        if (n < shown_.size()) shown_.resize(n);
+        shown_.erase(shown_.begin() + static_cast<std::ptrdiff_t>(n), shown_.end());
         shown_.push_back({c, c->sortingOrder, c->enableOrder(), nested});
         ++n;
     }
     if (same && n == shown_.size()) return drawOrder_;
-    shown_.resize(n);
+    shown_.erase(shown_.begin() + static_cast<std::ptrdiff_t>(n), shown_.end());
     drawOrder_.clear();
     for (const ShownCanvas& s : shown_)
         if (!s.nested) drawOrder_.push_back(s.canvas);
