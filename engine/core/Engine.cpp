@@ -44,9 +44,9 @@ Engine::~Engine() {
     routines_.Clear();
     for (EngineSystem*& s : stepSystems_) s = nullptr;
     systemSteps_.clear();
-    systemSlots_.clear();
+    for (EngineSystem*& s : systemSlots_) s = nullptr;
     systems_.clear();
-    systemSlots_.clear();  // a system's destructor may have asked for one being destroyed
+    for (EngineSystem*& s : systemSlots_) s = nullptr;  // a system's destructor may have asked for one
     systemOrder_.clear();
     owned_.clear();  // services flush into this engine's data folder
     content_->Clear();
@@ -64,11 +64,10 @@ size_t Engine::NextSystemSlot() {
 }
 
 EngineSystem* Engine::KeptSystem(size_t slot, const std::type_index& type) const {
-    if (slot < systemSlots_.size() && systemSlots_[slot]) return systemSlots_[slot];
+    if (slot < kSystemSlots && systemSlots_[slot]) return systemSlots_[slot];
     auto it = systems_.find(type);
     if (it == systems_.end()) return nullptr;
-    if (slot >= systemSlots_.size()) systemSlots_.resize(slot + 1, nullptr);
-    systemSlots_[slot] = it->second.get();
+    if (slot < kSystemSlots) systemSlots_[slot] = it->second.get();
     return it->second.get();
 }
 

@@ -214,7 +214,8 @@ private:
     std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
     // The same found by each type's slot (SystemSlot): the drawer and the systems ask for each
     // other every frame. Systems only come (until the engine goes), so a found one stays found.
-    mutable std::vector<EngineSystem*> systemSlots_;
+    static constexpr size_t kSystemSlots = 32;  // more kinds than a game has: any beyond are hashed
+    mutable EngineSystem* systemSlots_[kSystemSlots] = {};
     static size_t NextSystemSlot();
     template <class S>
     static size_t SystemSlot() {

@@ -75,8 +75,7 @@ void DrawList::WriteIndices() const {
             ix[5] = static_cast<uint16_t>(base + 3);
         }
     }
-    written_.resize(batches_.size());
-    for (size_t i = 0; i < batches_.size(); ++i) written_[i] = {batches_[i].firstIndex, batches_[i].indexCount};
+    written_ = batches_;
     indicesWritten_ = true;
 }
 

@@ -60,10 +60,7 @@ private:
     // A batch's indices depend only on its size (every batch counts from its own first vertex),
     // so a batch at the same place with the same size as one written before has them already.
     mutable std::vector<uint16_t> indices_;
-    struct WrittenBatch {
-        uint32_t firstIndex, indexCount;
-    };
-    mutable std::vector<WrittenBatch> written_;  // what indices_ holds, batch by batch
+    mutable std::vector<DrawBatch> written_;  // the batches whose indices indices_ holds
     mutable bool indicesWritten_ = true;
     void WriteIndices() const;
     size_t vertexCount_ = 0, indexCount_ = 0;
