@@ -133,6 +133,35 @@ void UiSystem::ForEachElement(Canvas& canvas, const std::function<void(SceneObje
 
 void UiSystem::ForEachElementWithRect(Canvas& canvas, const ElementVisitor& fn) { ElementWalk::OfCanvas(canvas, fn); }
 
+namespace {
+// A hit test's walk down the shown elements (ElementWalk's), but a leaf that takes no hits is
+// passed over without working out its rectangle: nothing below it needs it (most labels).
+struct HitSearch {
+    Vec2 ref;
+    const SceneObject* excluded;
+    SceneObject* top = nullptr;  // later in draw order is on top
+
+    bool Hit(SceneObject& o, const Rect& r) const {
+        return r.Contains(ref) && !(excluded && o.transform().IsChildOf(excluded->transform()));
+    }
+    void Below(SceneObject& o, Rect parent, Vec2 parentScale) {
+        RectTransform* rt = RectTransform::Of(o);
+        const std::vector<Transform*>& kids = o.transform().children();
+        Vec2 scale = parentScale;
+        if (kids.empty()) {
+            if (rt && TakesHits(o) && Hit(o, rt->RectWithin(parent, parentScale, scale))) top = &o;
+            return;
+        }
+        const Rect r = rt ? rt->RectWithin(parent, parentScale, scale) : parent;
+        if (rt && Hit(o, r) && TakesHits(o)) top = &o;
+        for (Transform* t : kids) {
+            SceneObject& child = t->gameObject();
+            if (child.activeSelf() && !child.destroyRequested()) Below(child, r, scale);
+        }
+    }
+};
+}  // namespace
+
 SceneObject* UiSystem::HitTest(Vec2 screen) const { return HitTestExcluding(screen, nullptr); }
 
 SceneObject* UiSystem::HitTestExcluding(Vec2 screen, const SceneObject* excluded) const {
@@ -141,14 +170,10 @@ SceneObject* UiSystem::HitTestExcluding(Vec2 screen, const SceneObject* excluded
     if (ref.x < 0 || ref.y < 0 || ref.x > Screen::ReferenceWidth() || ref.y > Screen::kReferenceHeight) return nullptr;
     auto canvases = CanvasesInDrawOrder();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        SceneObject* top = nullptr;
-        // Walked here without a std::function: a hit test visits every element of the canvas.
-        ElementWalk::OfCanvas(**it, [&](SceneObject& o, RectTransform* rt, const Rect& r) {
-            if (!rt || !r.Contains(ref)) return;
-            if (excluded && o.transform().IsChildOf(excluded->transform())) return;
-            if (TakesHits(o)) top = &o;  // later in draw order is on top
-        });
-        if (top) return top;
+        if (!Visible((*it)->gameObject())) continue;
+        HitSearch search{ref, excluded};
+        search.Below((*it)->gameObject(), Screen::ReferenceRect(), {1, 1});
+        if (search.top) return search.top;
     }
     return nullptr;
 }

@@ -294,3 +294,32 @@ TEST_F(KeptLayoutTest, TheCanvasesDrawOrderFollowsEveryChangeItIsMadeOf) {
     }
 }
 }  // namespace
+
+namespace {
+// A hit test passes over leaves that take no hits (a button's caption) and finds those that do,
+// on top of their parents, except where they are what is being dragged; a leaf that is turned
+// into a hit target is found at once.
+TEST_F(KeptLayoutTest, LeavesTakeHitsOnlyWhenTheyAreTargets) {
+    SceneObject& right = *game().Find("Right");
+    SceneObject& button = MakeElement("Button", right, {-600, -300}, {300, 120});
+    SceneObject& caption = MakeElement("Caption", button, {0, 0}, {300, 120}, {0.5f, 0.5f}, false);
+    SceneObject& icon = MakeElement("Icon", button, {-100, 0}, {60, 60});
+    game().Frame();
+    UiSystem& ui = engine().System<UiSystem>();
+    const Rect b = Rt("Button").ReferenceRect(), i = Rt("Icon").ReferenceRect();
+    const Vec2 onCaption{b.x + b.w - 20, b.y + b.h / 2}, onIcon{i.x + i.w / 2, i.y + i.h / 2};
+    auto hitAt = [&](Vec2 reference, const SceneObject* excluded) {
+        const SceneObject* o = ui.HitTestExcluding(Screen::ReferenceToScreen(reference), excluded);
+        return o ? o->name : std::string();
+    };
+    EXPECT_EQ(hitAt(onCaption, nullptr), "Button");
+    EXPECT_EQ(hitAt(onIcon, nullptr), "Icon");
+    EXPECT_EQ(hitAt(onIcon, &icon), "Button");
+    EXPECT_EQ(hitAt(onCaption, &button), "PanelA");  // the other canvas's panel, under the dragged button
+    caption.GetComponent<Image>()->raycastTarget = true;
+    EXPECT_EQ(hitAt(onCaption, nullptr), "Caption");
+    EXPECT_EQ(hitAt(onIcon, nullptr), "Icon");
+    caption.GetComponent<Image>()->SetEnabled(false);
+    EXPECT_EQ(hitAt(onCaption, nullptr), "Button");
+}
+}  // namespace
