@@ -44,7 +44,9 @@ Engine::~Engine() {
     routines_.Clear();
     for (EngineSystem*& s : stepSystems_) s = nullptr;
     systemSteps_.clear();
+    for (EngineSystem*& s : systemSlots_) s = nullptr;
     systems_.clear();
+    for (EngineSystem*& s : systemSlots_) s = nullptr;  // a system's destructor may have asked for one
     systemOrder_.clear();
     owned_.clear();  // services flush into this engine's data folder
     content_->Clear();
@@ -54,6 +56,19 @@ Engine::~Engine() {
 size_t Engine::NextOwnSlot() {
     static size_t next = 0;
     return next++;
+}
+
+size_t Engine::NextSystemSlot() {
+    static size_t next = 0;
+    return next++;
+}
+
+EngineSystem* Engine::KeptSystem(size_t slot, const std::type_index& type) const {
+    if (slot < kSystemSlots && systemSlots_[slot]) return systemSlots_[slot];
+    auto it = systems_.find(type);
+    if (it == systems_.end()) return nullptr;
+    if (slot < kSystemSlots) systemSlots_[slot] = it->second.get();
+    return it->second.get();
 }
 
 // [SECTION] scenes
