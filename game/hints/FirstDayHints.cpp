@@ -271,11 +271,22 @@ std::string FirstDayHints::TargetName(const HintTarget& t) const {
 const HintTarget* FirstDayHints::Visible(std::string& built, const std::string*& name, const SceneObject*& object,
                                          Rect& around, Rect& screen) const {
     screen = layer ? RectTransform::Of(*layer)->ReferenceRect() : Rect{0, 0, 1920, 1080};
-    for (const HintTarget& t : HintTargets::Of(static_cast<FirstDayStep>(step))) {
+    const std::vector<HintTarget>& targets = HintTargets::Of(static_cast<FirstDayStep>(step));
+    auto& slots = targets_[step];
+    if (slots.size() != targets.size()) slots.assign(targets.size(), {false, Ref<SceneObject>()});
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const HintTarget& t = targets[i];
         const bool plain = t.object.find("{missing}") == std::string::npos;
         const SceneObject* o = nullptr;
         if (plain) {
-            o = NamedAt(t.object);
+            // Each target's object is looked up the first time it is asked about (as NamedAt
+            // would), then kept in the target's own slot.
+            auto& [looked, found] = slots[i];
+            if (!looked) {
+                found = Ref<SceneObject>(NamedAt(t.object));
+                looked = true;
+            }
+            o = found.get();
         } else {
             built = TargetName(t);
             if (built.empty()) continue;
@@ -361,27 +372,27 @@ void FirstDayHints::Place(const HintTarget& t, Rect around, Rect screen) {
     const Vec2 c = around.Center();
 
     Rect a{0, 0, kArrowSize, kArrowSize}, n{0, 0, kNoteWidth, noteHeight_};
-    std::shared_ptr<const Sprite> pointing;
+    const std::shared_ptr<const Sprite>* pointing = nullptr;
     switch (t.side) {
         case HintSide::Above:
             a.x = c.x - kArrowSize / 2, a.y = around.y + around.h + kGap + nod;
             n.x = c.x - kNoteWidth / 2, n.y = a.y + kArrowSize;
-            pointing = arrowDown;
+            pointing = &arrowDown;
             break;
         case HintSide::Below:
             a.x = c.x - kArrowSize / 2, a.y = around.y - kGap - kArrowSize - nod;
             n.x = c.x - kNoteWidth / 2, n.y = a.y - noteHeight_;
-            pointing = arrowUp;
+            pointing = &arrowUp;
             break;
         case HintSide::Left:
             a.x = around.x - kGap - kArrowSize - nod, a.y = c.y - kArrowSize / 2;
             n.x = a.x - kNoteWidth, n.y = c.y - noteHeight_ / 2;
-            pointing = arrowRight;
+            pointing = &arrowRight;
             break;
         case HintSide::Right:
             a.x = around.x + around.w + kGap + nod, a.y = c.y - kArrowSize / 2;
             n.x = a.x + kArrowSize, n.y = c.y - noteHeight_ / 2;
-            pointing = arrowLeft;
+            pointing = &arrowLeft;
             break;
     }
     if (t.noteAtHome) n.x = screen.x + screen.w / 2 - 110 - kNoteWidth / 2, n.y = screen.y + 60;
@@ -394,6 +405,7 @@ void FirstDayHints::Place(const HintTarget& t, Rect around, Rect screen) {
              screen);
     if (glow) glow->color.a = 0.55f + 0.45f * std::sin(now * 4.0f);
     SetPiece(arrow.get(), a, screen);
-    if (arrow && pointing) arrow->sprite = pointing;
+    // The same picture frame after frame: set only when it changes.
+    if (arrow && pointing && *pointing && arrow->sprite != *pointing) arrow->sprite = *pointing;
     SetPiece(note.get(), n, screen);
 }
