@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-inline bool SameText(const std::string& a, const std::string& b) {
+[[gnu::always_inline]] inline bool SameText(const std::string& a, const std::string& b) {
     const size_t n = a.size();
     if (n != b.size()) return false;
     const char* p = a.data();

@@ -82,11 +82,8 @@ void Scene::FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out)
 }
 
 std::unique_ptr<SceneObject> Scene::Take(SceneObject* o) {
-    // From the back: an unload takes a subtree's objects last-made first, and each object is
-    // here once, so the one found is the same.
-    auto back = std::find_if(objects_.rbegin(), objects_.rend(), [&](const auto& p) { return p.get() == o; });
-    if (back == objects_.rend()) return nullptr;
-    auto it = std::next(back).base();
+    auto it = std::find_if(objects_.begin(), objects_.end(), [&](const auto& p) { return p.get() == o; });
+    if (it == objects_.end()) return nullptr;
     SceneObject::ShapeChanged();
     std::unique_ptr<SceneObject> out = std::move(*it);
     objects_.erase(it);
