@@ -34,8 +34,9 @@ void AudioSystem::RemoveMixer(AudioMixer& mixer) {
 }
 
 AudioMixer* AudioSystem::mixer() const {
+    // Each handle asked once (asked every frame).
     for (const auto& m : mixers_)
-        if (m && !m->destroyRequestedOrGone()) return m.get();
+        if (AudioMixer* live = m.get(); live && !live->destroyRequestedOrGone()) return live;
     return nullptr;
 }
 
