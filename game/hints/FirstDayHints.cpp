@@ -248,7 +248,7 @@ void FirstDayHints::Finish() {
 
 void FirstDayHints::Hide() {
     shownKey.clear();
-    if (layer && layer->activeSelf()) layer->SetActive(false);
+    if (SceneObject* shown = layer.get(); shown && shown->activeSelf()) shown->SetActive(false);
 }
 
 std::string FirstDayHints::TargetName(const HintTarget& t) const {
@@ -270,7 +270,8 @@ std::string FirstDayHints::TargetName(const HintTarget& t) const {
 
 const HintTarget* FirstDayHints::Visible(std::string& built, const std::string*& name, const SceneObject*& object,
                                          Rect& around, Rect& screen) const {
-    screen = layer ? RectTransform::Of(*layer)->ReferenceRect() : Rect{0, 0, 1920, 1080};
+    const SceneObject* over = layer.get();
+    screen = over ? RectTransform::Of(*over)->ReferenceRect() : Rect{0, 0, 1920, 1080};
     const std::vector<HintTarget>& targets = HintTargets::Of(static_cast<FirstDayStep>(step));
     auto& slots = targets_[step];
     if (slots.size() != targets.size()) slots.assign(targets.size(), {false, Ref<SceneObject>()});
@@ -306,7 +307,9 @@ const HintTarget* FirstDayHints::Visible(std::string& built, const std::string*&
 }
 
 void FirstDayHints::OnFrame() {
-    if (over_ || step < 0 || !layer || !RectTransform::Of(*layer)) return;
+    // Each handle is asked once while nothing but looking runs (asked every frame).
+    SceneObject* shown = layer.get();
+    if (over_ || step < 0 || !shown || !RectTransform::Of(*shown)) return;
     const std::vector<std::string>& panels = HintTargets::CoveringPanels();
     if (panels_.size() != panels.size()) panels_.assign(panels.size(), {false, Ref<SceneObject>()});
     bool covered = false;
@@ -328,8 +331,8 @@ void FirstDayHints::OnFrame() {
     // The search's rectangles hold while nothing has run since; showing the layer or a new text
     // runs the scene's own code, so the layer's is looked at again after either.
     bool sameScreen = true;
-    if (!layer->activeSelf()) {
-        layer->SetActive(true);
+    if (!shown->activeSelf()) {
+        shown->SetActive(true);
         sameScreen = false;
     }
     if (target != *name) target = *name;  // the same control frame after frame
@@ -400,12 +403,15 @@ void FirstDayHints::Place(const HintTarget& t, Rect around, Rect screen) {
     n.x = std::clamp(n.x, screen.x + kEdge, screen.x + screen.w - kEdge - n.w);
     n.y = std::clamp(n.y, screen.y + kEdge, screen.y + screen.h - kEdge - n.h);
 
-    SetPiece(glow.get(), Rect{around.x - kGlowMargin, around.y - kGlowMargin, around.w + 2 * kGlowMargin,
+    // Nothing below runs the scene's code: each piece's handle is asked once.
+    Image* glowing = glow.get();
+    Image* pointer = arrow.get();
+    SetPiece(glowing, Rect{around.x - kGlowMargin, around.y - kGlowMargin, around.w + 2 * kGlowMargin,
                               around.h + 2 * kGlowMargin},
              screen);
-    if (glow) glow->color.a = 0.55f + 0.45f * std::sin(now * 4.0f);
-    SetPiece(arrow.get(), a, screen);
+    if (glowing) glowing->color.a = 0.55f + 0.45f * std::sin(now * 4.0f);
+    SetPiece(pointer, a, screen);
     // The same picture frame after frame: set only when it changes.
-    if (arrow && pointing && *pointing && arrow->sprite != *pointing) arrow->sprite = *pointing;
+    if (pointer && pointing && *pointing && pointer->sprite != *pointing) pointer->sprite = *pointing;
     SetPiece(note.get(), n, screen);
 }
