@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <vector>
 
 // The reader follows nlohmann's lexer byte for byte where that decides a message: a byte that
 // ends a token wrongly has been read (it counts in the column and in "last read"), reading past
@@ -445,30 +444,18 @@ private:
             case kBeginArray: {
                 if (depth >= kJsonMaxDepth) return TooDeep();
                 into = json::array();
+                auto& items = into.get_ref<json::array_t&>();
                 token_ = Scan();
                 if (token_ == kEndArray) return true;
-                // The items gather in this depth's own list, which keeps its room from one array
-                // to the next, and go into the value in one allocation of their exact number
-                // (growing the value's list item by item allocated again and again).
-                const size_t at = static_cast<size_t>(depth);
-                if (gathered_.size() <= at) gathered_.resize(at + 1);
-                gathered_[at].clear();
                 for (;;) {
-                    // Looked up again each time: a deeper array may have grown the list of lists.
-                    gathered_[at].emplace_back();
-                    if (!Value(gathered_[at].back(), depth + 1)) return false;
+                    items.emplace_back();
+                    if (!Value(items.back(), depth + 1)) return false;
                     token_ = AfterEntry();
                     if (token_ == kComma) {
                         token_ = Scan();
                         continue;
                     }
-                    if (token_ != kEndArray) return Fail(kEndArray, "array");
-                    std::vector<json>& list = gathered_[at];
-                    auto& items = into.get_ref<json::array_t&>();
-                    items.reserve(list.size());
-                    for (json& item : list) items.push_back(std::move(item));
-                    list.clear();
-                    return true;
+                    return token_ == kEndArray || Fail(kEndArray, "array");
                 }
             }
             case kFloat:
@@ -499,7 +486,6 @@ private:
     const char* error_ = "";  // the lexer's words for a bad token
     std::string controlWords_;
     std::string text_;
-    std::vector<std::vector<json>> gathered_;  // by depth: the items of the arrays being read
     uint64_t digits_ = 0;  // the number being read: significant digits, their scale
     int significant_ = 0, scale_ = 0;
     bool exact_ = true;

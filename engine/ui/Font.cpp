@@ -77,12 +77,15 @@ std::shared_ptr<Font> Font::Load(const std::string& file, std::string& error) {
     std::string text;
     error = ReadTextFile(file, text);
     if (!error.empty()) return nullptr;
+#ifndef __EMSCRIPTEN__
     // The build's own files are read straight from their text (a document of thousands of
     // numbers made and thrown away was most of the first text's look-up); anything else, and any
-    // fault, the general way below.
+    // fault, the general way below. The browser reads them the general way only: the same font,
+    // and the page's code stays smaller.
     FontMetricsText metrics;
     if (FontMetricsText::Read(text, metrics))
         if (auto f = FromMetrics(metrics, file)) return f;
+#endif
     nlohmann::json doc;
     error = ParseJson(text, file, doc);
     if (!error.empty()) return nullptr;
