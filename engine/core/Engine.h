@@ -182,6 +182,14 @@ private:
     void DestroyComponentNow(Component& c);
     void UnloadScene();
     void ActivateLoaded(const std::vector<SceneObject*>& objects);
+    // FindWithTag's answers, each with the SceneObject::searchVersion() it was found at (the main
+    // camera is asked for every frame).
+    struct KeptTag {
+        std::string tag;
+        unsigned long long version = 0;
+        SceneObject* found = nullptr;
+    };
+    mutable std::vector<KeptTag> keptTags_;
 
     EngineOptions options_;
     InputState input_;
