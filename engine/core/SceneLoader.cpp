@@ -115,6 +115,7 @@ std::string Loader::LoadFile(const std::string& file, std::vector<SceneObject*>&
 
     const json& list = doc["objects"];
     std::unordered_map<long long, size_t> index;
+    index.reserve(list.size());
     std::vector<long long> ids(list.size()), parents(list.size(), 0);
     // Each entry's members found in the one pass that checks their keys, not looked up by name
     // again in every pass below.
@@ -168,6 +169,7 @@ std::string Loader::LoadFile(const std::string& file, std::vector<SceneObject*>&
 
     // Objects first, so every reference can be resolved afterwards.
     std::unordered_map<long long, SceneObject*> byId;
+    byId.reserve(list.size());
     std::unordered_map<long long, std::vector<SceneObject*>> prefabRoots;
     for (size_t i = 0; i < list.size(); ++i) {
         const json& e = list[i];
@@ -195,12 +197,16 @@ std::string Loader::LoadFile(const std::string& file, std::vector<SceneObject*>&
     for (size_t i = 0; i < list.size(); ++i) {
         const json& e = list[i];
         const EntryFields& f = fields[i];
-        std::vector<SceneObject*> moved =
-            f.prefab ? prefabRoots[ids[i]] : std::vector<SceneObject*>{byId[ids[i]]};
+        // The entry's own object, or a prefab's roots, looked at in place (not copied out).
+        SceneObject* own = f.prefab ? nullptr : byId[ids[i]];
+        const std::vector<SceneObject*>* inner = f.prefab ? &prefabRoots[ids[i]] : nullptr;
         SceneObject* parent = parents[i] ? byId[parents[i]] : nullptr;
         if (parents[i] && !parent)
             return where + ": " + Describe(e, ids[i]) + ", field 'parent': the parent prefab is empty";
-        for (SceneObject* o : moved) {
+        SceneObject* const* first = inner ? inner->data() : &own;
+        const size_t count = inner ? inner->size() : 1;
+        for (size_t k = 0; k < count; ++k) {
+            SceneObject* o = first[k];
             if (parent) o->transform().SetParent(&parent->transform(), false);
             else if (std::find(roots.begin(), roots.end(), o) == roots.end()) roots.push_back(o);
         }

@@ -86,4 +86,6 @@ private:
     mutable std::vector<std::pair<const std::string*, Ref<SceneObject>>> foundAt_;  // NamedAt's
     // The covering panels, each looked up the first time it is asked about (as NamedAt would).
     std::vector<std::pair<bool, Ref<SceneObject>>> panels_;
+    // Each step's plain targets, the same way, by their place in the step's list.
+    mutable std::vector<std::pair<bool, Ref<SceneObject>>> targets_[kFirstDayStepCount];
 };
