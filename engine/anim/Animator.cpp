@@ -319,7 +319,8 @@ void Animator::ApplyCurve(size_t index, const AnimationCurve& curve, double time
             Color col;
             if (!FieldCodec<Color>::Read(current, col, ctx).empty())
                 return WarnOnce(where() + ": field '" + curve.field + "' has no channels");
-            current = json::array({col.r, col.g, col.b, col.a});
+            current = json::array();
+            for (float part : {col.r, col.g, col.b, col.a}) current.push_back(part);
         }
         const size_t ch = static_cast<size_t>(ChannelIndex(curve.channel));
         if (!current.is_array() || ch >= current.size())

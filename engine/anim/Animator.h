@@ -24,7 +24,12 @@ struct AnimatorBoolArg {
 template <>
 struct FieldCodec<AnimatorBoolArg> {
     static std::string Read(const json& j, AnimatorBoolArg& v, const FieldContext&);
-    static json Write(const AnimatorBoolArg& v) { return json::array({v.name, v.value}); }
+    static json Write(const AnimatorBoolArg& v) {
+        json a = json::array();
+        a.push_back(v.name);
+        a.push_back(v.value);
+        return a;
+    }
     static void Remap(AnimatorBoolArg&, const RemapTable&) {}
 };
 

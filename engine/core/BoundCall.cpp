@@ -87,7 +87,9 @@ std::string FieldCodec<BoundCall>::Read(const json& j, BoundCall& v, const Field
 }
 
 json FieldCodec<BoundCall>::Write(const BoundCall& v) {
-    json j = {{"target", FieldCodec<Ref<SceneObject>>::Write(v.target)}, {"call", v.className + "." + v.method}};
+    json j = json::object();
+    j["target"] = FieldCodec<Ref<SceneObject>>::Write(v.target);
+    j["call"] = v.className + "." + v.method;
     if (!v.arg.is_null()) j["arg"] = v.arg;
     return j;
 }

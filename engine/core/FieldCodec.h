@@ -115,13 +115,24 @@ struct FieldCodec<std::string> {
 template <>
 struct FieldCodec<Vec2> {
     static std::string Read(const json& j, Vec2& v, const FieldContext& ctx);
-    static json Write(const Vec2& v) { return json::array({v.x, v.y}); }
+    static json Write(const Vec2& v) {
+        json a = json::array();
+        a.push_back(v.x);
+        a.push_back(v.y);
+        return a;
+    }
     static void Remap(Vec2&, const RemapTable&) {}
 };
 template <>
 struct FieldCodec<Vec3> {
     static std::string Read(const json& j, Vec3& v, const FieldContext& ctx);
-    static json Write(const Vec3& v) { return json::array({v.x, v.y, v.z}); }
+    static json Write(const Vec3& v) {
+        json a = json::array();
+        a.push_back(v.x);
+        a.push_back(v.y);
+        a.push_back(v.z);
+        return a;
+    }
     static void Remap(Vec3&, const RemapTable&) {}
 };
 template <>
