@@ -37,3 +37,10 @@ endif()
 # std::function is all in the headers and never crosses into emscripten's own prebuilt
 # libraries, so every part of the program sees the same one.
 add_compile_definitions(_LIBCPP_ABI_OPTIMIZED_FUNCTION)
+# The compiler's type information stays (components are found by dynamic_cast), but libc++'s
+# headers are told there is none: std::function then keeps no type name for each wrapped
+# lambda (only target() and target_type() read it, and nothing here calls them). The headers'
+# other uses are std::any and std::get_deleter, which nothing calls either; no class layout
+# that crosses into emscripten's prebuilt libc++ changes (shared_ptr's control block keeps its
+# virtual __get_deleter).
+add_compile_definitions(_LIBCPP_NO_RTTI)

@@ -21,9 +21,10 @@ ClassInfo& ClassRegistry::Add(std::string name, std::type_index type) {
     return *raw;
 }
 
-ClassInfo& ClassRegistry::Enter(std::string_view name, std::type_index type, const ClassMaker& maker) {
+ClassInfo& ClassRegistry::Enter(const char* name, std::size_t length, const ClassMaker& maker) {
+    const std::type_index type(*maker.type);
     if (auto it = byType_.find(type); it != byType_.end()) return *it->second;
-    ClassInfo& info = Add(std::string(name), type);
+    ClassInfo& info = Add(std::string(name, length), type);
     info.hooks = maker.hooks;
     info.create = maker.create;
     info.clone = maker.clone;

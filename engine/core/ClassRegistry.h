@@ -7,7 +7,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -103,11 +105,22 @@ void FinishBinding(ClassInfo& info);
 // table per class, so that every registration is a single call rather than the registry's work
 // repeated for each class.
 struct ClassMaker {
+    const std::type_info* type = nullptr;
     uint32_t hooks = 0;
     std::unique_ptr<Component> (*create)() = nullptr;
     std::unique_ptr<Component> (*clone)(const Component&) = nullptr;
     void* (*cast)(Component*) = nullptr;
     void (*bind)(ClassInfo&) = nullptr;  // fills the fields and operations; null: none
+};
+
+// Engine::Instantiate copies a template object's components by their class. Only the classes
+// that templates hold keep a copy function (each is the class's whole copy constructor, in the
+// browser's download too); a class says it is one of them with
+//   static constexpr bool kCopiedByTemplates = true;
+// A component of any other class is left out of a copy with an error naming it.
+template <class T>
+concept CopiedByTemplates = std::is_copy_constructible_v<T> && requires {
+    requires T::kCopiedByTemplates;
 };
 
 // The functions a ClassMaker names, one set per class.
@@ -122,7 +135,7 @@ struct ClassMakerFor {
     static void Bind(ClassInfo& info);
 
     static constexpr auto CloneOrNull() {
-        if constexpr (std::is_copy_constructible_v<T>) return &Clone;
+        if constexpr (CopiedByTemplates<T>) return &Clone;
         else return static_cast<decltype(&Clone)>(nullptr);
     }
     template <bool Finish>
@@ -142,8 +155,9 @@ public:
     // Registers a plain record class (content): fields only.
     template <class T>
     ClassInfo& RegisterRecord(std::string_view name);
-    // What both do: a class already known by its type is left as it is.
-    ClassInfo& Enter(std::string_view name, std::type_index type, const ClassMaker& maker);
+    // What both do: a class already known by its type is left as it is. The name comes as its
+    // two words and the type inside the maker, so that a registration passes only constants.
+    ClassInfo& Enter(const char* name, std::size_t length, const ClassMaker& maker);
 
     const ClassInfo* Find(std::string_view name) const;
     template <class T>
@@ -173,14 +187,14 @@ void ClassMakerFor<T>::Bind(ClassInfo& info) {
 template <class T>
 ClassInfo& ClassRegistry::Register(std::string_view name) {
     using M = ClassMakerFor<T>;
-    static constexpr ClassMaker kMaker{HookMaskOf<T>(), &M::Create, M::CloneOrNull(), &M::Cast,
+    static constexpr ClassMaker kMaker{&typeid(T), HookMaskOf<T>(), &M::Create, M::CloneOrNull(), &M::Cast,
                                        M::template BindOrNull<true>()};
-    return Enter(name, std::type_index(typeid(T)), kMaker);
+    return Enter(name.data(), name.size(), kMaker);
 }
 
 template <class T>
 ClassInfo& ClassRegistry::RegisterRecord(std::string_view name) {
     using M = ClassMakerFor<T>;
-    static constexpr ClassMaker kMaker{0, nullptr, nullptr, nullptr, M::template BindOrNull<false>()};
-    return Enter(name, std::type_index(typeid(T)), kMaker);
+    static constexpr ClassMaker kMaker{&typeid(T), 0, nullptr, nullptr, nullptr, M::template BindOrNull<false>()};
+    return Enter(name.data(), name.size(), kMaker);
 }

@@ -13,6 +13,8 @@
 
 class Button : public Component {
 public:
+    // Page templates (the language buttons, the newspaper's sections) are copied whole.
+    static constexpr bool kCopiedByTemplates = true;
     Button() = default;
     Button(const Button& o)
         : Component(o),

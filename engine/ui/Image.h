@@ -11,6 +11,8 @@
 
 class Image : public Graphic {
 public:
+    // Page templates (the language buttons, the newspaper's sections) are copied whole.
+    static constexpr bool kCopiedByTemplates = true;
     std::shared_ptr<const Sprite> sprite;
     float fillAmount = 1;         // 0..1
     float slice = 0;              // border in picture pixels; 0: plain stretch

@@ -17,6 +17,8 @@ class Canvas;
 
 class RectTransform final : public Component {
 public:
+    // Page templates (the language buttons, the newspaper's sections) are copied whole.
+    static constexpr bool kCopiedByTemplates = true;
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};

@@ -16,6 +16,8 @@
 
 class TextLabel : public Graphic {
 public:
+    // Page templates (the language buttons, the newspaper's sections) are copied whole.
+    static constexpr bool kCopiedByTemplates = true;
     TextLabel();
     TextLabel(const TextLabel& other);
 

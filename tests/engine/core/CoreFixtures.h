@@ -17,6 +17,8 @@ std::vector<std::string>& ProbeLog();
 // Records its hooks; settings show the binding table at work.
 class Probe : public Component {
 public:
+    // Templates of it are copied in the tests.
+    static constexpr bool kCopiedByTemplates = true;
     std::string label = "probe";
     int count = 0;
     float speed = 1.5f;
