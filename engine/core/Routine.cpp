@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 
 void Routine::promise_type::unhandled_exception() {
+#if defined(__cpp_exceptions)
     try {
         throw;
     } catch (const std::exception& e) {
@@ -15,6 +16,10 @@ void Routine::promise_type::unhandled_exception() {
     } catch (...) {
         Log::Error("routine ended by an exception");
     }
+#else
+    // A build without exceptions (the browser's) never gets here: nothing in it can throw.
+    Log::Error("routine ended by an exception");
+#endif
 }
 
 Routine& Routine::operator=(Routine&& o) noexcept {
