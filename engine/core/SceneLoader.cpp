@@ -180,9 +180,10 @@ std::string Loader::LoadFile(const std::string& file, std::vector<SceneObject*>&
     }
 
     // Objects first, so every reference can be resolved afterwards.
-    std::unordered_map<long long, SceneObject*> byId;
-    byId.reserve(list.size());
-    std::unordered_map<long long, std::vector<SceneObject*>> prefabRoots;
+    // Each entry's object (a prefab's first root) and a prefab's roots, by the entry's place:
+    // `index` turns an id into that place (hash maps of their own cost code in the browser build).
+    std::vector<SceneObject*> byEntry(list.size(), nullptr);
+    std::vector<std::vector<SceneObject*>> prefabRoots(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
         const json& e = list[i];
         const EntryFields& f = fields[i];
@@ -190,29 +191,30 @@ std::string Loader::LoadFile(const std::string& file, std::vector<SceneObject*>&
             std::vector<SceneObject*> inner;
             err = LoadFile(JoinPath(scenesRoot, f.prefab->get<std::string>() + ".json"), inner);
             if (!err.empty()) return EntryError(where, e, ids[i], ": " + err);
-            if (!inner.empty()) byId[ids[i]] = inner.front();
-            prefabRoots[ids[i]] = inner;
+            if (!inner.empty()) byEntry[i] = inner.front();
+            prefabRoots[i] = std::move(inner);
             continue;
         }
         SceneObject& o = scene.NewObject(f.name ? f.name->get<std::string>() : std::string("Object"));
         o.fileId = static_cast<int>(ids[i]);
         o.tag = f.tag ? f.tag->get<std::string>() : std::string();
-        byId[ids[i]] = &o;
+        byEntry[i] = &o;
         made.push_back(&o);
     }
     FieldContext ctx;
     ctx.file = where;
-    ctx.findObject = [&byId](long long id) -> SceneObject* {
-        auto it = byId.find(id);
-        return it == byId.end() ? nullptr : it->second;
+    ctx.findObject = [&index, &byEntry](long long id) -> SceneObject* {
+        auto it = index.find(id);
+        return it == index.end() ? nullptr : byEntry[it->second];
     };
     for (size_t i = 0; i < list.size(); ++i) {
         const json& e = list[i];
         const EntryFields& f = fields[i];
         // The entry's own object, or a prefab's roots, looked at in place (not copied out).
-        SceneObject* own = f.prefab ? nullptr : byId[ids[i]];
-        const std::vector<SceneObject*>* inner = f.prefab ? &prefabRoots[ids[i]] : nullptr;
-        SceneObject* parent = parents[i] ? byId[parents[i]] : nullptr;
+        SceneObject* own = f.prefab ? nullptr : byEntry[i];
+        const std::vector<SceneObject*>* inner = f.prefab ? &prefabRoots[i] : nullptr;
+        // Every parent's id is in `index`: checked above.
+        SceneObject* parent = parents[i] ? byEntry[index.find(parents[i])->second] : nullptr;
         if (parents[i] && !parent)
             return EntryError(where, e, ids[i], ", field 'parent': the parent prefab is empty");
         SceneObject* const* first = inner ? inner->data() : &own;
@@ -223,7 +225,7 @@ std::string Loader::LoadFile(const std::string& file, std::vector<SceneObject*>&
             else if (std::find(roots.begin(), roots.end(), o) == roots.end()) roots.push_back(o);
         }
         if (f.prefab) continue;
-        SceneObject& o = *byId[ids[i]];
+        SceneObject& o = *byEntry[i];
         // The context is written out only for an object whose entry places it: the codecs see it.
         bool placed = false;
         auto readTransform = [&](const char* key, const json* j, auto& value) -> std::string {
@@ -248,7 +250,7 @@ std::string Loader::LoadFile(const std::string& file, std::vector<SceneObject*>&
     for (size_t i = 0; i < list.size(); ++i) {
         const EntryFields& f = fields[i];
         if (f.prefab || !f.components) continue;
-        SceneObject& o = *byId[ids[i]];
+        SceneObject& o = *byEntry[i];
         for (size_t k = 0; k < f.components->size(); ++k) {
             const json& c = (*f.components)[k];
             // Nothing here reads the context but an error: it is written out only for one.
@@ -287,7 +289,7 @@ std::string Loader::LoadFile(const std::string& file, std::vector<SceneObject*>&
         if (!err.empty()) return err;
     }
     for (size_t i = 0; i < list.size(); ++i)
-        if (!fields[i].prefab && fields[i].active) byId[ids[i]]->InitActive(fields[i].active->get<bool>());
+        if (!fields[i].prefab && fields[i].active) byEntry[i]->InitActive(fields[i].active->get<bool>());
     stack.pop_back();
     return {};
 }
