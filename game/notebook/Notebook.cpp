@@ -121,24 +121,35 @@ const Notebook::Visit* Notebook::LastVisitBefore(const std::string& character, i
 }
 
 json Notebook::ToJson() const {
+    // Member by member: an object's members are kept sorted by name, so the text is the same in
+    // any order of setting them.
     json out = json::array();
     for (const Page& p : pages) {
         json kinds = json::array();
         for (const Kind& k : p.kinds) {
-            json e = {{"kind", k.kind}, {"reaction", ReactionText(k.reaction)}, {"bought", k.bought}};
+            json e = json::object();
+            e["kind"] = k.kind;
+            e["reaction"] = ReactionText(k.reaction);
+            e["bought"] = k.bought;
             if (k.bestPrice >= 0) e["bestPrice"] = k.bestPrice;
             if (k.tooDearFrom >= 0) e["tooDearFrom"] = k.tooDearFrom;
             kinds.push_back(std::move(e));
         }
         json visits = json::array();
         for (const Visit& v : p.visits) {
-            json e = {{"day", v.day}, {"outcome", VisitOutcomeName(v.outcome)}};
+            json e = json::object();
+            e["day"] = v.day;
+            e["outcome"] = VisitOutcomeName(v.outcome);
             if (!v.kind.empty()) e["kind"] = v.kind;
             if (v.price > 0) e["price"] = v.price;
             if (v.story >= 0) e["story"] = v.story;
             visits.push_back(std::move(e));
         }
-        out.push_back({{"character", p.character}, {"kinds", std::move(kinds)}, {"visits", std::move(visits)}});
+        json page = json::object();
+        page["character"] = p.character;
+        page["kinds"] = std::move(kinds);
+        page["visits"] = std::move(visits);
+        out.push_back(std::move(page));
     }
     return out;
 }

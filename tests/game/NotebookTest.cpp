@@ -559,3 +559,21 @@ TEST(NotebookSave, EveryJsonSuiteCaseReadsOrNamesWhatIsWrong) {
 }
 
 }  // namespace
+
+// The notebook's part of a save, as the files stored by earlier builds hold it: each field under
+// its name, the optional ones only when set.
+TEST(NotebookSave, WritesEachFieldUnderItsNameAndTheOptionalOnesOnlyWhenSet) {
+    Notebook book;
+    Notebook::Page page{"Greta", {}, {}};
+    page.kinds.push_back({"sword", Notebook::Reaction::Loved, 2, 40, 55});
+    page.kinds.push_back({"axe", Notebook::Reaction::Refused, 0, -1, -1});
+    page.visits.push_back({1, VisitOutcome::BoughtLoved, "sword", 40, 0});
+    page.visits.push_back({2, VisitOutcome::SentAway, "", 0, -1});
+    book.pages.push_back(page);
+    book.pages.push_back({"Otto", {}, {}});
+    EXPECT_EQ(book.ToJson().dump(),
+              R"([{"character":"Greta","kinds":[{"bestPrice":40,"bought":2,"kind":"sword","reaction":"loved",)"
+              R"("tooDearFrom":55},{"bought":0,"kind":"axe","reaction":"refused"}],"visits":[{"day":1,"kind":"sword",)"
+              R"("outcome":"loved","price":40,"story":0},{"day":2,"outcome":"sentAway"}]},)"
+              R"({"character":"Otto","kinds":[],"visits":[]}])");
+}
