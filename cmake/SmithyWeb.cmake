@@ -33,7 +33,14 @@ target_compile_options(smithy_warnings INTERFACE -Wno-deprecated-experimental-co
 option(SMITHY_WEB_INLINING "Let em++ inline at -Os/-Oz" ON)
 if(SMITHY_WEB_INLINING)
   add_compile_options(-sINLINING_LIMIT=0 "SHELL:-mllvm -inline-threshold=-10")
+  add_link_options("SHELL:-Wl,-mllvm,-inline-threshold=-10")
 endif()
+
+# Link-time optimization: inlining and dead-code removal across the whole program (emscripten's
+# prebuilt libraries stay as they are). 2.1 KB of brotli less with the inline threshold above;
+# alone, before it, it gave only 0.1 KB.
+add_compile_options(-flto)
+add_link_options(-flto)
 
 # The browser build catches no exception (emscripten's default: its catch blocks are left out),
 # so a throw there already ends the page, which says "The game stopped" either way. Without
