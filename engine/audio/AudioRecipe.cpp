@@ -7,7 +7,6 @@
 #include <cmath>
 #include <initializer_list>
 #include <map>
-#include <unordered_map>
 
 #include "engine/audio/NoteSequence.h"
 #include "engine/core/FieldCodec.h"
@@ -21,20 +20,19 @@ size_t AudioRecipe::sampleCount() const { return static_cast<size_t>(std::llroun
 // [SECTION] reading helpers
 
 namespace {
-std::string Join(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
+// The reading is written for few bytes of code (the browser downloads it): one look-up of a
+// member, messages put together by one builder and only on a fault, tables of numeric fields,
+// and arguments passed as pointers and references (no texts made only to be passed on).
 
-std::string FieldError(const std::string& path, const std::string& what) { return "field '" + path + "': " + what; }
-
-std::string CheckKeys(const json& o, const std::string& path, std::initializer_list<const char*> allowed) {
-    if (!o.is_object())
-        return FieldError(path.empty() ? "(top)" : path, "expected an object, found " + JsonTypeName(o));
-    for (auto it = o.begin(); it != o.end(); ++it) {
-        if (it.key() == "comment") continue;
-        if (std::none_of(allowed.begin(), allowed.end(), [&](const char* k) { return it.key() == k; }))
-            return FieldError(Join(path, it.key()), "unknown field");
-    }
-    return {};
+// o[key], or null when o has no such member (or is no object).
+const json* At(const json& o, const char* key) {
+    if (!o.is_object()) return nullptr;
+    const auto& members = o.get_ref<const json::object_t&>();
+    const auto it = members.find(key);
+    return it == members.end() ? nullptr : &it->second;
 }
+
+const std::string kTop;  // the path of the recipe's own fields
 
 std::string Short(double v) {
     std::string s = std::to_string(v);
@@ -43,55 +41,156 @@ std::string Short(double v) {
     return s;
 }
 
-std::string Describe(double lo, double hi) { return "a number from " + Short(lo) + " to " + Short(hi); }
+std::string Join(const std::string& path, const char* key) { return path.empty() ? key : path + "." + key; }
 
-// Reads o[key] into out when present; leaves the default otherwise.
-std::string Number(const json& o, const char* key, const std::string& path, double& out, double lo, double hi) {
-    if (!o.contains(key)) return {};
-    const json& v = o[key];
-    if (!v.is_number())
-        return FieldError(Join(path, key), "expected " + Describe(lo, hi) + ", found " + JsonTypeName(v));
-    const double d = v.get<double>();
-    if (!std::isfinite(d) || d < lo || d > hi)
-        return FieldError(Join(path, key), "expected " + Describe(lo, hi) + ", found " + JsonText(v));
-    out = d;
-    return {};
+std::string Indexed(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
+
+// Index of `name` among `count` names, or -1.
+int Choice(const std::string& name, const char* const* names, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (name == names[i]) return static_cast<int>(i);
+    return -1;
+}
+template <size_t N>
+int Choice(const std::string& name, const char* const (&names)[N]) {
+    return Choice(name, names, N);
 }
 
-std::string Whole(const json& o, const char* key, const std::string& path, long long& out, long long lo, long long hi) {
-    if (!o.contains(key)) return {};
-    const json& v = o[key];
-    const auto range = [&] { return "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi); };
-    if (!v.is_number_integer() && !v.is_number_unsigned())
-        return FieldError(Join(path, key), "expected " + range() + ", found " + JsonTypeName(v));
-    if (v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(hi))
-        return FieldError(Join(path, key), "expected " + range() + ", found " + JsonText(v));
-    const long long n =
-        v.is_number_unsigned() ? static_cast<long long>(v.get<unsigned long long>()) : v.get<long long>();
-    if (n < lo || n > hi) return FieldError(Join(path, key), "expected " + range() + ", found " + JsonText(v));
-    out = n;
-    return {};
-}
+// The fields of a recipe, read with a path for every error: `error` stays "" while all is well,
+// else it holds the first fault ("field 'layers[2].decay': ...") and the step gives false.
+struct Fields {
+    std::string error;
 
-std::string Text(const json& o, const char* key, const std::string& path, std::string& out) {
-    if (!o.contains(key)) return {};
-    if (!o[key].is_string()) return FieldError(Join(path, key), "expected a text, found " + JsonTypeName(o[key]));
-    out = o[key].get<std::string>();
-    return {};
-}
+    // Starts the message: "field 'PATH.KEY': ", "field 'PATH': " for no key, "field 'KEY': " at the top.
+    Fields& Say(const std::string& path, const char* key) {
+        error = "field '";
+        error += path;
+        if (key) {
+            if (!path.empty()) error += '.';
+            error += key;
+        }
+        error += "': ";
+        return *this;
+    }
+    Fields& Add(const char* text) {
+        error += text;
+        return *this;
+    }
+    Fields& Add(const std::string& text) {
+        error += text;
+        return *this;
+    }
+    // The first 32 bytes of a text the recipe gave, quoted.
+    Fields& Quote(const std::string& text) {
+        error += '"';
+        error.append(text, 0, 32);
+        error += '"';
+        return *this;
+    }
+    static bool No() { return false; }
 
-std::string Flag(const json& o, const char* key, const std::string& path, bool& out) {
-    if (!o.contains(key)) return {};
-    if (!o[key].is_boolean())
-        return FieldError(Join(path, key), "expected true or false, found " + JsonTypeName(o[key]));
-    out = o[key].get<bool>();
-    return {};
-}
+    bool Fail(const std::string& path, const char* key, const char* what) { return Say(path, key).Add(what).No(); }
+    bool Fail(const char* key, const char* what) { return Fail(kTop, key, what); }
+    // WHAT and the kind of value found.
+    bool Found(const std::string& path, const char* key, const char* what, const json& v) {
+        return Say(path, key).Add(what).Add(JsonTypeName(v)).No();
+    }
 
-#define SMITHY_TRY(expr)                                     \
-    do {                                                     \
-        if (std::string e_ = (expr); !e_.empty()) return e_; \
-    } while (0)
+    // Only the `count` keys `allowed` (and "comment") in an object.
+    bool Keys(const json& o, const std::string& path, const char* const* allowed, size_t count) {
+        if (!o.is_object()) return Found(path.empty() ? "(top)" : path, nullptr, "expected an object, found ", o);
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            const std::string& key = it.key();
+            if (key == "comment" || Choice(key, allowed, count) >= 0) continue;
+            return Say(path.empty() ? key : path + "." + key, nullptr).Add("unknown field").No();
+        }
+        return true;
+    }
+    template <size_t N>
+    bool Keys(const json& o, const std::string& path, const char* const (&allowed)[N]) {
+        return Keys(o, path, allowed, N);
+    }
+
+    // Reads o[key] into out when present; leaves the default otherwise.
+    bool Number(const json& o, const char* key, const std::string& path, double& out, double lo, double hi) {
+        const json* v = At(o, key);
+        if (!v) return true;
+        if (v->is_number()) {
+            const double d = v->get<double>();
+            if (std::isfinite(d) && d >= lo && d <= hi) {
+                out = d;
+                return true;
+            }
+        }
+        return Say(path, key)
+            .Add("expected a number from ")
+            .Add(Short(lo))
+            .Add(" to ")
+            .Add(Short(hi))
+            .Add(", found ")
+            .Add(v->is_number() ? JsonText(*v) : JsonTypeName(*v))
+            .No();
+    }
+
+    bool Whole(const json& o, const char* key, const std::string& path, long long& out, long long lo, long long hi) {
+        const json* v = At(o, key);
+        if (!v) return true;
+        const bool whole = v->is_number_integer();  // signed or unsigned
+        if (whole && (!v->is_number_unsigned() || v->get<unsigned long long>() <= static_cast<unsigned long long>(hi))) {
+            const long long n = v->is_number_unsigned() ? static_cast<long long>(v->get<unsigned long long>())
+                                                        : v->get<long long>();
+            if (n >= lo && n <= hi) {
+                out = n;
+                return true;
+            }
+        }
+        return Say(path, key)
+            .Add("expected a whole number from ")
+            .Add(std::to_string(lo))
+            .Add(" to ")
+            .Add(std::to_string(hi))
+            .Add(", found ")
+            .Add(whole ? JsonText(*v) : JsonTypeName(*v))
+            .No();
+    }
+
+    bool Text(const json& o, const char* key, const std::string& path, std::string& out) {
+        const json* v = At(o, key);
+        if (!v) return true;
+        if (!v->is_string()) return Found(path, key, "expected a text, found ", *v);
+        out = v->get_ref<const std::string&>();
+        return true;
+    }
+
+    // A text that must be there.
+    bool Needed(const json& o, const char* key, const std::string& path, std::string& out,
+                const char* missing = "missing") {
+        return At(o, key) ? Text(o, key, path, out) : Fail(path, key, missing);
+    }
+
+    bool Flag(const json& o, const char* key, const std::string& path, bool& out) {
+        const json* v = At(o, key);
+        if (!v) return true;
+        if (!v->is_boolean()) return Found(path, key, "expected true or false, found ", *v);
+        out = v->get<bool>();
+        return true;
+    }
+
+    // A table of numeric fields of one struct, read in its order. `hi` 0 stands for the
+    // highest frequency the sample rate holds.
+    template <class T>
+    struct NumberField {
+        const char* key;
+        double T::*field;
+        double lo, hi;
+    };
+    template <class T, size_t N>
+    bool Numbers(const json& o, const std::string& path, T& target, const NumberField<T> (&table)[N], double nyquist) {
+        for (const NumberField<T>& f : table)
+            if (!Number(o, f.key, path, target.*f.field, f.lo, f.hi > 0 ? f.hi : nyquist)) return false;
+        return true;
+    }
+};
 
 using Jitter = XorShift;
 
@@ -102,109 +201,116 @@ uint32_t Mix(uint32_t a, uint32_t b) {
 
 // [SECTION] voices
 
-std::string ReadModulation(const json& o, const char* key, const std::string& path, AudioModulation& m,
-                           double maxDepth) {
-    if (!o.contains(key)) return {};
+constexpr Fields::NumberField<AudioVoiceSpec> kVoiceNumbers[] = {
+    {"freq", &AudioVoiceSpec::freq, 1, 0},
+    {"freqEnd", &AudioVoiceSpec::freqEnd, 1, 0},
+    {"sweep", &AudioVoiceSpec::sweep, 0.001, AudioRecipe::kMaxDuration},
+    {"gain", &AudioVoiceSpec::gain, 0, 10},
+    {"attack", &AudioVoiceSpec::attack, 0, 60},
+    {"decay", &AudioVoiceSpec::decay, 0, 120},
+    {"sustain", &AudioVoiceSpec::sustain, 0, 1},
+    {"release", &AudioVoiceSpec::release, 0, 60}};
+constexpr Fields::NumberField<AudioPartial> kPartialNumbers[] = {
+    {"ratio", &AudioPartial::ratio, 0.01, 64}, {"gain", &AudioPartial::gain, 0, 10}, {"decay", &AudioPartial::decay, 0, 120}};
+constexpr Fields::NumberField<AudioFilter> kFilterNumbers[] = {
+    {"freq", &AudioFilter::freq, 10, 0}, {"freqEnd", &AudioFilter::freqEnd, 10, 0}, {"q", &AudioFilter::q, 0.1, 30}};
+// A layer's voice has its placing besides: the last three.
+constexpr const char* kVoiceKeys[] = {"wave",   "freq",    "freqEnd", "sweep",   "gain",    "partials",
+                                      "attack", "decay",   "sustain", "release", "filter",  "tremolo",
+                                      "vibrato", "flutter", "start",  "length",  "repeat"};
+constexpr const char* kModulationKeys[] = {"rate", "depth"};
+constexpr const char* kPartialKeys[] = {"ratio", "gain", "decay"};
+constexpr const char* kFilterKeys[] = {"type", "freq", "freqEnd", "q"};
+constexpr const char* kWaves[] = {"sine", "triangle", "square", "saw", "noise"};  // as AudioVoiceSpec::Wave
+constexpr const char* kFilterTypes[] = {"lowpass", "highpass", "bandpass"};       // as AudioFilter::Type, from 1
+
+bool ReadModulation(Fields& f, const json& o, const char* key, const std::string& path, AudioModulation& m,
+                    double maxDepth) {
+    const json* v = At(o, key);
+    if (!v) return true;
     const std::string at = Join(path, key);
-    SMITHY_TRY(CheckKeys(o[key], at, {"rate", "depth"}));
-    SMITHY_TRY(Number(o[key], "rate", at, m.rate, 0, 1000));
-    SMITHY_TRY(Number(o[key], "depth", at, m.depth, 0, maxDepth));
-    return {};
+    return f.Keys(*v, at, kModulationKeys) && f.Number(*v, "rate", at, m.rate, 0, 1000) &&
+           f.Number(*v, "depth", at, m.depth, 0, maxDepth);
 }
 
-std::string ReadVoice(const json& o, const std::string& path, int sampleRate, AudioVoiceSpec& v,
-                      std::initializer_list<const char*> extraKeys) {
-    std::vector<const char*> keys = {"wave",  "freq",    "freqEnd", "sweep",  "gain",    "partials", "attack",
-                                     "decay", "sustain", "release", "filter", "tremolo", "vibrato",  "flutter"};
-    keys.insert(keys.end(), extraKeys.begin(), extraKeys.end());
-    if (!o.is_object()) return FieldError(path, "expected an object, found " + JsonTypeName(o));
-    for (auto it = o.begin(); it != o.end(); ++it) {
-        if (it.key() == "comment") continue;
-        if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return it.key() == k; }))
-            return FieldError(Join(path, it.key()), "unknown field");
-    }
+bool ReadVoice(Fields& f, const json& o, const std::string& path, int sampleRate, AudioVoiceSpec& v, bool layer) {
+    if (!o.is_object()) return f.Found(path, nullptr, "expected an object, found ", o);
+    if (!f.Keys(o, path, kVoiceKeys, layer ? std::size(kVoiceKeys) : std::size(kVoiceKeys) - 3)) return false;
     std::string wave = "sine";
-    SMITHY_TRY(Text(o, "wave", path, wave));
-    static const std::map<std::string, AudioVoiceSpec::Wave> kWaves = {{"sine", AudioVoiceSpec::Wave::Sine},
-                                                                       {"triangle", AudioVoiceSpec::Wave::Triangle},
-                                                                       {"square", AudioVoiceSpec::Wave::Square},
-                                                                       {"saw", AudioVoiceSpec::Wave::Saw},
-                                                                       {"noise", AudioVoiceSpec::Wave::Noise}};
-    auto w = kWaves.find(wave);
-    if (w == kWaves.end())
-        return FieldError(Join(path, "wave"),
-                          "expected one of sine, triangle, square, saw, noise, found \"" + wave.substr(0, 32) + "\"");
-    v.wave = w->second;
+    if (!f.Text(o, "wave", path, wave)) return false;
+    const int w = Choice(wave, kWaves);
+    if (w < 0)
+        return f.Say(path, "wave").Add("expected one of sine, triangle, square, saw, noise, found ").Quote(wave).No();
+    v.wave = static_cast<AudioVoiceSpec::Wave>(w);
     const double nyquist = sampleRate / 2.0;
-    SMITHY_TRY(Number(o, "freq", path, v.freq, 1, nyquist));
-    SMITHY_TRY(Number(o, "freqEnd", path, v.freqEnd, 1, nyquist));
-    SMITHY_TRY(Number(o, "sweep", path, v.sweep, 0.001, AudioRecipe::kMaxDuration));
-    SMITHY_TRY(Number(o, "gain", path, v.gain, 0, 10));
-    SMITHY_TRY(Number(o, "attack", path, v.attack, 0, 60));
-    SMITHY_TRY(Number(o, "decay", path, v.decay, 0, 120));
-    SMITHY_TRY(Number(o, "sustain", path, v.sustain, 0, 1));
-    SMITHY_TRY(Number(o, "release", path, v.release, 0, 60));
-    if (o.contains("partials")) {
+    if (!f.Numbers(o, path, v, kVoiceNumbers, nyquist)) return false;
+    if (const json* list = At(o, "partials")) {
         const std::string at = Join(path, "partials");
-        const json& list = o["partials"];
-        if (!list.is_array() || list.empty() || list.size() > AudioRecipe::kMaxPartials)
-            return FieldError(at, "expected a list of 1 to " + std::to_string(AudioRecipe::kMaxPartials) + " partials");
+        if (!list->is_array() || list->empty() || list->size() > AudioRecipe::kMaxPartials)
+            return f.Say(at, nullptr)
+                .Add("expected a list of 1 to ")
+                .Add(std::to_string(AudioRecipe::kMaxPartials))
+                .Add(" partials")
+                .No();
         v.partials.clear();
-        for (size_t i = 0; i < list.size(); ++i) {
-            const std::string pi = at + "[" + std::to_string(i) + "]";
-            SMITHY_TRY(CheckKeys(list[i], pi, {"ratio", "gain", "decay"}));
+        for (size_t i = 0; i < list->size(); ++i) {
+            const std::string pi = Indexed(at, i);
             AudioPartial p;
-            SMITHY_TRY(Number(list[i], "ratio", pi, p.ratio, 0.01, 64));
-            SMITHY_TRY(Number(list[i], "gain", pi, p.gain, 0, 10));
-            SMITHY_TRY(Number(list[i], "decay", pi, p.decay, 0, 120));
+            if (!f.Keys((*list)[i], pi, kPartialKeys) || !f.Numbers((*list)[i], pi, p, kPartialNumbers, 0)) return false;
             v.partials.push_back(p);
         }
     }
-    if (o.contains("filter")) {
+    if (const json* filter = At(o, "filter")) {
         const std::string at = Join(path, "filter");
-        const json& f = o["filter"];
-        SMITHY_TRY(CheckKeys(f, at, {"type", "freq", "freqEnd", "q"}));
         std::string type;
-        if (!f.contains("type")) return FieldError(Join(at, "type"), "missing (lowpass, highpass or bandpass)");
-        SMITHY_TRY(Text(f, "type", at, type));
-        if (type == "lowpass") v.filter.type = AudioFilter::Type::Lowpass;
-        else if (type == "highpass") v.filter.type = AudioFilter::Type::Highpass;
-        else if (type == "bandpass") v.filter.type = AudioFilter::Type::Bandpass;
-        else
-            return FieldError(Join(at, "type"),
-                              "expected lowpass, highpass or bandpass, found \"" + type.substr(0, 32) + "\"");
-        SMITHY_TRY(Number(f, "freq", at, v.filter.freq, 10, nyquist));
-        SMITHY_TRY(Number(f, "freqEnd", at, v.filter.freqEnd, 10, nyquist));
-        SMITHY_TRY(Number(f, "q", at, v.filter.q, 0.1, 30));
+        if (!f.Keys(*filter, at, kFilterKeys) ||
+            !f.Needed(*filter, "type", at, type, "missing (lowpass, highpass or bandpass)"))
+            return false;
+        const int t = Choice(type, kFilterTypes);
+        if (t < 0) return f.Say(at, "type").Add("expected lowpass, highpass or bandpass, found ").Quote(type).No();
+        v.filter.type = static_cast<AudioFilter::Type>(t + 1);
+        if (!f.Numbers(*filter, at, v.filter, kFilterNumbers, nyquist)) return false;
     }
-    SMITHY_TRY(ReadModulation(o, "tremolo", path, v.tremolo, 1));
-    SMITHY_TRY(ReadModulation(o, "vibrato", path, v.vibrato, 1200));
-    SMITHY_TRY(ReadModulation(o, "flutter", path, v.flutter, 1));
-    return {};
+    return ReadModulation(f, o, "tremolo", path, v.tremolo, 1) &&
+           ReadModulation(f, o, "vibrato", path, v.vibrato, 1200) && ReadModulation(f, o, "flutter", path, v.flutter, 1);
 }
 
 // [SECTION] recipe
 
-std::string ReadLayer(const json& o, const std::string& path, AudioRecipe& r) {
+bool TooManyVoices(Fields& f, const std::string& path) {
+    return f.Say(path, nullptr)
+        .Add("more than ")
+        .Add(std::to_string(AudioRecipe::kMaxEvents))
+        .Add(" voices in the recipe")
+        .No();
+}
+
+constexpr const char* kRepeatKeys[] = {"count", "interval", "jitter", "pitchJitter", "gainJitter"};
+
+bool ReadLayer(Fields& f, const json& o, const std::string& path, AudioRecipe& r) {
     AudioVoiceSpec spec;
-    SMITHY_TRY(ReadVoice(o, path, r.sampleRate, spec, {"start", "length", "repeat"}));
     double start = 0, length = -1;
-    SMITHY_TRY(Number(o, "start", path, start, 0, AudioRecipe::kMaxDuration));
-    SMITHY_TRY(Number(o, "length", path, length, 0, AudioRecipe::kMaxDuration));
+    if (!ReadVoice(f, o, path, r.sampleRate, spec, true) ||
+        !f.Number(o, "start", path, start, 0, AudioRecipe::kMaxDuration) ||
+        !f.Number(o, "length", path, length, 0, AudioRecipe::kMaxDuration))
+        return false;
     long long count = 1;
     double interval = 0, jitter = 0, pitchJitter = 0, gainJitter = 0;
-    if (o.contains("repeat")) {
+    if (const json* repeat = At(o, "repeat")) {
         const std::string at = Join(path, "repeat");
-        SMITHY_TRY(CheckKeys(o["repeat"], at, {"count", "interval", "jitter", "pitchJitter", "gainJitter"}));
-        SMITHY_TRY(Whole(o["repeat"], "count", at, count, 1, AudioRecipe::kMaxRepeat));
-        SMITHY_TRY(Number(o["repeat"], "interval", at, interval, 0, AudioRecipe::kMaxDuration));
-        SMITHY_TRY(Number(o["repeat"], "jitter", at, jitter, 0, 10));
-        SMITHY_TRY(Number(o["repeat"], "pitchJitter", at, pitchJitter, 0, 0.9));
-        SMITHY_TRY(Number(o["repeat"], "gainJitter", at, gainJitter, 0, 1));
+        if (!f.Keys(*repeat, at, kRepeatKeys) || !f.Whole(*repeat, "count", at, count, 1, AudioRecipe::kMaxRepeat) ||
+            !f.Number(*repeat, "interval", at, interval, 0, AudioRecipe::kMaxDuration) ||
+            !f.Number(*repeat, "jitter", at, jitter, 0, 10) ||
+            !f.Number(*repeat, "pitchJitter", at, pitchJitter, 0, 0.9) ||
+            !f.Number(*repeat, "gainJitter", at, gainJitter, 0, 1))
+            return false;
     }
     if (start >= r.duration)
-        return FieldError(Join(path, "start"),
-                          "starts at or after the clip's end (" + std::to_string(r.duration) + " s)");
+        return f.Say(path, "start")
+            .Add("starts at or after the clip's end (")
+            .Add(std::to_string(r.duration))
+            .Add(" s)")
+            .No();
     const size_t specIndex = r.specs.size();
     r.specs.push_back(spec);
     Jitter rng{Mix(r.seed, static_cast<uint32_t>(specIndex) + 1)};
@@ -213,18 +319,21 @@ std::string ReadLayer(const json& o, const std::string& path, AudioRecipe& r) {
         e.spec = specIndex;
         e.start = std::max(0.0, start + static_cast<double>(k) * interval + (k ? jitter * rng.Next() : 0.0));
         if (e.start >= r.duration)
-            return FieldError(Join(path, "repeat"), "repeat " + std::to_string(k + 1) + " starts after the clip's end");
+            return f.Say(path, "repeat")
+                .Add("repeat ")
+                .Add(std::to_string(k + 1))
+                .Add(" starts after the clip's end")
+                .No();
         const double pitch = 1 + pitchJitter * rng.Next();
         e.freq = spec.freq * pitch;
         e.freqEnd = spec.freqEnd > 0 ? spec.freqEnd * pitch : -1;
         e.gain = 1 - gainJitter * (0.5 + 0.5 * rng.Next());
         e.gate = length >= 0 ? length : r.duration - e.start;
         e.seed = Mix(r.seed, static_cast<uint32_t>(r.events.size()) + 101);
-        if (r.events.size() >= AudioRecipe::kMaxEvents)
-            return FieldError(path, "more than " + std::to_string(AudioRecipe::kMaxEvents) + " voices in the recipe");
+        if (r.events.size() >= AudioRecipe::kMaxEvents) return TooManyVoices(f, path);
         r.events.push_back(e);
     }
-    return {};
+    return true;
 }
 
 // What a track says, read and checked once: a section's tracks sound each time the form names
@@ -235,87 +344,85 @@ struct Track {
     double start = 0, gain = 1, legato = 0.9, transpose = 0;
     std::vector<Note> notes;
 };
-using TracksRead = std::unordered_map<const json*, Track>;
 
-std::string ReadTrackFields(const json& o, const std::string& path, const std::map<std::string, size_t>& instruments,
-                            Track& t) {
-    SMITHY_TRY(CheckKeys(o, path, {"instrument", "notes", "repeat", "start", "gain", "legato", "transpose"}));
+constexpr Fields::NumberField<Track> kTrackNumbers[] = {{"start", &Track::start, 0, 100000},
+                                                        {"gain", &Track::gain, 0, 10},
+                                                        {"legato", &Track::legato, 0.05, 1},
+                                                        {"transpose", &Track::transpose, -48, 48}};
+constexpr const char* kTrackKeys[] = {"instrument", "notes", "repeat", "start", "gain", "legato", "transpose"};
+
+bool ReadTrackFields(Fields& f, const json& o, const std::string& path,
+                     const std::map<std::string, size_t>& instruments, Track& t) {
     std::string instrument, notes;
-    if (!o.contains("instrument")) return FieldError(Join(path, "instrument"), "missing");
-    SMITHY_TRY(Text(o, "instrument", path, instrument));
+    if (!f.Keys(o, path, kTrackKeys) || !f.Needed(o, "instrument", path, instrument)) return false;
     auto inst = instruments.find(instrument);
-    if (inst == instruments.end())
-        return FieldError(Join(path, "instrument"), "no instrument named \"" + instrument.substr(0, 32) + "\"");
+    if (inst == instruments.end()) return f.Say(path, "instrument").Add("no instrument named ").Quote(instrument).No();
     t.instrument = inst->second;
-    if (!o.contains("notes")) return FieldError(Join(path, "notes"), "missing");
-    SMITHY_TRY(Text(o, "notes", path, notes));
-    SMITHY_TRY(Whole(o, "repeat", path, t.repeat, 1, 256));
-    SMITHY_TRY(Number(o, "start", path, t.start, 0, 100000));
-    SMITHY_TRY(Number(o, "gain", path, t.gain, 0, 10));
-    SMITHY_TRY(Number(o, "legato", path, t.legato, 0.05, 1));
-    SMITHY_TRY(Number(o, "transpose", path, t.transpose, -48, 48));
-    if (auto why = NoteSequence::Parse(notes, t.notes); !why.empty()) return FieldError(Join(path, "notes"), why);
-    return {};
+    if (!f.Needed(o, "notes", path, notes) || !f.Whole(o, "repeat", path, t.repeat, 1, 256) ||
+        !f.Numbers(o, path, t, kTrackNumbers, 0))
+        return false;
+    if (auto why = NoteSequence::Parse(notes, t.notes); !why.empty()) return f.Say(path, "notes").Add(why).No();
+    return true;
 }
 
-// `base` is the beat the track's own beats count from (a section's start), `end` the beat its
-// notes must end by.
-std::string ReadTrack(const json& o, const std::string& path, double tempo,
-                      const std::map<std::string, size_t>& instruments, AudioRecipe& r, double base, double end,
-                      TracksRead& tracksRead) {
-    auto known = tracksRead.find(&o);
-    if (known == tracksRead.end()) {
-        Track t;
-        SMITHY_TRY(ReadTrackFields(o, path, instruments, t));
-        known = tracksRead.emplace(&o, std::move(t)).first;
-    }
-    const Track& t = known->second;
-    const std::vector<Note>& parsed = t.notes;
-    const long long repeat = t.repeat;
-    const double gain = t.gain, legato = t.legato;
+// A track's notes as voices. `base` is the beat the track's own beats count from (a section's
+// start), `end` the beat its notes must end by.
+bool PlaceTrack(Fields& f, const Track& t, const std::string& path, double tempo, AudioRecipe& r, double base,
+                double end) {
     const AudioVoiceSpec& spec = r.specs[t.instrument];
     const double secondsPerBeat = 60.0 / tempo;
     const double shift = std::pow(2.0, t.transpose / 12.0);
     const double nyquist = r.sampleRate / 2.0;
     double beat = base + t.start;
-    for (long long k = 0; k < repeat; ++k) {
-        for (const Note& n : parsed) {
+    for (long long k = 0; k < t.repeat; ++k) {
+        for (const Note& n : t.notes) {
             for (double hz : n.freqs) {
                 AudioVoiceEvent e;
                 e.spec = t.instrument;
                 e.start = beat * secondsPerBeat;
-                e.gate = n.beats * secondsPerBeat * legato;
+                e.gate = n.beats * secondsPerBeat * t.legato;
                 e.freq = hz > 0 ? hz * shift : spec.freq;
                 if (e.freq >= nyquist)
-                    return FieldError(Join(path, "notes"), "a pitch of " + std::to_string(e.freq) +
-                                                               " Hz is above what the sample rate holds");
+                    return f.Say(path, "notes")
+                        .Add("a pitch of ")
+                        .Add(std::to_string(e.freq))
+                        .Add(" Hz is above what the sample rate holds")
+                        .No();
                 e.freqEnd = spec.freqEnd > 0 ? spec.freqEnd * (e.freq / spec.freq) : -1;
-                e.gain = gain * n.velocity;
+                e.gain = t.gain * n.velocity;
                 e.seed = Mix(r.seed, static_cast<uint32_t>(r.events.size()) + 101);
                 if (e.start >= r.duration - 1e-9)
-                    return FieldError(Join(path, "notes"), "notes run past the clip's end at beat " +
-                                                               std::to_string(r.duration / secondsPerBeat));
-                if (r.events.size() >= AudioRecipe::kMaxEvents)
-                    return FieldError(path,
-                                      "more than " + std::to_string(AudioRecipe::kMaxEvents) + " voices in the recipe");
+                    return f.Say(path, "notes")
+                        .Add("notes run past the clip's end at beat ")
+                        .Add(std::to_string(r.duration / secondsPerBeat))
+                        .No();
+                if (r.events.size() >= AudioRecipe::kMaxEvents) return TooManyVoices(f, path);
                 r.events.push_back(e);
             }
             beat += n.beats;
         }
     }
     if (beat * secondsPerBeat > r.duration + 1e-6)
-        return FieldError(Join(path, "notes"), "notes run to beat " + std::to_string(beat) +
-                                                   ", past the clip's end at beat " +
-                                                   std::to_string(r.duration / secondsPerBeat));
+        return f.Say(path, "notes")
+            .Add("notes run to beat ")
+            .Add(std::to_string(beat))
+            .Add(", past the clip's end at beat ")
+            .Add(std::to_string(r.duration / secondsPerBeat))
+            .No();
     if (beat > end + 1e-6)
-        return FieldError(Join(path, "notes"), "notes run to beat " + Short(beat - base) +
-                                                   " of the section, past its end at beat " + Short(end - base));
-    return {};
+        return f.Say(path, "notes")
+            .Add("notes run to beat ")
+            .Add(Short(beat - base))
+            .Add(" of the section, past its end at beat ")
+            .Add(Short(end - base))
+            .No();
+    return true;
 }
 
 struct Section {
     double beats = 0;
     const json* tracks = nullptr;
+    std::vector<Track> read;  // its tracks read so far, from the first (the form's first naming reads them)
 };
 
 // "A+B" -> {"A", "B"}; false for an empty name.
@@ -331,46 +438,166 @@ bool SplitEntry(const std::string& entry, std::vector<std::string>& names) {
     }
 }
 
-std::string ReadSections(const json& doc, std::map<std::string, Section>& sections) {
-    if (!doc.contains("sections")) return FieldError("form", "names sections, but there is no \"sections\"");
-    const json& list = doc["sections"];
-    if (!list.is_object())
-        return FieldError("sections", "expected an object of named sections, found " + JsonTypeName(list));
-    for (auto it = list.begin(); it != list.end(); ++it) {
+constexpr const char* kSectionKeys[] = {"beats", "tracks"};
+
+bool ReadSections(Fields& f, const json& doc, std::map<std::string, Section>& sections) {
+    const json* list = At(doc, "sections");
+    if (!list) return f.Fail("form", "names sections, but there is no \"sections\"");
+    if (!list->is_object()) return f.Found(kTop, "sections", "expected an object of named sections, found ", *list);
+    for (auto it = list->begin(); it != list->end(); ++it) {
         if (it.key() == "comment") continue;
         const std::string at = "sections." + it.key();
-        SMITHY_TRY(CheckKeys(it.value(), at, {"beats", "tracks"}));
+        const json& o = it.value();
         Section s;
-        if (!it.value().contains("beats")) return FieldError(Join(at, "beats"), "missing");
-        SMITHY_TRY(Number(it.value(), "beats", at, s.beats, 0.25, 4096));
-        if (it.value().contains("tracks")) {
-            if (!it.value()["tracks"].is_array())
-                return FieldError(Join(at, "tracks"), "expected a list, found " + JsonTypeName(it.value()["tracks"]));
-            s.tracks = &it.value()["tracks"];
+        if (!f.Keys(o, at, kSectionKeys)) return false;
+        if (!At(o, "beats")) return f.Fail(at, "beats", "missing");
+        if (!f.Number(o, "beats", at, s.beats, 0.25, 4096)) return false;
+        if (const json* tracks = At(o, "tracks")) {
+            if (!tracks->is_array()) return f.Found(at, "tracks", "expected a list, found ", *tracks);
+            s.tracks = tracks;
         }
-        sections[it.key()] = s;
+        sections[it.key()] = std::move(s);
     }
-    return {};
+    return true;
 }
 
 // The beats the form lasts, with each entry checked against the sections.
-std::string FormBeats(const json& form, const std::map<std::string, Section>& sections, double& beats) {
-    if (!form.is_array() || form.empty()) return FieldError("form", "expected a list of section names");
+bool FormBeats(Fields& f, const json& form, const std::map<std::string, Section>& sections, double& beats) {
+    if (!form.is_array() || form.empty()) return f.Fail("form", "expected a list of section names");
     beats = 0;
     std::vector<std::string> names;
+    const std::string formPath = "form";
     for (size_t i = 0; i < form.size(); ++i) {
-        const std::string at = "form[" + std::to_string(i) + "]";
-        if (!form[i].is_string()) return FieldError(at, "expected a section name, found " + JsonTypeName(form[i]));
-        if (!SplitEntry(form[i].get<std::string>(), names)) return FieldError(at, "an empty section name");
+        const std::string at = Indexed(formPath, i);
+        if (!form[i].is_string()) return f.Found(at, nullptr, "expected a section name, found ", form[i]);
+        if (!SplitEntry(form[i].get_ref<const std::string&>(), names)) return f.Fail(at, nullptr, "an empty section name");
         double longest = 0;
         for (const auto& n : names) {
             auto s = sections.find(n);
-            if (s == sections.end()) return FieldError(at, "no section named \"" + n.substr(0, 32) + "\"");
+            if (s == sections.end()) return f.Say(at, nullptr).Add("no section named ").Quote(n).No();
             longest = std::max(longest, s->second.beats);
         }
         beats += longest;
     }
-    return {};
+    return true;
+}
+
+// A list of voices or tracks, when there is one.
+bool ListAt(Fields& f, const json& doc, const char* key, const json*& list) {
+    list = At(doc, key);
+    return !list || list->is_array() || f.Found(kTop, key, "expected a list, found ", *list);
+}
+
+// The length as the form, "duration", or "tempo" with "beats" gives it.
+bool ReadLength(Fields& f, const json& doc, AudioRecipe& r, double& tempo, double& beats,
+                std::map<std::string, Section>& sections) {
+    if (!f.Number(doc, "tempo", kTop, tempo, 20, 400) || !f.Number(doc, "beats", kTop, beats, 0.25, 4096))
+        return false;
+    const bool hasBeats = At(doc, "beats"), hasDuration = At(doc, "duration"), hasTempo = At(doc, "tempo");
+    const char* lengthField = "beats";
+    if (const json* form = At(doc, "form")) {
+        if (hasBeats || hasDuration) return f.Fail("form", "a form sets the length: leave out \"beats\" and \"duration\"");
+        if (!hasTempo) return f.Fail("tempo", "a form needs a \"tempo\" in beats per minute");
+        if (!ReadSections(f, doc, sections) || !FormBeats(f, *form, sections, beats)) return false;
+        lengthField = "form";
+    } else if (hasDuration) {
+        if (hasBeats) return f.Fail("duration", "give either \"duration\" or \"tempo\" with \"beats\", not both");
+        return f.Number(doc, "duration", kTop, r.duration, 0.01, AudioRecipe::kMaxDuration);
+    } else if (!hasTempo || !hasBeats) {
+        return f.Fail("duration", "missing (give \"duration\" in seconds, or \"tempo\" and \"beats\")");
+    }
+    r.duration = beats * 60.0 / tempo;
+    return r.duration <= AudioRecipe::kMaxDuration || f.Say(kTop, lengthField)
+                                                          .Add("the clip would last longer than ")
+                                                          .Add(std::to_string(static_cast<int>(AudioRecipe::kMaxDuration)))
+                                                          .Add(" s")
+                                                          .No();
+}
+
+constexpr const char* kRecipeKeys[] = {"sampleRate", "duration", "tempo",       "beats",  "loop",
+                                       "loudness",   "level",    "seed",        "layers", "instruments",
+                                       "tracks",     "sections", "form"};
+constexpr const char* kLoudnessNames[] = {"effect", "strike", "ambience", "music"};  // as LoudnessClass
+
+bool ReadRecipe(Fields& f, const json& doc, AudioRecipe& r, bool voices) {
+    long long rate = r.sampleRate, seed = r.seed;
+    if (!f.Keys(doc, kTop, kRecipeKeys) ||
+        !f.Whole(doc, "sampleRate", kTop, rate, AudioRecipe::kMinSampleRate, AudioRecipe::kMaxSampleRate))
+        return false;
+    r.sampleRate = static_cast<int>(rate);
+    if (!f.Whole(doc, "seed", kTop, seed, 0, 0xFFFFFFFFll)) return false;
+    r.seed = static_cast<uint32_t>(seed) ? static_cast<uint32_t>(seed) : 1u;
+    if (!f.Flag(doc, "loop", kTop, r.loop) || !f.Number(doc, "level", kTop, r.level, 0, 1)) return false;
+    r.level = std::min(r.level, AudioRecipe::kPeakCeiling);
+    if (At(doc, "loudness")) {
+        std::string name;
+        if (!f.Text(doc, "loudness", kTop, name)) return false;
+        const int c = Choice(name, kLoudnessNames);
+        if (c < 0)
+            return f.Say(kTop, "loudness").Add("expected effect, strike, ambience or music, found ").Quote(name).No();
+        r.loudness = static_cast<LoudnessClass>(c);
+    }
+    double tempo = 0, beats = 0;
+    std::map<std::string, Section> sections;
+    if (!ReadLength(f, doc, r, tempo, beats, sections)) return false;
+    if (!voices) return true;
+    const json* layers;
+    if (!ListAt(f, doc, "layers", layers)) return false;
+    const std::string layersPath = "layers";
+    for (size_t i = 0; layers && i < layers->size(); ++i)
+        if (!ReadLayer(f, (*layers)[i], Indexed(layersPath, i), r)) return false;
+    std::map<std::string, size_t> instruments;
+    if (const json* list = At(doc, "instruments")) {
+        if (!list->is_object()) return f.Found(kTop, "instruments", "expected an object of named voices, found ", *list);
+        for (auto it = list->begin(); it != list->end(); ++it) {
+            if (it.key() == "comment") continue;
+            AudioVoiceSpec spec;
+            if (!ReadVoice(f, it.value(), "instruments." + it.key(), r.sampleRate, spec, false)) return false;
+            instruments[it.key()] = r.specs.size();
+            r.specs.push_back(spec);
+        }
+    }
+    const json* tracks;
+    if (!ListAt(f, doc, "tracks", tracks)) return false;
+    if (tracks && !tracks->empty() && tempo <= 0) return f.Fail("tempo", "tracks of notes need a \"tempo\" in beats per minute");
+    const std::string tracksPath = "tracks";
+    for (size_t i = 0; tracks && i < tracks->size(); ++i) {
+        const std::string at = Indexed(tracksPath, i);
+        Track t;
+        if (!ReadTrackFields(f, (*tracks)[i], at, instruments, t) ||
+            !PlaceTrack(f, t, at, tempo, r, 0, beats > 0 ? beats : 1e9))
+            return false;
+    }
+    if (const json* form = At(doc, "form")) {
+        double at = 0;
+        std::vector<std::string> names;
+        for (size_t i = 0; i < form->size(); ++i) {
+            SplitEntry((*form)[i].get_ref<const std::string&>(), names);
+            double longest = 0;
+            for (const auto& n : names) {
+                Section& s = sections.at(n);
+                longest = std::max(longest, s.beats);
+                for (size_t t = 0; s.tracks && t < s.tracks->size(); ++t) {
+                    const std::string path = Indexed("sections." + n + ".tracks", t);
+                    if (t == s.read.size()) {
+                        Track track;
+                        if (!ReadTrackFields(f, (*s.tracks)[t], path, instruments, track)) return false;
+                        s.read.push_back(std::move(track));
+                    }
+                    if (!PlaceTrack(f, s.read[t], path, tempo, r, at, at + s.beats)) return false;
+                }
+            }
+            at += longest;
+        }
+    }
+    // Rendering cost: every voice's samples times its partials.
+    double work = 0;
+    for (const auto& e : r.events) {
+        const AudioVoiceSpec& s = r.specs[e.spec];
+        const double seconds = std::min(e.gate + s.release, r.duration * (r.loop ? 2 : 1));
+        work += seconds * r.sampleRate * static_cast<double>(s.partials.size());
+    }
+    return work <= AudioRecipe::kMaxWork || f.Fail("layers", "the recipe is too heavy to synthesize (too many long voices)");
 }
 }  // namespace
 
@@ -399,114 +626,9 @@ std::string AudioRecipe::Parse(const json& doc, AudioRecipe& out) { return Read(
 std::string AudioRecipe::ParseHead(const json& doc, AudioRecipe& out) { return Read(doc, out, false); }
 
 std::string AudioRecipe::Read(const json& doc, AudioRecipe& out, bool voices) {
+    Fields f;
     AudioRecipe r;
-    SMITHY_TRY(CheckKeys(doc, "",
-                         {"sampleRate", "duration", "tempo", "beats", "loop", "loudness", "level", "seed", "layers",
-                          "instruments", "tracks", "sections", "form"}));
-    long long rate = r.sampleRate, seed = r.seed;
-    SMITHY_TRY(Whole(doc, "sampleRate", "", rate, kMinSampleRate, kMaxSampleRate));
-    r.sampleRate = static_cast<int>(rate);
-    SMITHY_TRY(Whole(doc, "seed", "", seed, 0, 0xFFFFFFFFll));
-    r.seed = static_cast<uint32_t>(seed) ? static_cast<uint32_t>(seed) : 1u;
-    SMITHY_TRY(Flag(doc, "loop", "", r.loop));
-    SMITHY_TRY(Number(doc, "level", "", r.level, 0, 1));
-    r.level = std::min(r.level, kPeakCeiling);
-    if (doc.contains("loudness")) {
-        std::string name;
-        SMITHY_TRY(Text(doc, "loudness", "", name));
-        bool known = false;
-        for (LoudnessClass c :
-             {LoudnessClass::Effect, LoudnessClass::Strike, LoudnessClass::Ambience, LoudnessClass::Music})
-            if (name == ClassName(c)) r.loudness = c, known = true;
-        if (!known)
-            return FieldError("loudness",
-                              "expected effect, strike, ambience or music, found \"" + name.substr(0, 32) + "\"");
-    }
-    double tempo = 0, beats = 0;
-    SMITHY_TRY(Number(doc, "tempo", "", tempo, 20, 400));
-    SMITHY_TRY(Number(doc, "beats", "", beats, 0.25, 4096));
-    std::map<std::string, Section> sections;
-    if (doc.contains("form")) {
-        if (doc.contains("beats") || doc.contains("duration"))
-            return FieldError("form", "a form sets the length: leave out \"beats\" and \"duration\"");
-        if (!doc.contains("tempo")) return FieldError("tempo", "a form needs a \"tempo\" in beats per minute");
-        SMITHY_TRY(ReadSections(doc, sections));
-        SMITHY_TRY(FormBeats(doc["form"], sections, beats));
-        r.duration = beats * 60.0 / tempo;
-        if (r.duration > kMaxDuration)
-            return FieldError(
-                "form", "the clip would last longer than " + std::to_string(static_cast<int>(kMaxDuration)) + " s");
-    } else if (doc.contains("duration")) {
-        if (doc.contains("beats"))
-            return FieldError("duration", "give either \"duration\" or \"tempo\" with \"beats\", not both");
-        SMITHY_TRY(Number(doc, "duration", "", r.duration, 0.01, kMaxDuration));
-    } else if (doc.contains("tempo") && doc.contains("beats")) {
-        r.duration = beats * 60.0 / tempo;
-        if (r.duration > kMaxDuration)
-            return FieldError(
-                "beats", "the clip would last longer than " + std::to_string(static_cast<int>(kMaxDuration)) + " s");
-    } else {
-        return FieldError("duration", "missing (give \"duration\" in seconds, or \"tempo\" and \"beats\")");
-    }
-    if (!voices) {
-        out = std::move(r);
-        return {};
-    }
-    if (doc.contains("layers")) {
-        if (!doc["layers"].is_array())
-            return FieldError("layers", "expected a list, found " + JsonTypeName(doc["layers"]));
-        for (size_t i = 0; i < doc["layers"].size(); ++i)
-            SMITHY_TRY(ReadLayer(doc["layers"][i], "layers[" + std::to_string(i) + "]", r));
-    }
-    std::map<std::string, size_t> instruments;
-    TracksRead tracksRead;
-    if (doc.contains("instruments")) {
-        const json& list = doc["instruments"];
-        if (!list.is_object())
-            return FieldError("instruments", "expected an object of named voices, found " + JsonTypeName(list));
-        for (auto it = list.begin(); it != list.end(); ++it) {
-            if (it.key() == "comment") continue;
-            AudioVoiceSpec spec;
-            SMITHY_TRY(ReadVoice(it.value(), "instruments." + it.key(), r.sampleRate, spec, {}));
-            instruments[it.key()] = r.specs.size();
-            r.specs.push_back(spec);
-        }
-    }
-    if (doc.contains("tracks")) {
-        const json& list = doc["tracks"];
-        if (!list.is_array()) return FieldError("tracks", "expected a list, found " + JsonTypeName(list));
-        if (!list.empty() && tempo <= 0)
-            return FieldError("tempo", "tracks of notes need a \"tempo\" in beats per minute");
-        for (size_t i = 0; i < list.size(); ++i)
-            SMITHY_TRY(ReadTrack(list[i], "tracks[" + std::to_string(i) + "]", tempo, instruments, r, 0,
-                                 beats > 0 ? beats : 1e9, tracksRead));
-    }
-    if (doc.contains("form")) {
-        double at = 0;
-        std::vector<std::string> names;
-        const json& form = doc["form"];
-        for (size_t i = 0; i < form.size(); ++i) {
-            SplitEntry(form[i].get<std::string>(), names);
-            double longest = 0;
-            for (const auto& n : names) {
-                const Section& s = sections.at(n);
-                longest = std::max(longest, s.beats);
-                if (!s.tracks) continue;
-                for (size_t t = 0; t < s.tracks->size(); ++t)
-                    SMITHY_TRY(ReadTrack((*s.tracks)[t], "sections." + n + ".tracks[" + std::to_string(t) + "]", tempo,
-                                         instruments, r, at, at + s.beats, tracksRead));
-            }
-            at += longest;
-        }
-    }
-    // Rendering cost: every voice's samples times its partials.
-    double work = 0;
-    for (const auto& e : r.events) {
-        const AudioVoiceSpec& s = r.specs[e.spec];
-        const double seconds = std::min(e.gate + s.release, r.duration * (r.loop ? 2 : 1));
-        work += seconds * r.sampleRate * static_cast<double>(s.partials.size());
-    }
-    if (work > kMaxWork) return FieldError("layers", "the recipe is too heavy to synthesize (too many long voices)");
+    if (!ReadRecipe(f, doc, r, voices)) return std::move(f.error);
     out = std::move(r);
     return {};
 }

@@ -15,8 +15,10 @@ AudioBackend::Voice NullAudioBackend::Start(const std::shared_ptr<const AudioCli
     if (next_ == 0) next_ = 1;
     const double now = clock_();
     voices_[v] = Playing{now, clip->length(), loop};
-    history_[v] = VoiceHistory{now, clip->length(), loop, {GainPoint{now, gain}}};
-    while (history_.size() > kHistoryLimit) history_.erase(history_.begin());
+    if constexpr (kKeepsHistory) {
+        history_[v] = VoiceHistory{now, clip->length(), loop, {GainPoint{now, gain}}};
+        while (history_.size() > kHistoryLimit) history_.erase(history_.begin());
+    }
     return v;
 }
 
@@ -26,6 +28,7 @@ void NullAudioBackend::Stop(Voice voice) {
     // A voice that ended by itself fell silent at its end, not now.
     const double end = it->second.loop ? clock_() : std::min(clock_(), it->second.start + it->second.length);
     voices_.erase(it);
+    if constexpr (!kKeepsHistory) return;
     auto h = history_.find(voice);
     if (h == history_.end()) return;
     auto& g = h->second.gain;
@@ -40,7 +43,7 @@ void NullAudioBackend::SetGain(Voice voice, float gain) { Move(voice, gain, 0); 
 void NullAudioBackend::Ramp(Voice voice, float gain, double seconds) { Move(voice, gain, seconds); }
 
 void NullAudioBackend::Move(Voice voice, float gain, double seconds) {
-    if (!voices_.count(voice)) return;
+    if (!kKeepsHistory || !voices_.count(voice)) return;
     auto& h = history_[voice].gain;
     const double now = clock_();
     const float from = GainAt(h, now);
@@ -77,6 +80,7 @@ double NullAudioBackend::Position(Voice voice) const {
     return p.loop ? std::fmod(elapsed, p.length) : elapsed;
 }
 
+#ifndef __EMSCRIPTEN__
 float NullAudioBackend::Gain(Voice voice) const {
     if (!voices_.count(voice)) return 0.0f;
     auto h = history_.find(voice);
@@ -93,3 +97,4 @@ std::vector<AudioBackend::Voice> NullAudioBackend::VoicesStarted() const {
     for (const auto& [v, h] : history_) out.push_back(v);
     return out;
 }
+#endif

@@ -3,8 +3,9 @@
 // in headless runs), so a voice is playing for exactly its clip's length and a looping one
 // until stopped. Never synthesizes.
 //
-// It also keeps each voice's gain over time (the ramps it was given, as points joined by
-// straight lines), after the voice has ended too, so tests can see how sounds start and stop.
+// On the desktop it also keeps each voice's gain over time (the ramps it was given, as points
+// joined by straight lines), after the voice has ended too, so tests can see how sounds start
+// and stop. The browser, where it is only what plays when there is no Web Audio, keeps none.
 #include <functional>
 #include <map>
 #include <unordered_map>
@@ -35,6 +36,8 @@ public:
     void Ramp(Voice voice, float gain, double seconds) override;
     bool IsPlaying(Voice voice) const override;
     double Position(Voice voice) const override;
+#ifndef __EMSCRIPTEN__
+    static constexpr bool kKeepsHistory = true;
     // The gain the voice was last set to (where its ramp is heading), for tests; 0 for a
     // voice that is gone.
     float Gain(Voice voice) const;
@@ -44,6 +47,9 @@ public:
     const VoiceHistory* History(Voice voice) const;
     // The voices started so far, oldest first (as far back as the history goes).
     std::vector<Voice> VoicesStarted() const;
+#else
+    static constexpr bool kKeepsHistory = false;
+#endif
 
 private:
     struct Playing {

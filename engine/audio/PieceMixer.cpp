@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/Synthesizer.h"
+#include "engine/audio/VoiceRender.h"
 #include "engine/core/PointerSort.h"
 
 namespace {

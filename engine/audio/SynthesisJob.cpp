@@ -8,6 +8,7 @@
 #include "engine/audio/Loudness.h"
 #include "engine/audio/PieceMixer.h"
 #include "engine/audio/Synthesizer.h"
+#include "engine/audio/VoiceRender.h"
 
 namespace {
 // Samples measured or converted in one step: a millisecond or two of work.

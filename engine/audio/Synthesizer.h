@@ -5,25 +5,9 @@
 // A clip is made in three steps: every voice, the fade at a one-shot's end, then the level
 // (the class's loudness target under the peak ceiling). SynthesisJob runs the same steps a
 // piece at a time.
-#include <memory>
 #include <vector>
 
 #include "engine/audio/AudioRecipe.h"
-
-// One voice's samples a piece at a time, from its start: the same samples as RenderVoice's,
-// for a long voice that should not be held whole.
-class VoiceRender {
-public:
-    static constexpr long long kBlock = 16;  // pieces are whole blocks but for the last
-    VoiceRender(const AudioRecipe& recipe, const AudioVoiceEvent& e, long long length);
-    ~VoiceRender();
-    // The next `count` samples into `out` (fewer at the voice's end).
-    void Next(float* out, long long count);
-
-private:
-    struct State;
-    std::unique_ptr<State> state_;
-};
 
 class Synthesizer {
 public:

@@ -56,7 +56,7 @@ WebAudioBackend::WebAudioBackend(std::unique_ptr<Output> output) : output_(std::
 WebAudioBackend::~WebAudioBackend() {
     for (auto& [voice, p] : voices_)
         if (p.node) output_->Stop(p.node);
-    for (auto& [key, buffer] : buffers_) output_->ForgetBuffer(buffer.id);
+    for (const Buffer& buffer : buffers_) output_->ForgetBuffer(buffer.id);
 }
 
 bool WebAudioBackend::Live() {
@@ -68,7 +68,13 @@ bool WebAudioBackend::Live() {
     return false;
 }
 
-bool WebAudioBackend::Ready(const AudioClip& clip) const { return buffers_.count(&clip) || clip.holdsSamples(); }
+const WebAudioBackend::Buffer* WebAudioBackend::BufferOf(const AudioClip& clip) const {
+    for (const Buffer& b : buffers_)
+        if (b.clip.get() == &clip) return &b;
+    return nullptr;
+}
+
+bool WebAudioBackend::Ready(const AudioClip& clip) const { return BufferOf(clip) || clip.holdsSamples(); }
 
 void WebAudioBackend::Prepare(const std::shared_ptr<const AudioClip>& clip) {
     // A music loop is megabytes while it is made and in its buffer: made when a scene plays it,
@@ -78,18 +84,18 @@ void WebAudioBackend::Prepare(const std::shared_ptr<const AudioClip>& clip) {
 }
 
 void WebAudioBackend::Queue(const std::shared_ptr<const AudioClip>& clip) {
-    if (!clip || Ready(*clip) || prepared_.count(clip.get())) return;
-    prepared_[clip.get()] = clip;
+    if (!clip || Ready(*clip) || std::find(prepared_.begin(), prepared_.end(), clip) != prepared_.end()) return;
+    prepared_.push_back(clip);
     toMake_.push_back(clip);  // Refresh makes the clips voices wait for first anyway
 }
 
 unsigned WebAudioBackend::BufferFor(const std::shared_ptr<const AudioClip>& clip) {
-    if (auto it = buffers_.find(clip.get()); it != buffers_.end()) return it->second.id;
+    if (const Buffer* b = BufferOf(*clip)) return b->id;
     const auto& pcm = clip->Samples();
     if (pcm.empty()) return 0;
     const unsigned id = output_->MakeBuffer(pcm, clip->sampleRate());
     if (!id) return 0;
-    buffers_[clip.get()] = Buffer{clip, id};
+    buffers_.push_back(Buffer{clip, id});
     clip->ReleaseSamples();  // Web Audio keeps its own copy
     return id;
 }

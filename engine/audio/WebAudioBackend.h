@@ -84,11 +84,14 @@ private:
     bool Ready(const AudioClip& clip) const;  // its buffer exists, or its samples do
     void Queue(const std::shared_ptr<const AudioClip>& clip);
 
+    const Buffer* BufferOf(const AudioClip& clip) const;
+
     std::unique_ptr<Output> output_;
-    std::unordered_map<const AudioClip*, Buffer> buffers_;
+    // A few each (one for each clip the game has), so they are plain lists.
+    std::vector<Buffer> buffers_;
     std::unordered_map<Voice, Playing> voices_;
     // Held, so that no other clip comes to have the same address.
-    std::unordered_map<const AudioClip*, std::shared_ptr<const AudioClip>> prepared_;
+    std::vector<std::shared_ptr<const AudioClip>> prepared_;
     std::vector<std::shared_ptr<const AudioClip>> toMake_;  // made a slice a frame, in order
     Voice next_ = 1;
     long long updates_ = 0;

@@ -182,7 +182,7 @@ SceneObject* Engine::Instantiate(const SceneObject& original, Transform* parent)
         loading_ = true;  // hooks run once the whole copy exists
         SceneObject& to = CreateObject(from.name, under);
         to.tag = from.tag;
-        to.active_ = from.active_;
+        to.InitActive(from.active_);
         to.transform().localPosition = from.transform().localPosition;
         to.transform().localScale = from.transform().localScale;
         to.transform().localRotation = from.transform().localRotation;
@@ -290,8 +290,25 @@ void Engine::DestroyComponentNow(Component& c) {
 }
 
 SceneObject* Engine::FindWithTag(std::string_view tag) const {
-    if (SceneObject* o = scene_->FindWithTag(tag)) return o;
-    return persistent_.FindWithTag(tag);
+    // The first active, living object with the tag stays the same while no tag, no active flag
+    // and nothing of the trees' shape (objects made, destroyed, moved, reordered) has changed.
+    const unsigned long long version = SceneObject::searchVersion();
+    const auto search = [&] {
+        SceneObject* o = scene_->FindWithTag(tag);
+        return o ? o : persistent_.FindWithTag(tag);
+    };
+    for (KeptTag& k : keptTags_)
+        if (k.tag == tag) {
+            if (k.version != version) {
+                k.found = search();
+                k.version = version;
+            }
+            return k.found;
+        }
+    SceneObject* found = search();
+    constexpr size_t kKeptTags = 8;  // the few tags code asks for again and again
+    if (keptTags_.size() < kKeptTags) keptTags_.push_back({std::string(tag), version, found});
+    return found;
 }
 
 std::vector<SceneObject*> Engine::FindAllWithTag(std::string_view tag) const {
@@ -300,6 +317,10 @@ std::vector<SceneObject*> Engine::FindAllWithTag(std::string_view tag) const {
     persistent_.FindAllWithTag(tag, out);
     return out;
 }
+
+SceneObject* Engine::FindWithTag(const char* tag) const { return FindWithTag(std::string_view(tag)); }
+SceneObject* Engine::FindByName(const char* name) const { return FindByName(std::string_view(name)); }
+SceneObject* Engine::FindByName(const std::string& name) const { return FindByName(std::string_view(name)); }
 
 SceneObject* Engine::FindByName(std::string_view name) const {
     if (SceneObject* o = scene_->FindByName(name)) return o;

@@ -132,8 +132,11 @@ public:
     void Destroy(Component& c);
     void DontDestroyOnLoad(SceneObject& o);
     SceneObject* FindWithTag(std::string_view tag) const;
+    SceneObject* FindWithTag(const char* tag) const;  // a literal as it is (no string_view copy in memory)
     std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
     SceneObject* FindByName(std::string_view name) const;
+    SceneObject* FindByName(const char* name) const;
+    SceneObject* FindByName(const std::string& name) const;
     template <class T>
     T* FindObjectOfType() const;
     void ForEachObject(const std::function<void(SceneObject&)>& fn) const;  // persistent set first
@@ -182,6 +185,14 @@ private:
     void DestroyComponentNow(Component& c);
     void UnloadScene();
     void ActivateLoaded(const std::vector<SceneObject*>& objects);
+    // FindWithTag's answers, each with the SceneObject::searchVersion() it was found at (the main
+    // camera is asked for every frame).
+    struct KeptTag {
+        std::string tag;
+        unsigned long long version = 0;
+        SceneObject* found = nullptr;
+    };
+    mutable std::vector<KeptTag> keptTags_;
 
     EngineOptions options_;
     InputState input_;

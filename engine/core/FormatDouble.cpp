@@ -111,12 +111,30 @@ std::string Fixed(const std::string& digits, int point, int decimals) {
     }
     return out;
 }
-int IntegerPiece(IntegerWriter integers, char* s, size_t n, const char* conversion, ...) {
-    va_list args;
-    va_start(args, conversion);
-    const int length = integers(s, n, conversion, args);
-    va_end(args);
-    return length;
+bool In(char c, const char* set);
+
+// An integer conversion's text: `digits` of the value (at least `precision` of them, none for a
+// zero at precision 0), after its sign or prefix, padded to `width` as the flags say.
+std::string Integer(unsigned long long magnitude, bool negative, char letter, const char* flags, int width,
+                    int precision) {
+    const unsigned base = letter == 'o' ? 8 : In(letter, "xX") ? 16 : 10;
+    const char* digitSet = letter == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+    std::string digits;
+    for (unsigned long long v = magnitude; v; v /= base) digits.insert(digits.begin(), digitSet[v % base]);
+    const size_t least = precision < 0 ? 1 : static_cast<size_t>(precision);
+    if (digits.size() < least) digits.insert(0, least - digits.size(), '0');
+    std::string prefix;
+    if (In(letter, "di")) prefix = negative ? "-" : std::strchr(flags, '+') ? "+" : std::strchr(flags, ' ') ? " " : "";
+    if (std::strchr(flags, '#')) {
+        if (letter == 'o' && (digits.empty() || digits[0] != '0')) digits.insert(0, "0");
+        if (In(letter, "xX") && magnitude) prefix = letter == 'X' ? "0X" : "0x";
+    }
+    const size_t pad = prefix.size() + digits.size() < static_cast<size_t>(width)
+                           ? static_cast<size_t>(width) - prefix.size() - digits.size()
+                           : 0;
+    if (std::strchr(flags, '-')) return prefix + digits + std::string(pad, ' ');
+    if (std::strchr(flags, '0') && precision < 0) return prefix + std::string(pad, '0') + digits;
+    return std::string(pad, ' ') + prefix + digits;
 }
 
 bool In(char c, const char* set) { return c && std::strchr(set, c); }
@@ -149,7 +167,7 @@ std::string FormatDouble(double value, char conversion, int precision) {
     return sign + mantissa + rest;
 }
 
-int FormatText(char* s, size_t n, const char* format, va_list args, IntegerWriter integers) {
+int FormatText(char* s, size_t n, const char* format, va_list args) {
     size_t length = 0;
     auto put = [&](const char* text, size_t count) {
         for (size_t i = 0; i < count; ++i, ++length)
@@ -187,24 +205,6 @@ int FormatText(char* s, size_t n, const char* format, va_list args, IntegerWrite
         for (size_t k = 0; In(*p, "hljztL"); ++p)
             if (k + 1 < sizeof size) size[k++] = *p;
         const char letter = *p ? *p++ : 0;
-        // The conversion again with the '*'s filled in, for `integers` ("%.0d" of 0 is nothing).
-        char conversion[48], text[64];
-        if (precision >= 0) IntegerPiece(integers, conversion, sizeof conversion, "%%%s%.0d.%d%s%c", flags, width, precision, size, letter);
-        else IntegerPiece(integers, conversion, sizeof conversion, "%%%s%.0d%s%c", flags, width, size, letter);
-        // Each piece whole into a buffer of its own, then copied: emscripten's integer writer
-        // (vsniprintf) ends a piece it has to cut short at the buffer's start, not its end.
-        auto piece = [&](auto value) {
-            const int count = IntegerPiece(integers, text, sizeof text, conversion, value);
-            if (count < 0) return false;
-            if (static_cast<size_t>(count) < sizeof text) {
-                put(text, static_cast<size_t>(count));
-            } else {
-                std::string whole(static_cast<size_t>(count) + 1, '\0');
-                IntegerPiece(integers, whole.data(), whole.size(), conversion, value);
-                put(whole.data(), static_cast<size_t>(count));
-            }
-            return true;
-        };
         bool ok = true;
         const bool wide = !std::strcmp(size, "ll") || !std::strcmp(size, "j");
         if (In(letter, "eEfFgGaA") && size[0] == 'L') {
@@ -225,10 +225,37 @@ int FormatText(char* s, size_t n, const char* format, va_list args, IntegerWrite
                 number.insert(In(number[0], "+- ") ? 1 : 0, pad, '0');
             else number.insert(0, pad, ' ');
             put(number.data(), number.size());
-        } else if (In(letter, "diouxXc")) {
-            ok = wide ? piece(va_arg(args, long long)) : In(size[0], "lzt") ? piece(va_arg(args, long)) : piece(va_arg(args, int));
-        } else if (letter == 's' || letter == 'p') {
-            ok = piece(va_arg(args, void*));
+        } else if (In(letter, "di")) {
+            long long v = wide ? va_arg(args, long long) : In(size[0], "lzt") ? va_arg(args, long) : va_arg(args, int);
+            if (!std::strcmp(size, "hh")) v = static_cast<signed char>(v);
+            else if (!std::strcmp(size, "h")) v = static_cast<short>(v);
+            const unsigned long long magnitude = v < 0 ? 0 - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+            const std::string number = Integer(magnitude, v < 0, letter, flags, width, precision);
+            put(number.data(), number.size());
+        } else if (In(letter, "ouxX")) {
+            unsigned long long v = wide ? va_arg(args, unsigned long long)
+                                   : In(size[0], "lzt") ? va_arg(args, unsigned long) : va_arg(args, unsigned);
+            if (!std::strcmp(size, "hh")) v = static_cast<unsigned char>(v);
+            else if (!std::strcmp(size, "h")) v = static_cast<unsigned short>(v);
+            const std::string number = Integer(v, false, letter, flags, width, precision);
+            put(number.data(), number.size());
+        } else if (letter == 'c' || letter == 's') {
+            char c = 0;
+            const char* text = &c;
+            size_t count = 1;
+            if (letter == 'c') {
+                c = static_cast<char>(va_arg(args, int));
+            } else {
+                text = va_arg(args, const char*);
+                if (!text) text = "(null)";
+                count = 0;
+                while (text[count] && (precision < 0 || count < static_cast<size_t>(precision))) ++count;
+            }
+            const size_t pad = count < static_cast<size_t>(width) ? static_cast<size_t>(width) - count : 0;
+            const std::string spaces(pad, ' ');
+            if (!std::strchr(flags, '-')) put(spaces.data(), pad);
+            put(text, count);
+            if (std::strchr(flags, '-')) put(spaces.data(), pad);
         } else if (letter == 'n') {
             if (int* at = va_arg(args, int*)) *at = static_cast<int>(length);
         } else {

@@ -10,10 +10,10 @@
 // `conversion` is 'e', 'f' or 'g'; a negative precision means the default, 6.
 std::string FormatDouble(double value, char conversion, int precision);
 
-// vsnprintf with every floating point conversion (e, f, g and their capitals; the flags - + space
-// and 0, width and precision, '*' too) written by FormatDouble and the rest, one conversion at a
-// time, by `integers`: a vsnprintf that need not know floating point. No caller asks for the '#'
-// flag or %a (written as without '#', and as %e); a long double (%Lf) is refused: -1, as for a
-// bad format.
-using IntegerWriter = int (*)(char*, size_t, const char*, va_list);
-int FormatText(char* out, size_t size, const char* format, va_list args, IntegerWriter integers);
+// vsnprintf written here whole: every floating point conversion (e, f, g and their capitals) by
+// FormatDouble, and the integers (d i o u x X, hh h l ll z j t), characters and texts (c s) with
+// the flags - + space # 0, width and precision, '*' too, as C's printf writes them; the browser
+// build then carries none of the C library's printf. No caller asks for %a (written as %e) or
+// the '#' flag on a float (written without it); a long double (%Lf), %p and an unknown letter
+// are refused: -1, as for a bad format.
+int FormatText(char* out, size_t size, const char* format, va_list args);

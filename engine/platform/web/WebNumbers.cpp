@@ -27,17 +27,15 @@ float strtof(const char* text, char** end) {
 long double strtold(const char* text, char** end) { return strtod(text, end); }
 }
 
-// The C library's number writer is its own for everything but floating point numbers, which
-// FormatDouble writes (byte for byte as the desktop prints them): then the library's float
-// printer and the long double arithmetic it works in stay out of the download. snprintf is what
-// the program, libc++'s to_string and the JSON library call; vsnprintf itself is the library's
-// (its file also holds vsniprintf, the integers-only writer).
-extern "C" int vsniprintf(char* s, size_t n, const char* format, va_list args);
+// snprintf is FormatText (engine/core/FormatDouble), which writes every conversion byte for byte
+// as the desktop's C library does: then none of the library's printf (its float printer, the
+// long double arithmetic it works in, its integer writer) is in the download. snprintf is what
+// the program, libc++'s to_string and the JSON library call.
 
 extern "C" int snprintf(char* s, size_t n, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    const int length = FormatText(s, n, format, args, vsniprintf);
+    const int length = FormatText(s, n, format, args);
     va_end(args);
     return length;
 }

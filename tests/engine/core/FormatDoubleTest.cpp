@@ -104,7 +104,7 @@ std::string Ours(size_t size, const char* format, ...) {
     char text[512];
     va_list args;
     va_start(args, format);
-    const int length = FormatText(text, size, format, args, std::vsnprintf);
+    const int length = FormatText(text, size, format, args);
     va_end(args);
     return std::to_string(length) + ":" + std::string(text, size ? std::strlen(text) : 0);
 }
@@ -144,4 +144,49 @@ TEST(FormatDouble, FormatTextWritesWhatSnprintfWrites) {
 #undef SAME
     // A long double is refused, not misread.
     EXPECT_EQ(Ours(64, "%Lf", 1.5L), "-1:");
+}
+
+// The browser's snprintf writes integers, characters and texts itself too: every flag, width and
+// precision on every integer letter and length, against this machine's C library.
+TEST(FormatDouble, FormatTextWritesIntegersAsSnprintfDoes) {
+    const char* flagSets[] = {"", "-", "+", " ", "#", "0", "-0", "+0", " 0", "#0", "-#", "+ ", "-+#0 "};
+    const char* widths[] = {"", "1", "5", "12", "*"};
+    const char* precisions[] = {"", ".", ".0", ".1", ".3", ".12", ".*"};
+    const long long values[] = {0, 1, -1, 7, 42, -42, 255, 65535, 65536, -129, 300, 2147483647, -2147483647 - 1,
+                                4294967295LL, 123456789012345LL, -9223372036854775807LL - 1};
+    for (const char* flags : flagSets)
+        for (const char* width : widths)
+            for (const char* precision : precisions)
+                for (const char* size : {"hh", "h", "", "l", "ll", "z", "j"})
+                    for (char letter : {'d', 'i', 'o', 'u', 'x', 'X'}) {
+                        const std::string format = std::string("[%") + flags + width + precision + size + letter + "]";
+                        for (long long v : values) {
+                            const bool wide = !std::strcmp(size, "ll") || !std::strcmp(size, "j");
+                            const bool lng = !std::strcmp(size, "l") || !std::strcmp(size, "z");
+                            for (int star : {3, -4}) {
+                                const int w = star, p = -star;
+                                const char* f = format.c_str();
+                                const bool ww = std::strchr(width, '*'), pp = std::strchr(precision, '*');
+#define BOTH(...) EXPECT_EQ(Ours(64, f, __VA_ARGS__), Library(64, f, __VA_ARGS__)) << f << " of " << v
+                                if (wide) {
+                                    if (ww && pp) BOTH(w, p, v); else if (ww) BOTH(w, v); else if (pp) BOTH(p, v); else BOTH(v);
+                                } else if (lng) {
+                                    const long x = static_cast<long>(v);
+                                    if (ww && pp) BOTH(w, p, x); else if (ww) BOTH(w, x); else if (pp) BOTH(p, x); else BOTH(x);
+                                } else {
+                                    const int x = static_cast<int>(v);
+                                    if (ww && pp) BOTH(w, p, x); else if (ww) BOTH(w, x); else if (pp) BOTH(p, x); else BOTH(x);
+                                }
+#undef BOTH
+                                if (!ww && !pp) break;
+                            }
+                        }
+                    }
+    EXPECT_EQ(Ours(64, "[%c|%-3c|%3c]", 'a', 'b', 'c'), Library(64, "[%c|%-3c|%3c]", 'a', 'b', 'c'));
+    const char* texts = "[%s|%5s|%-5s|%.2s|%5.1s|%-6.3s|%.0s|%s]";
+    EXPECT_EQ(Ours(64, texts, "text", "ab", "abcdefg", "xyz", "qrs", "lmnop", "gone", ""),
+              Library(64, texts, "text", "ab", "abcdefg", "xyz", "qrs", "lmnop", "gone", ""));
+    // Cut short by the buffer mid-number and mid-text, and the full length still returned.
+    for (size_t size : {0, 1, 3, 6})
+        EXPECT_EQ(Ours(size, "%08d|%-6x|%s", -123, 0xabcu, "abcdef"), Library(size, "%08d|%-6x|%s", -123, 0xabcu, "abcdef"));
 }
