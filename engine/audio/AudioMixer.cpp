@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/SameText.h"
 
 void AudioMixer::OnCreate() {
     for (const auto& [param, group] : exposedParameters)
@@ -58,7 +59,7 @@ uint64_t AudioMixer::NextVersion() {
 }
 
 uint64_t AudioMixer::GainsVersion() const {
-    if (groups != versionedGroups_) {
+    if (!SameTexts(groups, versionedGroups_)) {
         versionedGroups_ = groups;
         version_ = NextVersion();
     }
@@ -80,7 +81,7 @@ float AudioMixer::GroupGain(const std::string& group) const {
     return gain;
 }
 
-void AudioMixer::Bind(ClassBinder<AudioMixer>& b) {
+void AudioMixer::Bind(ClassBinder<AudioMixer> b) {
     b.Field("groups", &AudioMixer::groups);
     b.Field("exposedParameters", &AudioMixer::exposedParameters);
     b.State("volumes", &AudioMixer::volumes_);

@@ -9,6 +9,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/core/SameText.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 
@@ -33,8 +34,9 @@ void AudioSystem::RemoveMixer(AudioMixer& mixer) {
 }
 
 AudioMixer* AudioSystem::mixer() const {
+    // Each handle asked once (asked every frame).
     for (const auto& m : mixers_)
-        if (m && !m->destroyRequestedOrGone()) return m.get();
+        if (AudioMixer* live = m.get(); live && !live->destroyRequestedOrGone()) return live;
     return nullptr;
 }
 
@@ -63,7 +65,7 @@ void AudioSystem::Live::Remember(const AudioSource& s, const AudioMixer* m) {
 
 bool AudioSystem::Live::Unchanged(const AudioSource& s, const AudioMixer* m, uint64_t version) const {
     return m == mixer && version == mixerVersion && BitsOf(s.volume) == sourceVolumeBits &&
-           s.outputAudioMixerGroup == group;
+           SameText(s.outputAudioMixerGroup, group);
 }
 
 AudioBackend::Voice AudioSystem::Start(AudioSource& source, const std::shared_ptr<const AudioClip>& clip, bool loop,
@@ -104,6 +106,9 @@ float AudioSystem::CurrentGain(AudioBackend::Voice voice) const {
 }
 
 void AudioSystem::RefreshGains() {
+    // With no voice there is nothing to follow; the mixer's version catches up on its next
+    // question (it compares its groups with the ones it last saw), so nothing is missed.
+    if (live_.empty()) return;
     const AudioMixer* m = mixer();
     const uint64_t version = m ? m->GainsVersion() : 0;
     for (Live& l : live_) {

@@ -138,9 +138,15 @@ json ClassInfo::Dump(const void* obj) const {
     return out;
 }
 
-std::string ClassInfo::ReadFields(void* obj, const json& values, FieldContext ctx) const {
+std::string ClassInfo::ReadFields(void* obj, const json& values, FieldContext& ctx) const {
     if (values.is_null()) return {};
     if (!values.is_object()) return ctx.Error("fields must be an object, found " + JsonTypeName(values));
+    // The caller's field name is put back on every way out.
+    struct Restore {
+        FieldContext& ctx;
+        std::string field;
+        ~Restore() { ctx.field = std::move(field); }
+    } restore{ctx, std::move(ctx.field)};
     for (auto it = values.begin(); it != values.end(); ++it) {
         ctx.field = it.key();
         const FieldInfo* f = FindField(it.key());

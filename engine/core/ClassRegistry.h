@@ -78,8 +78,10 @@ struct ClassInfo {
     bool IsInstance(const Component* c) const;
     // Every field (settings, state and class-wide values) as a JSON object.
     json Dump(const void* obj) const;
-    // Sets settings from a JSON object; refuses unknown names and state fields.
-    std::string ReadFields(void* obj, const json& fields, FieldContext ctx) const;
+    // Sets settings from a JSON object; refuses unknown names and state fields. `ctx` names each
+    // field while it is read (a load reads hundreds of components: no copy of it is made) and
+    // comes back as it was given.
+    std::string ReadFields(void* obj, const json& fields, FieldContext& ctx) const;
     void RemapRefs(void* obj, const RemapTable& table) const;
 };
 

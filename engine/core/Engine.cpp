@@ -44,7 +44,9 @@ Engine::~Engine() {
     routines_.Clear();
     for (EngineSystem*& s : stepSystems_) s = nullptr;
     systemSteps_.clear();
+    for (EngineSystem*& s : systemSlots_) s = nullptr;
     systems_.clear();
+    for (EngineSystem*& s : systemSlots_) s = nullptr;  // a system's destructor may have asked for one
     systemOrder_.clear();
     owned_.clear();  // services flush into this engine's data folder
     content_->Clear();
@@ -54,6 +56,19 @@ Engine::~Engine() {
 size_t Engine::NextOwnSlot() {
     static size_t next = 0;
     return next++;
+}
+
+size_t Engine::NextSystemSlot() {
+    static size_t next = 0;
+    return next++;
+}
+
+EngineSystem* Engine::KeptSystem(size_t slot, const std::type_index& type) const {
+    if (slot < kSystemSlots && systemSlots_[slot]) return systemSlots_[slot];
+    auto it = systems_.find(type);
+    if (it == systems_.end()) return nullptr;
+    if (slot < kSystemSlots) systemSlots_[slot] = it->second.get();
+    return it->second.get();
 }
 
 // [SECTION] scenes
@@ -167,7 +182,7 @@ SceneObject* Engine::Instantiate(const SceneObject& original, Transform* parent)
         loading_ = true;  // hooks run once the whole copy exists
         SceneObject& to = CreateObject(from.name, under);
         to.tag = from.tag;
-        to.active_ = from.active_;
+        to.InitActive(from.active_);
         to.transform().localPosition = from.transform().localPosition;
         to.transform().localScale = from.transform().localScale;
         to.transform().localRotation = from.transform().localRotation;
@@ -275,8 +290,25 @@ void Engine::DestroyComponentNow(Component& c) {
 }
 
 SceneObject* Engine::FindWithTag(std::string_view tag) const {
-    if (SceneObject* o = scene_->FindWithTag(tag)) return o;
-    return persistent_.FindWithTag(tag);
+    // The first active, living object with the tag stays the same while no tag, no active flag
+    // and nothing of the trees' shape (objects made, destroyed, moved, reordered) has changed.
+    const unsigned long long version = SceneObject::searchVersion();
+    const auto search = [&] {
+        SceneObject* o = scene_->FindWithTag(tag);
+        return o ? o : persistent_.FindWithTag(tag);
+    };
+    for (KeptTag& k : keptTags_)
+        if (k.tag == tag) {
+            if (k.version != version) {
+                k.found = search();
+                k.version = version;
+            }
+            return k.found;
+        }
+    SceneObject* found = search();
+    constexpr size_t kKeptTags = 8;  // the few tags code asks for again and again
+    if (keptTags_.size() < kKeptTags) keptTags_.push_back({std::string(tag), version, found});
+    return found;
 }
 
 std::vector<SceneObject*> Engine::FindAllWithTag(std::string_view tag) const {
@@ -285,6 +317,10 @@ std::vector<SceneObject*> Engine::FindAllWithTag(std::string_view tag) const {
     persistent_.FindAllWithTag(tag, out);
     return out;
 }
+
+SceneObject* Engine::FindWithTag(const char* tag) const { return FindWithTag(std::string_view(tag)); }
+SceneObject* Engine::FindByName(const char* name) const { return FindByName(std::string_view(name)); }
+SceneObject* Engine::FindByName(const std::string& name) const { return FindByName(std::string_view(name)); }
 
 SceneObject* Engine::FindByName(std::string_view name) const {
     if (SceneObject* o = scene_->FindByName(name)) return o;

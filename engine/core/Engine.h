@@ -132,8 +132,11 @@ public:
     void Destroy(Component& c);
     void DontDestroyOnLoad(SceneObject& o);
     SceneObject* FindWithTag(std::string_view tag) const;
+    SceneObject* FindWithTag(const char* tag) const;  // a literal as it is (no string_view copy in memory)
     std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
     SceneObject* FindByName(std::string_view name) const;
+    SceneObject* FindByName(const char* name) const;
+    SceneObject* FindByName(const std::string& name) const;
     template <class T>
     T* FindObjectOfType() const;
     void ForEachObject(const std::function<void(SceneObject&)>& fn) const;  // persistent set first
@@ -182,6 +185,14 @@ private:
     void DestroyComponentNow(Component& c);
     void UnloadScene();
     void ActivateLoaded(const std::vector<SceneObject*>& objects);
+    // FindWithTag's answers, each with the SceneObject::searchVersion() it was found at (the main
+    // camera is asked for every frame).
+    struct KeptTag {
+        std::string tag;
+        unsigned long long version = 0;
+        SceneObject* found = nullptr;
+    };
+    mutable std::vector<KeptTag> keptTags_;
 
     EngineOptions options_;
     InputState input_;
@@ -212,6 +223,17 @@ private:
     long long frames_ = 0;
     long long creationCounter_ = 0;
     std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
+    // The same found by each type's slot (SystemSlot): the drawer and the systems ask for each
+    // other every frame. Systems only come (until the engine goes), so a found one stays found.
+    static constexpr size_t kSystemSlots = 32;  // more kinds than a game has: any beyond are hashed
+    mutable EngineSystem* systemSlots_[kSystemSlots] = {};
+    static size_t NextSystemSlot();
+    template <class S>
+    static size_t SystemSlot() {
+        static const size_t slot = NextSystemSlot();
+        return slot;
+    }
+    EngineSystem* KeptSystem(size_t slot, const std::type_index& type) const;
     std::vector<EngineSystem*> systemOrder_;
     std::vector<FrameStep> systemSteps_;  // parallel to systemOrder_
     EngineSystem* stepSystems_[kFrameStepCount] = {};
@@ -232,8 +254,7 @@ T* Engine::FindObjectOfType() const {
 
 template <class S>
 S& Engine::System() {
-    auto it = systems_.find(std::type_index(typeid(S)));
-    if (it != systems_.end()) return static_cast<S&>(*it->second);
+    if (EngineSystem* kept = KeptSystem(SystemSlot<S>(), std::type_index(typeid(S)))) return *static_cast<S*>(kept);
     auto s = std::make_unique<S>();
     S& ref = *s;
     AddSystem(std::type_index(typeid(S)), std::move(s), S::kStep);
@@ -251,8 +272,7 @@ T& Engine::Own() {
 
 template <class S>
 S* Engine::FindSystem() const {
-    auto it = systems_.find(std::type_index(typeid(S)));
-    return it == systems_.end() ? nullptr : static_cast<S*>(it->second.get());
+    return static_cast<S*>(KeptSystem(SystemSlot<S>(), std::type_index(typeid(S))));
 }
 
 // Short forms the game uses.

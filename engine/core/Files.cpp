@@ -171,6 +171,9 @@ std::optional<std::string> ReadFileBytes(const std::string& path, bool* complete
     // C streams, not iostreams: those would bring the C++ library's locales along.
     std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in) return std::nullopt;
+    // Read in whole chunks: the stream needs no buffer of its own (it would be allocated and
+    // freed again for every file, with a question to the system about the file's block size).
+    std::setvbuf(in, nullptr, _IONBF, 0);
     std::string text;
     char chunk[16384];
     while (text.size() < most) {

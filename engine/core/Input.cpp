@@ -7,84 +7,27 @@
 #include "engine/core/Engine.h"
 
 namespace {
-struct KeyNameEntry {
-    Key key;
-    const char* name;
-};
-constexpr KeyNameEntry kNames[] = {
-    {Key::A, "A"},
-    {Key::B, "B"},
-    {Key::C, "C"},
-    {Key::D, "D"},
-    {Key::E, "E"},
-    {Key::F, "F"},
-    {Key::G, "G"},
-    {Key::H, "H"},
-    {Key::I, "I"},
-    {Key::J, "J"},
-    {Key::K, "K"},
-    {Key::L, "L"},
-    {Key::M, "M"},
-    {Key::N, "N"},
-    {Key::O, "O"},
-    {Key::P, "P"},
-    {Key::Q, "Q"},
-    {Key::R, "R"},
-    {Key::S, "S"},
-    {Key::T, "T"},
-    {Key::U, "U"},
-    {Key::V, "V"},
-    {Key::W, "W"},
-    {Key::X, "X"},
-    {Key::Y, "Y"},
-    {Key::Z, "Z"},
-    {Key::Alpha0, "0"},
-    {Key::Alpha1, "1"},
-    {Key::Alpha2, "2"},
-    {Key::Alpha3, "3"},
-    {Key::Alpha4, "4"},
-    {Key::Alpha5, "5"},
-    {Key::Alpha6, "6"},
-    {Key::Alpha7, "7"},
-    {Key::Alpha8, "8"},
-    {Key::Alpha9, "9"},
-    {Key::Space, "Space"},
-    {Key::Escape, "Escape"},
-    {Key::Return, "Return"},
-    {Key::Return, "Enter"},
-    {Key::Backspace, "Backspace"},
-    {Key::Tab, "Tab"},
-    {Key::Delete, "Delete"},
-    {Key::LeftArrow, "LeftArrow"},
-    {Key::LeftArrow, "Left"},
-    {Key::RightArrow, "RightArrow"},
-    {Key::RightArrow, "Right"},
-    {Key::UpArrow, "UpArrow"},
-    {Key::UpArrow, "Up"},
-    {Key::DownArrow, "DownArrow"},
-    {Key::DownArrow, "Down"},
-    {Key::LeftShift, "LeftShift"},
-    {Key::RightShift, "RightShift"},
-    {Key::LeftControl, "LeftControl"},
-    {Key::RightControl, "RightControl"},
-    {Key::LeftAlt, "LeftAlt"},
-    {Key::RightAlt, "RightAlt"},
-    {Key::F1, "F1"},
-    {Key::F2, "F2"},
-    {Key::F3, "F3"},
-    {Key::F4, "F4"},
-    {Key::F5, "F5"},
-    {Key::F6, "F6"},
-    {Key::F7, "F7"},
-    {Key::F8, "F8"},
-    {Key::F9, "F9"},
-    {Key::F10, "F10"},
-    {Key::F11, "F11"},
-    {Key::F12, "F12"},
-    {Key::Minus, "Minus"},
-    {Key::Period, "Period"},
-    {Key::Comma, "Comma"},
-};
+// Every key's name from Key::A on, in the enum's order; a second name that scripts may use too
+// follows its key's first after a '|'. One text rather than a table of keys and pointers.
+constexpr std::string_view kKeyNames =
+    "A B C D E F G H I J K L M N O P Q R S T U V W X Y Z 0 1 2 3 4 5 6 7 8 9 Space Escape Return|Enter "
+    "Backspace Tab Delete LeftArrow|Left RightArrow|Right UpArrow|Up DownArrow|Down LeftShift RightShift "
+    "LeftControl RightControl LeftAlt RightAlt F1 F2 F3 F4 F5 F6 F7 F8 F9 F10 F11 F12 Minus Period Comma";
+
+// Calls found(key, name) for each name in order until it answers true.
+template <class Found>
+void EachKeyName(Found found) {
+    int key = static_cast<int>(Key::A);
+    for (size_t i = 0; i < kKeyNames.size(); ++key) {
+        size_t end = kKeyNames.find(' ', i);
+        if (end == std::string_view::npos) end = kKeyNames.size();
+        const std::string_view names = kKeyNames.substr(i, end - i);
+        const size_t bar = names.find('|');
+        if (found(static_cast<Key>(key), names.substr(0, bar))) return;
+        if (bar != std::string_view::npos && found(static_cast<Key>(key), names.substr(bar + 1))) return;
+        i = end + 1;
+    }
+}
 
 bool SameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -107,15 +50,21 @@ ScreenSize& Size() {
 }  // namespace
 
 std::optional<Key> KeyFromName(std::string_view name) {
-    for (const auto& e : kNames)
-        if (SameName(name, e.name)) return e.key;
-    return std::nullopt;
+    std::optional<Key> key;
+    EachKeyName([&](Key k, std::string_view n) {
+        if (SameName(name, n)) key = k;
+        return key.has_value();
+    });
+    return key;
 }
 
 std::string_view KeyName(Key key) {
-    for (const auto& e : kNames)
-        if (e.key == key) return e.name;
-    return "None";
+    std::string_view name = "None";
+    EachKeyName([&](Key k, std::string_view n) {
+        if (k == key) name = n;
+        return k == key;
+    });
+    return name;
 }
 
 void InputState::Reset() { *this = InputState{}; }

@@ -44,6 +44,10 @@ bool Routine::Ready(long long frame, double scaledTime, double unscaledTime) con
     return true;
 }
 
+bool Routine::AsksCondition() const {
+    return !done() && h_.promise().wait.kind == RoutineWait::Kind::Until && h_.promise().wait.condition;
+}
+
 void Routine::Resume() {
     if (!done()) h_.resume();
 }
@@ -100,14 +104,24 @@ void RoutineScheduler::Step() {
     const double t = Time::time(), ut = Time::unscaledTime();
     // Routines started during this pass sit beyond `n` and wait for the next frame anyway.
     const size_t n = entries_.size();
+    // Most frames resume nothing and find every routine alive: then there is nothing to sweep.
+    // Only game code (a resumed routine, a routine's own condition) can end or stop one meanwhile.
+    bool maybeEnded = false;
     ++running_;
     for (size_t i = 0; i < n; ++i) {
         Entry* e = entries_[i].get();
-        if (e->stopped || (e->owner && e->ownerAlive.expired())) continue;
-        if (e->routine.Ready(frame, t, ut)) e->routine.Resume();
+        if (e->stopped || (e->owner && e->ownerAlive.expired()) || e->routine.done()) {
+            maybeEnded = true;
+            continue;
+        }
+        if (e->routine.AsksCondition()) maybeEnded = true;
+        if (e->routine.Ready(frame, t, ut)) {
+            maybeEnded = true;
+            e->routine.Resume();
+        }
     }
     --running_;
-    Sweep();
+    if (maybeEnded || entries_.size() != n) Sweep();
 }
 
 void RoutineScheduler::Sweep() {

@@ -42,6 +42,8 @@ public:
     bool done() const { return !h_ || h_.done(); }
     // Whether its wait is over in the frame `frame` at the given clocks.
     bool Ready(long long frame, double scaledTime, double unscaledTime) const;
+    // Whether Ready asks game code (a condition of its own) whether the wait is over.
+    bool AsksCondition() const;
     void Resume();
 
 private:

@@ -22,6 +22,7 @@ void SceneObject::SetActive(bool active) {
     if (active == active_) return;
     const bool wasActive = activeInHierarchy();
     active_ = active;
+    ++activityVersion_;
     Engine* e = Engine::TryCurrent();
     if (!e || wasActive == activeInHierarchy()) return;
     if (active) e->ActivateTree(*this);

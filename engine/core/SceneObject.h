@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Hooks.h"
+#include "engine/core/ObjectTag.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 
@@ -25,7 +26,7 @@ public:
     ~SceneObject() override;
 
     std::string name;
-    std::string tag;
+    ObjectTag tag;
     int fileId = 0;  // the id it had in its scene file, 0 if made in code
 
     Transform& transform() { return transform_; }
@@ -36,7 +37,10 @@ public:
     // Runs the enable/disable (and first-time create) hooks of everything that changes state.
     void SetActive(bool active);
     // For loaders: sets the flag before any hook has run, running none.
-    void InitActive(bool active) { active_ = active; }
+    void InitActive(bool active) {
+        active_ = active;
+        ++activityVersion_;
+    }
     bool CompareTag(std::string_view t) const { return tag == t; }
     bool persistent() const { return persistent_; }
     bool destroyRequested() const { return destroyRequested_; }
@@ -87,6 +91,9 @@ public:
         Component* component = nullptr;
     };
     KeptComponent& keptElement() const { return keptElement_; }
+    // Moves on with every change that can change which object a search by tag finds first: the
+    // trees' shape (shapeVersion), an object's active flag, an object's tag.
+    static unsigned long long searchVersion() { return shapeVersion_ + activityVersion_ + ObjectTag::writes(); }
 
     // Adds a component made in code; its hooks run as for a loaded one.
     template <class T>
@@ -107,6 +114,7 @@ private:
     bool destroyRequested_ = false;
     mutable KeptComponent keptElement_;
     static inline unsigned long long shapeVersion_ = 1;
+    static inline unsigned long long activityVersion_ = 0;
 };
 
 #include "engine/core/ClassRegistry.h"

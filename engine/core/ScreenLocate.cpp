@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
 
 namespace {
 std::optional<Rect> RectOf(Engine& engine, const SceneObject& o) {
@@ -31,16 +32,37 @@ std::optional<Rect> RectOfPictures(Engine& engine, const SceneObject& o) {
     }
     return all;
 }
+
+// The objects in ForEachObjectLooking's order (the persistent set, then the scene, each tree
+// depth first) until `visit` says the search is over; it only looks.
+template <class Visit>
+bool WalkUntil(SceneObject& o, Visit& visit) {
+    if (visit(o)) return true;
+    for (Transform* t : o.transform().children())
+        if (WalkUntil(t->gameObject(), visit)) return true;
+    return false;
+}
+template <class Visit>
+void WalkUntil(Engine& engine, Visit visit) {
+    for (Scene* s : {&engine.persistent(), &engine.scene()})
+        for (SceneObject* r : s->roots())
+            if (WalkUntil(*r, visit)) return;
+}
 }  // namespace
 
 std::optional<Vec2> LocateObject(Engine& engine, const std::string& name) {
     std::optional<Vec2> found, throughChildren;
-    // The search only looks, so the walk need not copy each object's children.
-    engine.ForEachObjectLooking([&](SceneObject& o) {
-        if (found || o.name != name || !o.activeInHierarchy() || o.destroyRequested()) return;
-        if (auto r = RectOf(engine, o)) found = r->Center();
-        else if (!throughChildren)
+    // The first object of the name with a picture of its own ends the search: nothing after it
+    // can change the answer.
+    WalkUntil(engine, [&](SceneObject& o) {
+        if (o.name != name || !o.activeInHierarchy() || o.destroyRequested()) return false;
+        if (auto r = RectOf(engine, o)) {
+            found = r->Center();
+            return true;
+        }
+        if (!throughChildren)
             if (auto c = RectOfPictures(engine, o)) throughChildren = c->Center();
+        return false;
     });
     // An object with a picture of its own wins over one of the same name shown by its children.
     return found ? found : throughChildren;

@@ -12,6 +12,7 @@ void DrawList::Clear() {
     vertexCount_ = indexCount_ = 0;
     batches_.clear();
     batchBaseVertex_ = 0;
+    indicesWritten_ = false;
 }
 
 QuadColor QuadColor::Of(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
@@ -49,9 +50,23 @@ void DrawList::AddQuads(int page, const Vertex* quads, size_t quadCount) {
         // Most calls bring one quad (a picture): a copy of known size the compiler writes inline.
         if (n == 1) std::memcpy(vertices_.data() + vertexCount_, quads, 4 * sizeof(Vertex));
         else std::memcpy(vertices_.data() + vertexCount_, quads, 4 * n * sizeof(Vertex));
-        uint16_t* ix = indices_.data() + indexCount_;
-        for (size_t q = 0; q < n; ++q, ix += 6) {
-            const auto base = static_cast<uint16_t>(4 * (inBatch + q));
+        vertexCount_ += 4 * n;
+        indexCount_ += 6 * n;
+        batches_.back().indexCount += static_cast<uint32_t>(6 * n);
+        quads += 4 * n;
+        quadCount -= n;
+    }
+    indicesWritten_ = false;
+}
+
+void DrawList::WriteIndices() const {
+    for (size_t i = 0; i < batches_.size(); ++i) {
+        const DrawBatch& b = batches_[i];
+        if (i < written_.size() && written_[i].firstIndex == b.firstIndex && written_[i].indexCount == b.indexCount)
+            continue;
+        uint16_t* ix = indices_.data() + b.firstIndex;
+        for (uint32_t q = 0; q < b.indexCount / 6; ++q, ix += 6) {
+            const auto base = static_cast<uint16_t>(4 * q);
             ix[0] = base;
             ix[1] = static_cast<uint16_t>(base + 1);
             ix[2] = static_cast<uint16_t>(base + 2);
@@ -59,12 +74,9 @@ void DrawList::AddQuads(int page, const Vertex* quads, size_t quadCount) {
             ix[4] = static_cast<uint16_t>(base + 2);
             ix[5] = static_cast<uint16_t>(base + 3);
         }
-        vertexCount_ += 4 * n;
-        indexCount_ += 6 * n;
-        batches_.back().indexCount += static_cast<uint32_t>(6 * n);
-        quads += 4 * n;
-        quadCount -= n;
     }
+    written_ = batches_;
+    indicesWritten_ = true;
 }
 
 void DrawList::AddRect(int page, Rect r, float u0, float v0, float u1, float v1, Color color) {

@@ -42,7 +42,12 @@ public:
     void AddRect(int page, Rect r, float u0, float v0, float u1, float v1, Color color);
 
     std::span<const Vertex> vertices() const { return {vertices_.data(), vertexCount_}; }
-    std::span<const uint16_t> indices() const { return {indices_.data(), indexCount_}; }
+    // Written when first asked for after a change (a headless frame never asks), and then only
+    // for batches laid out differently from those last written.
+    std::span<const uint16_t> indices() const {
+        if (!indicesWritten_) WriteIndices();
+        return {indices_.data(), indexCount_};
+    }
     const std::vector<DrawBatch>& batches() const { return batches_; }
     size_t quadCount() const { return vertexCount_ / 4; }
     // Index lists are 16-bit: a batch breaks after this many quads.
@@ -52,7 +57,12 @@ private:
     // Room kept from frame to frame: the first vertexCount_ and indexCount_ are this frame's, so
     // once the first frames have grown them a quad is written in place with no allocation.
     std::vector<Vertex> vertices_;
-    std::vector<uint16_t> indices_;
+    // A batch's indices depend only on its size (every batch counts from its own first vertex),
+    // so a batch at the same place with the same size as one written before has them already.
+    mutable std::vector<uint16_t> indices_;
+    mutable std::vector<DrawBatch> written_;  // the batches whose indices indices_ holds
+    mutable bool indicesWritten_ = true;
+    void WriteIndices() const;
     size_t vertexCount_ = 0, indexCount_ = 0;
     std::vector<DrawBatch> batches_;
     uint32_t batchBaseVertex_ = 0;

@@ -165,7 +165,7 @@ void GlRenderer::UploadPages() {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);  // text drawn small stays smooth
             mipmapped_[k] = true;
         }
-        if (outside) atlas_.UploadOutside(i);
+        if (outside) atlas_.UploadOutside(i, DrawnTexels(list_, i, atlas_.pageWidth(i), atlas_.pageHeight(i)));
         else glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.pixels.data());
         if (mipmapped_[k] && mipmapsOnCpu_ && !outside) {
             Bitmap level = NextMipLevel(p);

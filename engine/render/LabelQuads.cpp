@@ -13,14 +13,28 @@ bool SameRegion(const AtlasRegion& a, const AtlasRegion& b) {
 }
 }  // namespace
 
+void LabelQuads::Faces::Set(const Face (&now)[2]) {
+    now_[0] = now[0];
+    now_[1] = now[1];
+    bool same = seen_;
+    for (int b = 0; b < 2 && same; ++b)
+        same = SameRegion(regions_[b], *now[b].region) && onPage_[b] == now[b].onPage;
+    if (same) return;
+    for (int b = 0; b < 2; ++b) {
+        regions_[b] = *now[b].region;
+        onPage_[b] = now[b].onPage;
+    }
+    seen_ = true;
+    ++version_;
+}
+
 bool LabelQuads::Same(const Key& a, const Key& b) {
     return a.layout == b.layout && a.screen == b.screen && a.size == b.size && a.scale == b.scale && a.tint == b.tint &&
-           a.visible == b.visible && SameRegion(a.regions[0], b.regions[0]) && SameRegion(a.regions[1], b.regions[1]) &&
-           a.onPage[0] == b.onPage[0] && a.onPage[1] == b.onPage[1];
+           a.visible == b.visible && a.faces == b.faces;
 }
 
 void LabelQuads::Update(const TextLabel& label, const TextLayout& lay, const Rect& r, Vec2 sz, float scale,
-                        const Face (&faces)[2]) {
+                        const Faces& faces) {
     Key key;
     key.layout = label.layoutSerial();
     key.screen = r;
@@ -28,10 +42,7 @@ void LabelQuads::Update(const TextLabel& label, const TextLayout& lay, const Rec
     key.scale = scale;
     key.tint = label.tint;
     key.visible = label.maxVisibleCharacters < 0 ? lay.characterCount : label.maxVisibleCharacters;
-    for (int b = 0; b < 2; ++b) {
-        key.regions[b] = *faces[b].region;
-        key.onPage[b] = faces[b].onPage;
-    }
+    key.faces = faces.version();
     if (made_ && Same(key, key_)) return;
     made_ = true;
     key_ = key;
@@ -44,8 +55,8 @@ void LabelQuads::Update(const TextLabel& label, const TextLayout& lay, const Rec
     float du[2] = {0, 0}, dv[2] = {0, 0};
     bool textured[2] = {false, false};
     for (int b = 0; b < 2; ++b) {
-        const AtlasRegion& reg = key.regions[b];
-        textured[b] = key.onPage[b] && reg.width > 0 && reg.height > 0;
+        const AtlasRegion& reg = *faces[b].region;
+        textured[b] = faces[b].onPage && reg.width > 0 && reg.height > 0;
         // Texels of the page: the glyph atlas's pixels are the page's, wherever it lies.
         if (textured[b]) {
             du[b] = (reg.u1 - reg.u0) / static_cast<float>(reg.width);
@@ -59,7 +70,7 @@ void LabelQuads::Update(const TextLabel& label, const TextLayout& lay, const Rec
         if (g.index >= key.visible) break;
         if (!g.glyph || g.quad.w <= 0 || g.quad.h <= 0) continue;
         const int b = g.bold ? 1 : 0;
-        const AtlasRegion& reg = key.regions[b];
+        const AtlasRegion& reg = *faces[b].region;
         float u0 = reg.u0, v0 = reg.v0, u1 = reg.u1, v1 = reg.v1;
         if (textured[b]) {
             u0 = reg.u0 + static_cast<float>(g.glyph->x0) * du[b];

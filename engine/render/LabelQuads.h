@@ -22,11 +22,26 @@ public:
         const AtlasRegion* region = nullptr;
         bool onPage = false;
     };
+    // The two faces (regular, bold) as this frame draws them, and a number that moves whenever
+    // either differs from the frame before: every label compares the number, not both regions.
+    class Faces {
+    public:
+        void Set(const Face (&now)[2]);
+        const Face& operator[](int bold) const { return now_[bold]; }
+        unsigned long long version() const { return version_; }
+
+    private:
+        Face now_[2];
+        AtlasRegion regions_[2];  // copies: a region's coordinates move when its page is cut to size
+        bool onPage_[2] = {false, false};
+        bool seen_ = false;
+        unsigned long long version_ = 0;
+    };
     // Makes the quads again if any of their inputs changed: the label laid out as `lay` (its
     // layout for `size`, reference units) drawn in `screen` (pixels); `scale` is the screen's
     // pixels per reference unit, used for an empty box.
     void Update(const TextLabel& label, const TextLayout& lay, const Rect& screen, Vec2 size, float scale,
-                const Face (&faces)[2]);
+                const Faces& faces);
     void AppendTo(DrawList& out) const;
 
     unsigned long long lastUsed = 0;  // the drawer's frame that last drew it
@@ -39,8 +54,7 @@ private:
         float scale = 0;
         Color tint;
         int visible = 0;
-        AtlasRegion regions[2];
-        bool onPage[2] = {false, false};
+        unsigned long long faces = 0;  // Faces::version
     };
     static bool Same(const Key& a, const Key& b);
     bool made_ = false;

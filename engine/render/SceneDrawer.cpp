@@ -16,6 +16,7 @@
 #include "engine/core/SpriteRenderer.h"
 #include "engine/core/SpriteSystem.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ElementWalk.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -64,10 +65,9 @@ void SceneDrawer::Build(Engine& engine, DrawList& out) {
     ++frame_;
     labelsDrawn_ = 0;
     PackSceneOnce(engine);
-    fontRegions_[0] = &FontRegion(false);
-    fontRegions_[1] = &FontRegion(true);
-    fontOnPage_[0] = !Font::Get(false).atlasFile.empty();
-    fontOnPage_[1] = !Font::Get(true).atlasFile.empty();
+    const LabelQuads::Face faces[2] = {{&FontRegion(false), !Font::Get(false).atlasFile.empty()},
+                                       {&FontRegion(true), !Font::Get(true).atlasFile.empty()}};
+    faces_.Set(faces);
     Camera* cam = Camera::main();
     clearColor_ = cam ? cam->backgroundColor : Color{0.12f, 0.10f, 0.09f, 1};
     DrawWorld(engine, cam, out);
@@ -172,7 +172,7 @@ void SceneDrawer::DrawParticles(Engine& engine, Camera* cam, DrawList& out) {
 }
 
 void SceneDrawer::DrawCanvas(Canvas& canvas, DrawList& out) {
-    UiSystem::ForEachElementWithRect(canvas, [&](SceneObject& o, RectTransform* rt, const Rect& r) {
+    ElementWalk::OfCanvas(canvas, [&](SceneObject& o, RectTransform* rt, const Rect& r) {
         if (rt) DrawElement(o, r, out);
     });
 }
@@ -293,8 +293,7 @@ void SceneDrawer::DrawLabel(const TextLabel& label, const Rect& reference, DrawL
     LabelQuads& quads = labels_[&label];
     quads.lastUsed = frame_;
     ++labelsDrawn_;
-    const LabelQuads::Face faces[2] = {{fontRegions_[0], fontOnPage_[0]}, {fontRegions_[1], fontOnPage_[1]}};
-    quads.Update(label, lay, ToScreen(reference), sz, Screen::ReferenceScale(), faces);
+    quads.Update(label, lay, ToScreen(reference), sz, Screen::ReferenceScale(), faces_);
     quads.AppendTo(out);
 }
 

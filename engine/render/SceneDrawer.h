@@ -64,8 +64,7 @@ private:
         const AtlasRegion* region = nullptr;  // the atlas's own, which stays put
     };
     std::unordered_map<const Sprite*, KnownSprite> sprites_;
-    const AtlasRegion* fontRegions_[2] = {nullptr, nullptr};  // this frame's
-    bool fontOnPage_[2] = {false, false};                     // a face with its own glyph atlas
+    LabelQuads::Faces faces_;  // this frame's (onPage: a face with its own glyph atlas)
     // Each label's glyph quads, kept while they stay the same (see LabelQuads). A label that goes
     // leaves its entry until the next clear-out; one at the same address has a new layout.
     std::unordered_map<const TextLabel*, LabelQuads> labels_;

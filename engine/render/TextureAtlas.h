@@ -30,8 +30,10 @@ struct OutsidePages {
     // Where the picture of a packed page's file stands (the index gives its size, which it must
     // have); on Failed, `why` names the file and what went wrong.
     std::function<State(const std::string& file, int width, int height, std::string& why)> state;
-    // Puts the picture into the bound GL_TEXTURE_2D (level 0, RGBA, at the page's size).
-    std::function<void(const std::string& file)> upload;
+    // Puts the picture into the bound GL_TEXTURE_2D (level 0, RGBA, at the page's size). `drawn`
+    // holds the texel rectangles the frame draws of it (x0, y0, x1, y1 each): a source may have
+    // put only the parts a first frame draws into its texture yet, and must have those in.
+    std::function<void(const std::string& file, const std::vector<float>& drawn)> upload;
 };
 
 class TextureAtlas {
@@ -65,7 +67,9 @@ public:
     }
     // A page whose pixels the outside source puts into the texture (UploadOutside) itself.
     bool decodedOutside(int i) const { return pages_[static_cast<size_t>(i)].outside; }
-    void UploadOutside(int i) const { outside_.upload(pages_[static_cast<size_t>(i)].packedFile); }
+    void UploadOutside(int i, const std::vector<float>& drawn) const {
+        outside_.upload(pages_[static_cast<size_t>(i)].packedFile, drawn);
+    }
     // The region of a picture file, loaded and packed on first use. A file that fails to load
     // logs an error naming it once and gets the placeholder.
     const AtlasRegion& Picture(const std::string& file);

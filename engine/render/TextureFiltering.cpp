@@ -1,5 +1,6 @@
 #include "engine/render/TextureFiltering.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/DrawList.h"
@@ -24,4 +25,25 @@ bool DrawnScaledDown(const DrawList& list, int page, int width, int height) {
         }
     }
     return false;
+}
+
+std::vector<float> DrawnTexels(const DrawList& list, int page, int width, int height) {
+    std::vector<float> rects;
+    const auto& v = list.vertices();
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    for (const DrawBatch& b : list.batches()) {
+        if (b.page != page) continue;
+        const size_t first = b.baseVertex, end = first + b.indexCount / 6 * 4;
+        for (size_t q = first; q + 3 < end && q + 3 < v.size(); q += 4) {
+            float x0 = v[q].u, y0 = v[q].v, x1 = x0, y1 = y0;
+            for (size_t k = q + 1; k < q + 4; ++k) {
+                x0 = std::min(x0, v[k].u);
+                x1 = std::max(x1, v[k].u);
+                y0 = std::min(y0, v[k].v);
+                y1 = std::max(y1, v[k].v);
+            }
+            for (float t : {x0 * w, y0 * h, x1 * w, y1 * h}) rects.push_back(t);
+        }
+    }
+    return rects;
 }

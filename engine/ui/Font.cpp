@@ -7,6 +7,7 @@
 #include "engine/core/FilePath.h"
 #include "engine/core/JsonFile.h"
 #include "engine/core/Log.h"
+#include "engine/ui/FontMetricsText.h"
 
 namespace {
 std::map<std::string, std::shared_ptr<Font>>& Cache() {
@@ -14,14 +15,55 @@ std::map<std::string, std::shared_ptr<Font>>& Cache() {
     return c;
 }
 
-bool Number(const nlohmann::json& j, float& out) {
-    if (!j.is_number()) return false;
-    const double d = j.get<double>();
+// A metric as a float, when it is one a font can have.
+bool Metric(double d, float& out) {
     if (!std::isfinite(d) || d < -1e6 || d > 1e6) return false;
     out = static_cast<float>(d);
     return true;
 }
+
+bool Number(const nlohmann::json& j, float& out) { return j.is_number() && Metric(j.get<double>(), out); }
 }  // namespace
+
+bool Font::AddGlyph(const float (&v)[10]) {
+    if (v[0] < 0 || v[0] > 0x10FFFF) return false;
+    Glyph gl{static_cast<int>(v[1]),
+             static_cast<int>(v[2]),
+             static_cast<int>(v[3]),
+             static_cast<int>(v[4]),
+             v[5],
+             v[6],
+             v[7],
+             v[8],
+             v[9]};
+    if (gl.x0 < 0 || gl.y0 < 0 || gl.x1 > atlasWidth || gl.y1 > atlasHeight || gl.x1 < gl.x0 || gl.y1 < gl.y0)
+        return false;
+    glyphs_[static_cast<char32_t>(v[0])] = gl;
+    return true;
+}
+
+// The same checks as Load's, on numbers read straight from the text; null at the first that
+// fails, so that Load reads the file the general way and words the fault.
+std::shared_ptr<Font> Font::FromMetrics(const FontMetricsText& m, const std::string& file) {
+    auto f = std::make_shared<Font>();
+    f->name = std::string(FileStem(file));
+    float w = 0, h = 0;
+    if (!Metric(m.size, f->bakedSize) || f->bakedSize <= 0 || !Metric(m.ascent, f->ascent) ||
+        !Metric(m.descent, f->descent) || (m.hasLineGap && !Metric(m.lineGap, f->lineGap)) || !Metric(m.width, w) ||
+        w < 1 || !Metric(m.height, h) || h < 1)
+        return nullptr;
+    f->atlasWidth = static_cast<int>(w);
+    f->atlasHeight = static_cast<int>(h);
+    f->atlasFile = JoinPath(ParentPath(file), m.atlas);
+    for (const auto& g : m.glyphs) {
+        float v[10];
+        for (size_t k = 0; k < 10; ++k)
+            if (!Metric(g[k], v[k])) return nullptr;
+        if (!f->AddGlyph(v)) return nullptr;
+    }
+    if (auto it = f->glyphs_.find(U'?'); it != f->glyphs_.end()) f->missing_ = it->second;
+    return f;
+}
 
 std::shared_ptr<Font> Font::StandIn() {
     auto f = std::make_shared<Font>();
@@ -32,8 +74,20 @@ std::shared_ptr<Font> Font::StandIn() {
 }
 
 std::shared_ptr<Font> Font::Load(const std::string& file, std::string& error) {
+    std::string text;
+    error = ReadTextFile(file, text);
+    if (!error.empty()) return nullptr;
+#ifndef __EMSCRIPTEN__
+    // The build's own files are read straight from their text (a document of thousands of
+    // numbers made and thrown away was most of the first text's look-up); anything else, and any
+    // fault, the general way below. The browser reads them the general way only: the same font,
+    // and the page's code stays smaller.
+    FontMetricsText metrics;
+    if (FontMetricsText::Read(text, metrics))
+        if (auto f = FromMetrics(metrics, file)) return f;
+#endif
     nlohmann::json doc;
-    error = ReadJsonFile(file, doc);
+    error = ParseJson(text, file, doc);
     if (!error.empty()) return nullptr;
     auto fail = [&](const std::string& field) {
         error = file + ": field '" + field + "' is missing or wrong";
@@ -59,19 +113,7 @@ std::shared_ptr<Font> Font::Load(const std::string& file, std::string& error) {
         float v[10];
         bool ok = g.is_array() && g.size() == 10;
         for (size_t k = 0; ok && k < 10; ++k) ok = Number(g[k], v[k]);
-        if (!ok || v[0] < 0 || v[0] > 0x10FFFF) return fail("glyphs[" + std::to_string(i) + "]");
-        Glyph gl{static_cast<int>(v[1]),
-                 static_cast<int>(v[2]),
-                 static_cast<int>(v[3]),
-                 static_cast<int>(v[4]),
-                 v[5],
-                 v[6],
-                 v[7],
-                 v[8],
-                 v[9]};
-        if (gl.x0 < 0 || gl.y0 < 0 || gl.x1 > f->atlasWidth || gl.y1 > f->atlasHeight || gl.x1 < gl.x0 || gl.y1 < gl.y0)
-            return fail("glyphs[" + std::to_string(i) + "]");
-        f->glyphs_[static_cast<char32_t>(v[0])] = gl;
+        if (!ok || !f->AddGlyph(v)) return fail("glyphs[" + std::to_string(i) + "]");
         ++i;
     }
     if (auto it = f->glyphs_.find(U'?'); it != f->glyphs_.end()) f->missing_ = it->second;

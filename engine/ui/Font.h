@@ -6,6 +6,8 @@
 #include <string>
 #include <unordered_map>
 
+struct FontMetricsText;
+
 struct Glyph {
     // Atlas pixels (top-left origin, as baked).
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -36,6 +38,10 @@ public:
     static std::shared_ptr<Font> StandIn();
 
 private:
+    // One glyph from its ten numbers (code point, atlas box, offsets, advance); false, and no
+    // glyph, for numbers no glyph of this font can have.
+    bool AddGlyph(const float (&v)[10]);
+    static std::shared_ptr<Font> FromMetrics(const FontMetricsText& metrics, const std::string& file);
     std::unordered_map<char32_t, Glyph> glyphs_;
     Glyph missing_;
 };

@@ -143,12 +143,13 @@ Rect RectTransform::RectWithin(Rect parentRect, Vec2 sp, Vec2& scale) const {
         scale = within_.scale;
         return within_.out;
     }
-    const Rect out = WorkOutWithin(parentRect, sp, scale);
-    static_cast<KeptWithin&>(within_) = KeptWithin{true, in, out, scale};
+    Vec2 size;
+    const Rect out = WorkOutWithin(parentRect, sp, scale, size);
+    static_cast<KeptWithin&>(within_) = KeptWithin{true, in, out, scale, size};
     return out;
 }
 
-Rect RectTransform::WorkOutWithin(Rect parentRect, Vec2 sp, Vec2& scale) const {
+Rect RectTransform::WorkOutWithin(Rect parentRect, Vec2 sp, Vec2& scale, Vec2& size) const {
     const Rect P = AnchorFrame(*this, shape().showsText, parentRect);
     Vec2 own = OwnScale(*this);
     if (shrinkToFit) {
@@ -156,8 +157,12 @@ Rect RectTransform::WorkOutWithin(Rect parentRect, Vec2 sp, Vec2& scale) const {
         own = {own.x * k, own.y * k};
     }
     scale = {sp.x * own.x, sp.y * own.y};
-    if (sp.x == 0 || sp.y == 0) return {P.x, P.y, 0, 0};
+    if (sp.x == 0 || sp.y == 0) {
+        size = {};
+        return {P.x, P.y, 0, 0};
+    }
     const Rect local = UnscaledRect({0, 0, P.w / sp.x, P.h / sp.y});
+    size = {local.w, local.h};
     const Vec2 pv{local.x + local.w * pivot.x, local.y + local.h * pivot.y};
     const Rect scaled{pv.x - local.w * own.x * pivot.x, pv.y - local.h * own.y * pivot.y, local.w * own.x,
                       local.h * own.y};
@@ -213,11 +218,11 @@ bool RectTransform::ContainsScreenPoint(Vec2 p) const { return ScreenRect().Cont
 Vec2 RectTransform::size() const {
     if (shape().canvasRoot) return {Screen::ReferenceWidth(), Screen::kReferenceHeight};
     const RectTransform* parent = shape().parent;
-    const Rect P = AnchorFrame(*this, shape().showsText, parent ? parent->ReferenceRect() : FullLayout());
-    Vec2 sp = parent ? parent->cumulativeScale() : Vec2{1, 1};
-    if (sp.x == 0 || sp.y == 0) return {};
-    const Rect local = UnscaledRect({0, 0, P.w / sp.x, P.h / sp.y});
-    return {local.w, local.h};
+    // Worked out with the rectangle (the same parent's rectangle and scale give the same size),
+    // and kept with it.
+    Vec2 scale;
+    RectWithin(parent ? parent->ReferenceRect() : FullLayout(), parent ? parent->cumulativeScale() : Vec2{1, 1}, scale);
+    return within_.size;
 }
 
 Vec2 RectTransform::ReferencePosition() const {
@@ -235,7 +240,7 @@ void RectTransform::SetReferencePosition(Vec2 p) {
 
 Canvas* RectTransform::canvas() const { return shape().canvas; }
 
-void RectTransform::Bind(ClassBinder<RectTransform>& b) {
+void RectTransform::Bind(ClassBinder<RectTransform> b) {
     b.Field("anchorMin", &RectTransform::anchorMin);
     b.Field("anchorMax", &RectTransform::anchorMax);
     b.Field("pivot", &RectTransform::pivot);

@@ -54,7 +54,7 @@ public:
     // The object's RectTransform, found faster than GetComponent (asked many times a frame).
     static RectTransform* Of(const SceneObject& o);
 
-    static void Bind(ClassBinder<RectTransform>& b);
+    static void Bind(ClassBinder<RectTransform> b);
 
     // While one lives nothing may move, resize, re-parent or change the screen (a drawer
     // building a frame only looks): each element's ReferenceRect and cumulativeScale are then
@@ -105,7 +105,8 @@ private:
     }
     void FindShape() const;
     Rect UnscaledRect(Rect parent) const;
-    Rect WorkOutWithin(Rect parent, Vec2 parentScale, Vec2& scale) const;
+    // `size` gets the rectangle's size before scale (what size() answers for the same parent).
+    Rect WorkOutWithin(Rect parent, Vec2 parentScale, Vec2& scale, Vec2& size) const;
     // What RectWithin's last answer was worked out from: the hit tests, the hints and the
     // drawer ask for the same rectangles frame after frame, and most elements stay put.
     struct Within {
@@ -120,6 +121,7 @@ private:
         Within in{};
         Rect out;
         Vec2 scale;
+        Vec2 size;  // before scale: size() asks for it with the parent's answers every frame
     };
     mutable NotCopied<KeptWithin> within_;
     // The shrink that fits the parent (1 when it fits, or when not asked for).

@@ -7,6 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ElementWalk.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/PointerDispatch.h"
@@ -84,20 +85,39 @@ std::vector<Canvas*> UiSystem::CanvasesShown() const {
 }
 
 std::vector<Canvas*> UiSystem::CanvasesInDrawOrder() const {
-    std::vector<Canvas*> out;
-    for (const auto& r : canvases_)
-        if (Canvas* c = r.get(); c && c->isActiveAndEnabled() && Visible(c->gameObject())) {
-            // A canvas inside another draws as part of it.
-            const Transform* p = c->gameObject().transform().parent();
-            bool nested = false;
-            for (; p && !nested; p = p->parent()) nested = p->gameObject().GetComponent<Canvas>() != nullptr;
-            if (!nested) out.push_back(c);
+    // Asked every frame by the drawer and at every hit test, of canvases that seldom change: the
+    // last order stands while the shown canvases, their keys and the trees' shape are the same.
+    size_t n = 0;
+    bool same = drawOrderKept_ && drawOrderShape_ == SceneObject::shapeVersion();
+    for (const auto& r : canvases_) {
+        Canvas* c = r.get();
+        if (!c || !c->isActiveAndEnabled() || !Visible(c->gameObject())) continue;
+        if (same && n < shown_.size() && shown_[n].canvas == c && shown_[n].sortingOrder == c->sortingOrder &&
+            shown_[n].enableOrder == c->enableOrder()) {
+            ++n;
+            continue;
         }
-    StableSortBy(out, [](const Canvas* a, const Canvas* b) {
+        same = false;  // from here on, found again
+        // A canvas inside another draws as part of it.
+        const Transform* p = c->gameObject().transform().parent();
+        bool nested = false;
+        for (; p && !nested; p = p->parent()) nested = p->gameObject().GetComponent<Canvas>() != nullptr;
+        shown_.erase(shown_.begin() + static_cast<std::ptrdiff_t>(n), shown_.end());
+        shown_.push_back({c, c->sortingOrder, c->enableOrder(), nested});
+        ++n;
+    }
+    if (same && n == shown_.size()) return drawOrder_;
+    shown_.erase(shown_.begin() + static_cast<std::ptrdiff_t>(n), shown_.end());
+    drawOrder_.clear();
+    for (const ShownCanvas& s : shown_)
+        if (!s.nested) drawOrder_.push_back(s.canvas);
+    StableSortBy(drawOrder_, [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->enableOrder() < b->enableOrder();
     });
-    return out;
+    drawOrderShape_ = SceneObject::shapeVersion();
+    drawOrderKept_ = true;
+    return drawOrder_;
 }
 
 void UiSystem::ForEachElement(Canvas& canvas, const std::function<void(SceneObject&)>& fn) {
@@ -111,25 +131,36 @@ void UiSystem::ForEachElement(Canvas& canvas, const std::function<void(SceneObje
     walk(canvas.gameObject());
 }
 
-namespace {
-// Below a shown element, a child is shown when it is active itself and not being destroyed.
-template <class Visit>
-void Walk(SceneObject& o, Rect parent, Vec2 parentScale, const Visit& fn) {
-    RectTransform* rt = RectTransform::Of(o);
-    Vec2 scale = parentScale;
-    const Rect r = rt ? rt->RectWithin(parent, parentScale, scale) : parent;
-    fn(o, rt, r);
-    // Not copied (drawing and hit tests only look): this walk runs every frame.
-    for (Transform* t : o.transform().children()) {
-        SceneObject& child = t->gameObject();
-        if (child.activeSelf() && !child.destroyRequested()) Walk(child, r, scale, fn);
-    }
-}
-}  // namespace
+void UiSystem::ForEachElementWithRect(Canvas& canvas, const ElementVisitor& fn) { ElementWalk::OfCanvas(canvas, fn); }
 
-void UiSystem::ForEachElementWithRect(Canvas& canvas, const ElementVisitor& fn) {
-    if (Visible(canvas.gameObject())) Walk(canvas.gameObject(), Screen::ReferenceRect(), {1, 1}, fn);
-}
+namespace {
+// A hit test's walk down the shown elements (ElementWalk's), but a leaf that takes no hits is
+// passed over without working out its rectangle: nothing below it needs it (most labels).
+struct HitSearch {
+    Vec2 ref;
+    const SceneObject* excluded;
+    SceneObject* top = nullptr;  // later in draw order is on top
+
+    bool Hit(SceneObject& o, const Rect& r) const {
+        return r.Contains(ref) && !(excluded && o.transform().IsChildOf(excluded->transform()));
+    }
+    void Below(SceneObject& o, Rect parent, Vec2 parentScale) {
+        RectTransform* rt = RectTransform::Of(o);
+        const std::vector<Transform*>& kids = o.transform().children();
+        Vec2 scale = parentScale;
+        if (kids.empty()) {
+            if (rt && TakesHits(o) && Hit(o, rt->RectWithin(parent, parentScale, scale))) top = &o;
+            return;
+        }
+        const Rect r = rt ? rt->RectWithin(parent, parentScale, scale) : parent;
+        if (rt && Hit(o, r) && TakesHits(o)) top = &o;
+        for (Transform* t : kids) {
+            SceneObject& child = t->gameObject();
+            if (child.activeSelf() && !child.destroyRequested()) Below(child, r, scale);
+        }
+    }
+};
+}  // namespace
 
 SceneObject* UiSystem::HitTest(Vec2 screen) const { return HitTestExcluding(screen, nullptr); }
 
@@ -139,15 +170,10 @@ SceneObject* UiSystem::HitTestExcluding(Vec2 screen, const SceneObject* excluded
     if (ref.x < 0 || ref.y < 0 || ref.x > Screen::ReferenceWidth() || ref.y > Screen::kReferenceHeight) return nullptr;
     auto canvases = CanvasesInDrawOrder();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        SceneObject* top = nullptr;
-        // Walked here without a std::function: a hit test visits every element of the canvas.
         if (!Visible((*it)->gameObject())) continue;
-        Walk((*it)->gameObject(), Screen::ReferenceRect(), {1, 1}, [&](SceneObject& o, RectTransform* rt, const Rect& r) {
-            if (!rt || !r.Contains(ref)) return;
-            if (excluded && o.transform().IsChildOf(excluded->transform())) return;
-            if (TakesHits(o)) top = &o;  // later in draw order is on top
-        });
-        if (top) return top;
+        HitSearch search{ref, excluded};
+        search.Below((*it)->gameObject(), Screen::ReferenceRect(), {1, 1});
+        if (search.top) return search.top;
     }
     return nullptr;
 }

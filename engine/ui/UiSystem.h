@@ -71,6 +71,19 @@ private:
     void PointerMove(int id, Vec2 p);
     void PointerUp(int id, Vec2 p, bool cancel);
     std::vector<Ref<Canvas>> canvases_;
+    // The last draw order with what it was worked out from: the shown canvases in list order
+    // with their sort keys, whether each sits inside another (which only the trees' shape
+    // changes) and that shape's version. The same inputs give the same order.
+    struct ShownCanvas {
+        Canvas* canvas;
+        int sortingOrder;
+        long long enableOrder;
+        bool nested;
+    };
+    mutable std::vector<ShownCanvas> shown_;
+    mutable std::vector<Canvas*> drawOrder_;
+    mutable unsigned long long drawOrderShape_ = 0;
+    mutable bool drawOrderKept_ = false;
     std::map<int, PointerState> pointers_;
     long long enableCounter_ = 0;
     unsigned long long canvasesSwept_ = 0;  // the shape version the list was last swept at

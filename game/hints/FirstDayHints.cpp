@@ -82,7 +82,7 @@ FirstDayHints::FirstDayHints(const FirstDayHints& o)
       arrowLeft(o.arrowLeft),
       arrowRight(o.arrowRight) {}
 
-void FirstDayHints::Bind(ClassBinder<FirstDayHints>& b) {
+void FirstDayHints::Bind(ClassBinder<FirstDayHints> b) {
     b.Field("layer", &FirstDayHints::layer);
     b.Field("glow", &FirstDayHints::glow);
     b.Field("arrow", &FirstDayHints::arrow);
@@ -248,7 +248,7 @@ void FirstDayHints::Finish() {
 
 void FirstDayHints::Hide() {
     shownKey.clear();
-    if (layer && layer->activeSelf()) layer->SetActive(false);
+    if (SceneObject* shown = layer.get(); shown && shown->activeSelf()) shown->SetActive(false);
 }
 
 std::string FirstDayHints::TargetName(const HintTarget& t) const {
@@ -270,12 +270,24 @@ std::string FirstDayHints::TargetName(const HintTarget& t) const {
 
 const HintTarget* FirstDayHints::Visible(std::string& built, const std::string*& name, const SceneObject*& object,
                                          Rect& around, Rect& screen) const {
-    screen = layer ? RectTransform::Of(*layer)->ReferenceRect() : Rect{0, 0, 1920, 1080};
-    for (const HintTarget& t : HintTargets::Of(static_cast<FirstDayStep>(step))) {
+    const SceneObject* over = layer.get();
+    screen = over ? RectTransform::Of(*over)->ReferenceRect() : Rect{0, 0, 1920, 1080};
+    const std::vector<HintTarget>& targets = HintTargets::Of(static_cast<FirstDayStep>(step));
+    auto& slots = targets_[step];
+    if (slots.size() != targets.size()) slots.assign(targets.size(), {false, Ref<SceneObject>()});
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const HintTarget& t = targets[i];
         const bool plain = t.object.find("{missing}") == std::string::npos;
         const SceneObject* o = nullptr;
         if (plain) {
-            o = NamedAt(t.object);
+            // Each target's object is looked up the first time it is asked about (as NamedAt
+            // would), then kept in the target's own slot.
+            auto& [looked, found] = slots[i];
+            if (!looked) {
+                found = Ref<SceneObject>(NamedAt(t.object));
+                looked = true;
+            }
+            o = found.get();
         } else {
             built = TargetName(t);
             if (built.empty()) continue;
@@ -295,7 +307,9 @@ const HintTarget* FirstDayHints::Visible(std::string& built, const std::string*&
 }
 
 void FirstDayHints::OnFrame() {
-    if (over_ || step < 0 || !layer || !RectTransform::Of(*layer)) return;
+    // Each handle is asked once while nothing but looking runs (asked every frame).
+    SceneObject* shown = layer.get();
+    if (over_ || step < 0 || !shown || !RectTransform::Of(*shown)) return;
     const std::vector<std::string>& panels = HintTargets::CoveringPanels();
     if (panels_.size() != panels.size()) panels_.assign(panels.size(), {false, Ref<SceneObject>()});
     bool covered = false;
@@ -317,8 +331,8 @@ void FirstDayHints::OnFrame() {
     // The search's rectangles hold while nothing has run since; showing the layer or a new text
     // runs the scene's own code, so the layer's is looked at again after either.
     bool sameScreen = true;
-    if (!layer->activeSelf()) {
-        layer->SetActive(true);
+    if (!shown->activeSelf()) {
+        shown->SetActive(true);
         sameScreen = false;
     }
     if (target != *name) target = *name;  // the same control frame after frame
@@ -361,27 +375,27 @@ void FirstDayHints::Place(const HintTarget& t, Rect around, Rect screen) {
     const Vec2 c = around.Center();
 
     Rect a{0, 0, kArrowSize, kArrowSize}, n{0, 0, kNoteWidth, noteHeight_};
-    std::shared_ptr<const Sprite> pointing;
+    const std::shared_ptr<const Sprite>* pointing = nullptr;
     switch (t.side) {
         case HintSide::Above:
             a.x = c.x - kArrowSize / 2, a.y = around.y + around.h + kGap + nod;
             n.x = c.x - kNoteWidth / 2, n.y = a.y + kArrowSize;
-            pointing = arrowDown;
+            pointing = &arrowDown;
             break;
         case HintSide::Below:
             a.x = c.x - kArrowSize / 2, a.y = around.y - kGap - kArrowSize - nod;
             n.x = c.x - kNoteWidth / 2, n.y = a.y - noteHeight_;
-            pointing = arrowUp;
+            pointing = &arrowUp;
             break;
         case HintSide::Left:
             a.x = around.x - kGap - kArrowSize - nod, a.y = c.y - kArrowSize / 2;
             n.x = a.x - kNoteWidth, n.y = c.y - noteHeight_ / 2;
-            pointing = arrowRight;
+            pointing = &arrowRight;
             break;
         case HintSide::Right:
             a.x = around.x + around.w + kGap + nod, a.y = c.y - kArrowSize / 2;
             n.x = a.x + kArrowSize, n.y = c.y - noteHeight_ / 2;
-            pointing = arrowLeft;
+            pointing = &arrowLeft;
             break;
     }
     if (t.noteAtHome) n.x = screen.x + screen.w / 2 - 110 - kNoteWidth / 2, n.y = screen.y + 60;
@@ -389,11 +403,15 @@ void FirstDayHints::Place(const HintTarget& t, Rect around, Rect screen) {
     n.x = std::clamp(n.x, screen.x + kEdge, screen.x + screen.w - kEdge - n.w);
     n.y = std::clamp(n.y, screen.y + kEdge, screen.y + screen.h - kEdge - n.h);
 
-    SetPiece(glow.get(), Rect{around.x - kGlowMargin, around.y - kGlowMargin, around.w + 2 * kGlowMargin,
+    // Nothing below runs the scene's code: each piece's handle is asked once.
+    Image* glowing = glow.get();
+    Image* pointer = arrow.get();
+    SetPiece(glowing, Rect{around.x - kGlowMargin, around.y - kGlowMargin, around.w + 2 * kGlowMargin,
                               around.h + 2 * kGlowMargin},
              screen);
-    if (glow) glow->color.a = 0.55f + 0.45f * std::sin(now * 4.0f);
-    SetPiece(arrow.get(), a, screen);
-    if (arrow && pointing) arrow->sprite = pointing;
+    if (glowing) glowing->color.a = 0.55f + 0.45f * std::sin(now * 4.0f);
+    SetPiece(pointer, a, screen);
+    // The same picture frame after frame: set only when it changes.
+    if (pointer && pointing && *pointing && pointer->sprite != *pointing) pointer->sprite = *pointing;
     SetPiece(note.get(), n, screen);
 }

@@ -51,7 +51,7 @@ public:
     // Grows the note by whole lines until its text fits (German, larger text).
     void FitNote();
 
-    static void Bind(ClassBinder<FirstDayHints>& b);
+    static void Bind(ClassBinder<FirstDayHints> b);
 
 private:
     bool Belongs(FirstDayStep s) const;     // a control of the step is in this scene
@@ -86,4 +86,6 @@ private:
     mutable std::vector<std::pair<const std::string*, Ref<SceneObject>>> foundAt_;  // NamedAt's
     // The covering panels, each looked up the first time it is asked about (as NamedAt would).
     std::vector<std::pair<bool, Ref<SceneObject>>> panels_;
+    // Each step's plain targets, the same way, by their place in the step's list.
+    mutable std::vector<std::pair<bool, Ref<SceneObject>>> targets_[kFirstDayStepCount];
 };

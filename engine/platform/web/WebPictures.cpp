@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/core/FilePath.h"
 
@@ -20,14 +21,15 @@ EM_JS(int, smithy_picture_state, (const char* name, int width, int height, char*
     return r.state;
 });
 // A page the page put into a texture before the program started takes the place of the bound
-// texture under the bound one's name, so the renderer's texture is that one from now on.
-EM_JS(void, smithy_picture_upload, (const char* name), {
+// texture under the bound one's name, so the renderer's texture is that one from now on. `drawn`
+// holds `count` floats: the texel rectangles this frame draws of the page.
+EM_JS(void, smithy_picture_upload, (const char* name, const float* drawn, int count), {
     window.smithyPage.pictures.upload(GLctx, UTF8ToString(name), function(made, bound) {
         if (!bound.name || GL.textures[bound.name] !== bound) return false;
         made.name = bound.name;
         GL.textures[bound.name] = made;
         return true;
-    });
+    }, HEAPF32.subarray(drawn >> 2, (drawn >> 2) + count));
 });
 EM_JS(int, smithy_first_pictures_settled, (), {
     return window.smithyPage.pictures.readyForFirstFrame() ? 1 : 0;
@@ -53,7 +55,9 @@ OutsidePages Source() {
         why = text.data();
         return OutsidePages::State::Failed;
     };
-    s.upload = [](const std::string& file) { smithy_picture_upload(std::string(FileName(file)).c_str()); };
+    s.upload = [](const std::string& file, const std::vector<float>& drawn) {
+        smithy_picture_upload(std::string(FileName(file)).c_str(), drawn.data(), static_cast<int>(drawn.size()));
+    };
     return s;
 }
 

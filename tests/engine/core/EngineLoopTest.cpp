@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "CoreFixtures.h"
 #include "engine/core/BoundCall.h"
 #include "engine/core/Time.h"
@@ -184,6 +186,57 @@ TEST_F(EngineLoop, FindByTagSeesOnlyActiveObjects) {
     EXPECT_EQ(g.engine().FindWithTag("customer"), g.Find("B"));
     g.Find("B")->SetActive(false);
     EXPECT_EQ(g.engine().FindWithTag("customer"), nullptr);
+}
+
+// The first active, living object with the tag, walked for afresh: the scene's before the
+// persistent set's, each in the order the trees give.
+SceneObject* FirstTaggedByWalking(Engine& engine, const std::string& tag) {
+    SceneObject *inScene = nullptr, *persistent = nullptr;
+    engine.ForEachObjectLooking([&](SceneObject& o) {
+        if (o.tag.text() != tag || !o.activeInHierarchy() || o.destroyRequested()) return;
+        SceneObject*& first = o.persistent() ? persistent : inScene;
+        if (!first) first = &o;
+    });
+    return inScene ? inScene : persistent;
+}
+
+TEST_F(EngineLoop, FindByTagFollowsEveryChangeThatMovesTheAnswer) {
+    assets.Scene("S", R"([{"id": 1, "name": "A", "tag": "customer", "active": false},
+                          {"id": 2, "name": "B", "tag": "customer"},
+                          {"id": 3, "name": "C"},
+                          {"id": 4, "name": "D", "tag": "customer", "parent": 3}])");
+    EngineHarness g = Start("S");
+    Engine& e = g.engine();
+    SceneObject *a = g.Find("A"), *b = g.Find("B"), *c = g.Find("C"), *d = g.Find("D");
+    SceneObject* made = nullptr;
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        const char* expected;  // the name of the object found, "" for none
+    } kSteps[] = {
+        {"as loaded", [] {}, "B"},
+        {"an earlier object shown", [&] { a->SetActive(true); }, "A"},
+        {"its tag changed", [&] { a->tag = "merchant"; }, "B"},
+        {"the answer hidden", [&] { b->SetActive(false); }, "D"},
+        {"the answer's parent hidden", [&] { c->SetActive(false); }, ""},
+        {"the parent shown again", [&] { c->SetActive(true); }, "D"},
+        {"a later object tagged", [&] { made = &e.CreateObject("E"); made->tag = "customer"; }, "D"},
+        {"the later object moved first", [&] { made->transform().SetAsFirstSibling(); }, "E"},
+        {"the first one destroyed", [&] { e.Destroy(*made); }, "D"},
+        {"the answer moved under a hidden object", [&] { d->transform().SetParent(&b->transform()); }, ""},
+        {"a tag given back", [&] { a->tag = "customer"; }, "A"},
+        {"the answer set inactive as loaders do", [&] { a->InitActive(false); }, ""},
+    };
+    for (const auto& step : kSteps) {
+        step.apply();
+        for (int ask = 0; ask < 2; ++ask) {  // the kept answer, then asked again
+            SceneObject* found = e.FindWithTag("customer");
+            EXPECT_EQ(found, FirstTaggedByWalking(e, "customer")) << step.change;
+            EXPECT_EQ(found ? found->name : std::string(), step.expected) << step.change;
+        }
+    }
+    g.Frame();  // the destroyed object goes for good; its answer is not kept
+    EXPECT_EQ(e.FindWithTag("customer"), FirstTaggedByWalking(e, "customer"));
 }
 
 TEST_F(EngineLoop, BoundFieldsAndOperationsComeFromTheSceneFile) {

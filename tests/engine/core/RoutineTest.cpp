@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "CoreFixtures.h"
 #include "engine/core/Time.h"
 
@@ -34,6 +37,25 @@ Routine WhenTrue(const bool* cond, long long* resumedAt) {
 Routine Forever(bool* freed) {
     Flag f{freed};
     while (true) co_await NextFrame{};
+}
+
+Routine WaitLong(bool* freed) {
+    Flag f{freed};
+    co_await Seconds{100};
+}
+
+// Waits on a condition that, once asked to, stops another routine (and never comes true).
+struct StopOrder {
+    Probe* probe;
+    RoutineHandle other;
+    bool ask;
+};
+Routine StopWhenAsked(StopOrder* order) {
+    // One pointer captured: the condition stays within std::function's own room.
+    co_await Until{[order] {
+        if (order->ask) order->probe->StopRoutine(order->other);
+        return false;
+    }};
 }
 
 class Routines : public ::testing::Test {
@@ -118,6 +140,28 @@ TEST_F(Routines, DestroyingTheComponentEndsAndFreesItsRoutines) {
     game->Frame();
     EXPECT_TRUE(freed);
     EXPECT_EQ(game->engine().routines().count(), 0u);
+}
+
+// Freed at the routines' step of the next frame (before the animators run) even when no routine
+// resumes in it: stopped from outside, or stopped by another routine's condition in that step.
+TEST_F(Routines, StoppedRoutinesAreFreedAtTheNextRoutineStepWhateverElseRuns) {
+    bool freedA = false, freedB = false;
+    std::vector<std::string> seen;  // the flags as the animators' step found them
+    game->engine().ObserveSteps([&](FrameStep step, EngineSystem*) {
+        if (step == FrameStep::Animators) seen.push_back(std::string(freedA ? "A" : "-") + (freedB ? "B" : "-"));
+    });
+    const RoutineHandle a = probe->StartRoutine(WaitLong(&freedA));
+    game->Frame();
+    probe->StopRoutine(a);
+    game->Frame();
+    EXPECT_EQ(game->engine().routines().count(), 0u);
+    StopOrder order{probe, probe->StartRoutine(WaitLong(&freedB)), false};
+    probe->StartRoutine(StopWhenAsked(&order));
+    game->Frames(2);
+    order.ask = true;
+    game->Frame();
+    EXPECT_EQ(game->engine().routines().count(), 1u);
+    EXPECT_EQ(seen, (std::vector<std::string>{"--", "A-", "A-", "A-", "AB"}));
 }
 
 TEST_F(Routines, DeactivatingTheObjectStopsItsRoutines) {

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "tests/engine/harness/EngineHarness.h"
 #include "engine/core/Camera.h"
@@ -65,6 +67,50 @@ TEST(DrawListTest, QuadsOnOnePageShareABatch) {
     ASSERT_EQ(big.batches().size(), 2u);
     EXPECT_EQ(big.batches()[1].baseVertex, DrawList::kMaxQuadsPerBatch * 4);
     for (size_t i = 0; i < big.indices().size(); ++i) ASSERT_LT(big.indices()[i], DrawList::kMaxQuadsPerBatch * 4);
+}
+
+// A list used frame after frame writes its indices only where the batches changed: whatever
+// came before (asked for or not), they are those of a list made fresh for the frame.
+TEST(DrawListTest, AReusedListHasTheIndicesOfAFreshOne) {
+    struct Frame {
+        std::vector<std::pair<int, size_t>> runs;  // (page, quads) in drawing order
+        bool asked;                                // whether anyone reads this frame's indices
+    };
+    const Frame frames[] = {
+        {{{0, 3}, {1, 2}}, true},
+        {{{0, 3}, {1, 2}}, true},                     // the same again
+        {{{0, 2}, {1, 3}}, true},                     // same total, a boundary moved
+        {{{1, 5}}, false},                            // never asked
+        {{{0, 1}, {1, 1}, {0, 4}}, true},             // after an unasked frame
+        {{{0, 1}}, true},                             // fewer
+        {{{0, 1}, {1, 1}, {0, 4}, {2, 7}}, true},     // more than ever
+        {{{0, DrawList::kMaxQuadsPerBatch + 3}, {1, 2}}, true},  // a run split in two batches
+        {{{0, 3}, {1, 2}}, true},
+        {{}, true},
+    };
+    const Rect r{0, 0, 10, 10};
+    DrawList reused;
+    for (size_t f = 0; f < std::size(frames); ++f) {
+        DrawList fresh;
+        reused.Clear();
+        for (const auto& [page, quads] : frames[f].runs)
+            for (size_t q = 0; q < quads; ++q) {
+                reused.AddRect(page, r, 0, 0, 1, 1, {1, 1, 1, 1});
+                fresh.AddRect(page, r, 0, 0, 1, 1, {1, 1, 1, 1});
+            }
+        if (!frames[f].asked) continue;
+        ASSERT_EQ(reused.batches().size(), fresh.batches().size()) << "frame " << f;
+        const auto a = reused.indices(), b = fresh.indices();
+        ASSERT_EQ(a.size(), b.size()) << "frame " << f;
+        ASSERT_EQ(a.size(), 6 * fresh.quadCount()) << "frame " << f;
+        for (size_t i = 0; i < b.size(); ++i) ASSERT_EQ(a[i], b[i]) << "frame " << f << ", index " << i;
+        // Two triangles a quad, counted from the batch's own first vertex.
+        for (const DrawBatch& batch : fresh.batches())
+            for (uint32_t i = 0; i < batch.indexCount; ++i) {
+                static constexpr uint16_t kCorner[6] = {0, 1, 2, 0, 2, 3};
+                ASSERT_EQ(b[batch.firstIndex + i], 4 * (i / 6) + kCorner[i % 6]) << "frame " << f << ", index " << i;
+            }
+    }
 }
 
 TEST_F(DrawTest, GallerySceneDrawsInAFewBatches) {

@@ -21,6 +21,7 @@ struct FakeSource {
     std::map<std::string, State> states;
     std::map<std::string, std::string> whys;
     std::vector<std::string> asked, uploaded;
+    std::vector<std::vector<float>> drawn;
     std::vector<std::pair<int, int>> sizes;
 
     OutsidePages Pages() {
@@ -34,7 +35,10 @@ struct FakeSource {
             if (it->second == State::Failed) why = whys[name];
             return it->second;
         };
-        p.upload = [this](const fs::path& file) { uploaded.push_back(file.filename().string()); };
+        p.upload = [this](const fs::path& file, const std::vector<float>& rects) {
+            uploaded.push_back(file.filename().string());
+            drawn.push_back(rects);
+        };
         return p;
     }
 };
@@ -69,8 +73,10 @@ TEST(OutsidePages, AReadyPageIsAskedForOnceAndHoldsNoPixelsHere) {
     // Asked again, the page is not read again; the upload goes to the source with the page's file.
     atlas.Picture((kRoot / kAnvil.picture).string());
     EXPECT_EQ(source.asked.size(), 1u);
-    atlas.UploadOutside(r.page);
+    // With what the frame draws of it: the source may hold only those parts of the page yet.
+    atlas.UploadOutside(r.page, {4, 8, 100, 60});
     EXPECT_EQ(source.uploaded, std::vector<std::string>{kAnvil.pageFile});
+    EXPECT_EQ(source.drawn, (std::vector<std::vector<float>>{{4, 8, 100, 60}}));
     // Released after its upload, it stays the outside source's and keeps its version.
     atlas.ReleasePixels(r.page);
     EXPECT_TRUE(atlas.decodedOutside(r.page));

@@ -266,4 +266,19 @@ TEST(PackedAtlas, MipmapsOnlyForPagesDrawnSmallerThanTheirPixels) {
     EXPECT_FALSE(DrawnScaledDown(turned, 0, 1024, 1024));
 }
 
+// The texels each quad of a page takes from it, in the page's texels whatever the quad's turn or
+// size on screen: what a page holding only some parts of itself must have in for the frame.
+TEST(PackedAtlas, TheTexelsDrawnOfAPageAreEachQuadsTextureRectangle) {
+    DrawList list;
+    list.AddRect(3, {10, 10, 400, 100}, 64.0f / 1024, 32.0f / 512, 128.0f / 1024, 48.0f / 512, {1, 1, 1, 1});
+    list.AddRect(2, {0, 0, 50, 50}, 0, 0, 1, 1, {1, 1, 1, 1});  // another page's
+    const Vec2 corners[4] = {{100, 100}, {170.7f, 170.7f}, {100, 241.4f}, {29.3f, 170.7f}};
+    const Vec2 uv[4] = {{512.0f / 1024, 300.0f / 512}, {612.0f / 1024, 300.0f / 512}, {612.0f / 1024, 200.0f / 512},
+                        {512.0f / 1024, 200.0f / 512}};
+    list.AddQuad(3, corners, uv, {1, 1, 1, 1});
+    EXPECT_EQ(DrawnTexels(list, 3, 1024, 512), (std::vector<float>{64, 32, 128, 48, 512, 200, 612, 300}));
+    EXPECT_EQ(DrawnTexels(list, 2, 16, 16), (std::vector<float>{0, 0, 16, 16}));
+    EXPECT_TRUE(DrawnTexels(list, 1, 16, 16).empty());  // nothing of page 1 is drawn
+}
+
 }  // namespace

@@ -249,3 +249,77 @@ TEST_F(KeptLayoutTest, AnswersHeldForADrawAreTheFreeOnesAndEndWithTheHold) {
     EXPECT_EQ(Rt("Inside").cumulativeScale(), twin.cumulativeScale());
 }
 }  // namespace
+
+namespace {
+// The canvases' draw order is kept between frames: after every change it is made of (sorting
+// order, enabling, showing, nesting, canvases coming and going) it is the order those rules give.
+TEST_F(KeptLayoutTest, TheCanvasesDrawOrderFollowsEveryChangeItIsMadeOf) {
+    UiSystem& ui = engine().System<UiSystem>();
+    auto order = [&] {
+        std::string names;
+        for (Canvas* c : ui.CanvasesInDrawOrder()) names += (names.empty() ? "" : " ") + c->gameObject().name;
+        return names;
+    };
+    Canvas& left = *game().Find("Left")->GetComponent<Canvas>();
+    Canvas& right = *game().Find("Right")->GetComponent<Canvas>();
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        const char* expected;
+    } steps[] = {
+        {"as made", [] {}, "Left Right"},
+        {"asked again", [] {}, "Left Right"},
+        {"left sorted last", [&] { left.sortingOrder = 2; }, "Right Left"},
+        {"right's canvas off", [&] { right.SetEnabled(false); }, "Left"},
+        {"right's canvas on again, enabled last", [&] { right.SetEnabled(true); }, "Right Left"},
+        {"the same sorting order: enabled first draws first", [&] { left.sortingOrder = 1; }, "Left Right"},
+        {"right's object hidden", [&] { right.gameObject().SetActive(false); }, "Left"},
+        {"right's object shown, enabled last", [&] { right.gameObject().SetActive(true); }, "Left Right"},
+        {"right inside left's panel",
+         [&] { right.gameObject().transform().SetParent(&game().Find("PanelA")->transform(), false); }, "Left"},
+        {"right out again", [&] { right.gameObject().transform().SetParent(nullptr, false); }, "Left Right"},
+        {"a new canvas below both",
+         [&] {
+             MakeCanvas(-1).name = "New";
+         },
+         "New Left Right"},
+        {"left gone", [&] { engine().Destroy(left.gameObject()); }, "New Right"},
+        {"new sorted on top", [&] { game().Find("New")->GetComponent<Canvas>()->sortingOrder = 5; }, "Right New"},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        game().Frame();
+        EXPECT_EQ(order(), step.expected) << step.what;
+        EXPECT_EQ(order(), step.expected) << step.what << ", asked again";
+    }
+}
+}  // namespace
+
+namespace {
+// A hit test passes over leaves that take no hits (a button's caption) and finds those that do,
+// on top of their parents, except where they are what is being dragged; a leaf that is turned
+// into a hit target is found at once.
+TEST_F(KeptLayoutTest, LeavesTakeHitsOnlyWhenTheyAreTargets) {
+    SceneObject& right = *game().Find("Right");
+    SceneObject& button = MakeElement("Button", right, {-600, -300}, {300, 120});
+    SceneObject& caption = MakeElement("Caption", button, {0, 0}, {300, 120}, {0.5f, 0.5f}, false);
+    SceneObject& icon = MakeElement("Icon", button, {-100, 0}, {60, 60});
+    game().Frame();
+    UiSystem& ui = engine().System<UiSystem>();
+    const Rect b = Rt("Button").ReferenceRect(), i = Rt("Icon").ReferenceRect();
+    const Vec2 onCaption{b.x + b.w - 20, b.y + b.h / 2}, onIcon{i.x + i.w / 2, i.y + i.h / 2};
+    auto hitAt = [&](Vec2 reference, const SceneObject* excluded) {
+        const SceneObject* o = ui.HitTestExcluding(Screen::ReferenceToScreen(reference), excluded);
+        return o ? o->name : std::string();
+    };
+    EXPECT_EQ(hitAt(onCaption, nullptr), "Button");
+    EXPECT_EQ(hitAt(onIcon, nullptr), "Icon");
+    EXPECT_EQ(hitAt(onIcon, &icon), "Button");
+    EXPECT_EQ(hitAt(onCaption, &button), "PanelA");  // the other canvas's panel, under the dragged button
+    caption.GetComponent<Image>()->raycastTarget = true;
+    EXPECT_EQ(hitAt(onCaption, nullptr), "Caption");
+    EXPECT_EQ(hitAt(onIcon, nullptr), "Icon");
+    caption.GetComponent<Image>()->SetEnabled(false);
+    EXPECT_EQ(hitAt(onCaption, nullptr), "Button");
+}
+}  // namespace
