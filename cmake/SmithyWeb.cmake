@@ -26,10 +26,29 @@ target_compile_options(smithy_warnings INTERFACE -Wno-deprecated-experimental-co
 # -Os and -Oz make em++ stop inlining altogether (-fno-inline-functions); every vector element
 # and small accessor then is a call. Inlining on gives a smaller wasm and a first frame about a
 # third sooner.
+# With inlining on, -Oz's own limit (5) still inlines more than pays: at -10 only calls whose
+# inlining saves code outright are inlined (measured against 5, 2, 0, -5, -8, -15, -20, -30 and
+# -100: -10 gave the smallest wasm, 1.3 KB of brotli less than 5; the cut is uneven, so measure
+# again before moving it).
 option(SMITHY_WEB_INLINING "Let em++ inline at -Os/-Oz" ON)
 if(SMITHY_WEB_INLINING)
-  add_compile_options(-sINLINING_LIMIT=0)
+  add_compile_options(-sINLINING_LIMIT=0 "SHELL:-mllvm -inline-threshold=-10")
+  add_link_options("SHELL:-Wl,-mllvm,-inline-threshold=-10")
 endif()
+
+# Link-time optimization: inlining and dead-code removal across the whole program (emscripten's
+# prebuilt libraries stay as they are). 2.1 KB of brotli less with the inline threshold above;
+# alone, before it, it gave only 0.1 KB.
+add_compile_options(-flto)
+add_link_options(-flto)
+
+# The browser build catches no exception (emscripten's default: its catch blocks are left out),
+# so a throw there already ends the page, which says "The game stopped" either way. Without
+# exceptions libc++'s throws (a bad index, an empty std::function) are aborts that end it the
+# same way, and neither the throw sites nor the exception objects and their texts are shipped.
+# Linking with it takes emscripten's libc++ and libc++abi built the same way.
+add_compile_options(-fno-exceptions)
+add_link_options(-fno-exceptions)
 
 # libc++'s smaller std::function (ABI v2's, which emscripten leaves off by default only because
 # it refuses a function type whose result type is still incomplete): one small table of

@@ -331,7 +331,7 @@ void Animator::ApplyCurve(size_t index, const AnimationCurve& curve, double time
     if (auto err = f->read(c, value, ctx); !err.empty()) WarnOnce(ctx.Error(err));
 }
 
-void Animator::Bind(ClassBinder<Animator>& b) {
+void Animator::Bind(ClassBinder<Animator> b) {
     b.Field("controller", &Animator::controller);
     b.Field("unscaledTime", &Animator::unscaledTime);
     b.Field("speed", &Animator::speed);

@@ -74,7 +74,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    static void Bind(ClassBinder<Animator>& b);
+    static void Bind(ClassBinder<Animator> b);
 
 private:
     void SetBoolArg(AnimatorBoolArg a) { SetBool(a.name, a.value); }

@@ -15,11 +15,18 @@ std::string UnknownKey(const nlohmann::json& o, std::initializer_list<const char
     return {};
 }
 
+// The member named `key`, found once; null when there is none.
+const nlohmann::json* Member(const nlohmann::json& o, const char* key) {
+    auto it = o.find(key);
+    return it == o.end() ? nullptr : &*it;
+}
+
 std::string Text(const nlohmann::json& o, const char* key, std::string& out, const std::string& where, bool required) {
-    if (!o.contains(key)) return required ? where + ": missing field '" + key + "'" : std::string();
-    if (!o[key].is_string() || o[key].get<std::string>().empty())
-        return where + ", field '" + key + "': expected a non-empty text, found " + JsonTypeName(o[key]);
-    out = o[key].get<std::string>();
+    const nlohmann::json* v = Member(o, key);
+    if (!v) return required ? where + ": missing field '" + key + "'" : std::string();
+    if (!v->is_string() || v->get_ref<const std::string&>().empty())
+        return where + ", field '" + key + "': expected a non-empty text, found " + JsonTypeName(*v);
+    out = v->get_ref<const std::string&>();
     return {};
 }
 
@@ -37,9 +44,9 @@ std::string ReadParameters(const nlohmann::json& j, const std::string& where, An
         if (type == "bool") param.type = AnimatorParameter::Type::Bool;
         else if (type == "trigger") param.type = AnimatorParameter::Type::Trigger;
         else return at + ", field 'type': expected \"bool\" or \"trigger\"";
-        if (p.contains("default")) {
-            if (!p["default"].is_boolean()) return at + ", field 'default': expected true or false";
-            param.defaultValue = p["default"].get<bool>();
+        if (const auto* d = Member(p, "default")) {
+            if (!d->is_boolean()) return at + ", field 'default': expected true or false";
+            param.defaultValue = d->get<bool>();
         }
         if (out.FindParameter(param.name)) return at + ": a second parameter named '" + param.name + "'";
         out.parameters.push_back(std::move(param));
@@ -57,13 +64,13 @@ std::string ReadStates(const nlohmann::json& j, const std::string& where, Animat
         AnimatorState state;
         if (auto e = Text(s, "name", state.name, at, true); !e.empty()) return e;
         if (state.name == "any") return at + ": 'any' is not a state name";
-        if (s.contains("speed")) {
-            if (!s["speed"].is_number() || !std::isfinite(s["speed"].get<double>()) || s["speed"].get<double>() < 0)
+        if (const auto* speed = Member(s, "speed")) {
+            if (!speed->is_number() || !std::isfinite(speed->get<double>()) || speed->get<double>() < 0)
                 return at + ", field 'speed': expected a number, 0 or more";
-            state.speed = s["speed"].get<double>();
+            state.speed = speed->get<double>();
         }
-        if (s.contains("clip")) {
-            if (auto e = AnimationClip::Read(s["clip"], at + " ('" + state.name + "'), clip", state.clip); !e.empty())
+        if (const auto* clip = Member(s, "clip")) {
+            if (auto e = AnimationClip::Read(*clip, at + " ('" + state.name + "'), clip", state.clip); !e.empty())
                 return e;
         }
         if (out.FindState(state.name)) return at + ": a second state named '" + state.name + "'";
@@ -84,26 +91,27 @@ std::string ReadTransitions(const nlohmann::json& j, const std::string& where, A
         if (auto e = Text(t, "to", tr.to, at, true); !e.empty()) return e;
         if (tr.from != "any" && !out.FindState(tr.from)) return at + ", field 'from': no state named '" + tr.from + "'";
         if (!out.FindState(tr.to)) return at + ", field 'to': no state named '" + tr.to + "'";
-        if (t.contains("exitTime")) {
-            if (!t["exitTime"].is_boolean()) return at + ", field 'exitTime': expected true or false";
-            tr.exitTime = t["exitTime"].get<bool>();
+        if (const auto* exitTime = Member(t, "exitTime")) {
+            if (!exitTime->is_boolean()) return at + ", field 'exitTime': expected true or false";
+            tr.exitTime = exitTime->get<bool>();
         }
-        if (t.contains("conditions")) {
-            const auto& cs = t["conditions"];
+        if (const auto* conditions = Member(t, "conditions")) {
+            const auto& cs = *conditions;
             if (!cs.is_array()) return at + ", field 'conditions': expected a list";
             for (size_t k = 0; k < cs.size(); ++k) {
                 const std::string cat = at + ", condition " + std::to_string(k);
-                if (!cs[k].is_object()) return cat + ": expected an object";
-                if (auto e = UnknownKey(cs[k], {"parameter", "value"}, cat); !e.empty()) return e;
+                const auto& ck = cs[k];
+                if (!ck.is_object()) return cat + ": expected an object";
+                if (auto e = UnknownKey(ck, {"parameter", "value"}, cat); !e.empty()) return e;
                 AnimatorCondition c;
-                if (auto e = Text(cs[k], "parameter", c.parameter, cat, true); !e.empty()) return e;
+                if (auto e = Text(ck, "parameter", c.parameter, cat, true); !e.empty()) return e;
                 const AnimatorParameter* p = out.FindParameter(c.parameter);
                 if (!p) return cat + ", field 'parameter': no parameter named '" + c.parameter + "'";
-                if (cs[k].contains("value")) {
-                    if (!cs[k]["value"].is_boolean()) return cat + ", field 'value': expected true or false";
+                if (const auto* value = Member(ck, "value")) {
+                    if (!value->is_boolean()) return cat + ", field 'value': expected true or false";
                     if (p->type == AnimatorParameter::Type::Trigger)
                         return cat + ": a trigger condition takes no value";
-                    c.value = cs[k]["value"].get<bool>();
+                    c.value = value->get<bool>();
                 }
                 tr.conditions.push_back(std::move(c));
             }
@@ -138,15 +146,16 @@ std::string AnimatorController::Read(const nlohmann::json& j, const std::string&
     if (auto e = UnknownKey(j, {"parameters", "defaultState", "states", "transitions", "comment"}, file); !e.empty())
         return e;
     out.file = file;
-    if (j.contains("parameters"))
-        if (auto e = ReadParameters(j["parameters"], file, out); !e.empty()) return e;
-    if (auto e = ReadStates(j.contains("states") ? j["states"] : nlohmann::json(), file, out); !e.empty()) return e;
+    if (const auto* parameters = Member(j, "parameters"))
+        if (auto e = ReadParameters(*parameters, file, out); !e.empty()) return e;
+    const auto* states = Member(j, "states");
+    if (auto e = ReadStates(states ? *states : nlohmann::json(), file, out); !e.empty()) return e;
     out.defaultState = out.states.front().name;
     if (auto e = Text(j, "defaultState", out.defaultState, file, false); !e.empty()) return e;
     if (!out.FindState(out.defaultState))
         return file + ", field 'defaultState': no state named '" + out.defaultState + "'";
-    if (j.contains("transitions"))
-        if (auto e = ReadTransitions(j["transitions"], file, out); !e.empty()) return e;
+    if (const auto* transitions = Member(j, "transitions"))
+        if (auto e = ReadTransitions(*transitions, file, out); !e.empty()) return e;
     return {};
 }
 

@@ -81,7 +81,7 @@ float AudioMixer::GroupGain(const std::string& group) const {
     return gain;
 }
 
-void AudioMixer::Bind(ClassBinder<AudioMixer>& b) {
+void AudioMixer::Bind(ClassBinder<AudioMixer> b) {
     b.Field("groups", &AudioMixer::groups);
     b.Field("exposedParameters", &AudioMixer::exposedParameters);
     b.State("volumes", &AudioMixer::volumes_);

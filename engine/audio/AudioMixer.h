@@ -45,7 +45,7 @@ public:
     static float DecibelsToGain(float decibels);
     static constexpr float kSilentDecibels = -80.0f;
 
-    static void Bind(ClassBinder<AudioMixer>& b);
+    static void Bind(ClassBinder<AudioMixer> b);
 
 private:
     std::map<std::string, float> volumes_;  // group -> dB, for groups not at 0

@@ -99,7 +99,7 @@ void AudioSource::VoiceEnded(AudioBackend::Voice voice) {
     std::erase(shots_, voice);
 }
 
-void AudioSource::Bind(ClassBinder<AudioSource>& b) {
+void AudioSource::Bind(ClassBinder<AudioSource> b) {
     b.Field("clip", &AudioSource::clip);
     b.Field("loop", &AudioSource::loop);
     b.Field("volume", &AudioSource::volume);

@@ -49,7 +49,7 @@ public:
     // Called by AudioSystem when a voice of this source ends by itself.
     void VoiceEnded(AudioBackend::Voice voice);
 
-    static void Bind(ClassBinder<AudioSource>& b);
+    static void Bind(ClassBinder<AudioSource> b);
 
 private:
     // Whether `what` can start now: a clip is given and the source is switched on. Warns with

@@ -59,7 +59,13 @@ private:
     float GainAt(const std::vector<GainPoint>& history, double time) const;
     void Move(Voice voice, float gain, double seconds);
     std::function<double()> clock_;
+#ifdef __EMSCRIPTEN__
+    // Only a page without Web Audio plays here: the tree code the program has anyway, not a
+    // hash table of its own (nothing walks the voices, so their order is nobody's business).
+    std::map<Voice, Playing> voices_;
+#else
     std::unordered_map<Voice, Playing> voices_;
+#endif
     std::map<Voice, VoiceHistory> history_;
     Voice next_ = 1;
     static constexpr size_t kHistoryLimit = 512;

@@ -39,7 +39,7 @@ Camera::Projection Camera::projection() const {
     return {2 * orthographicSize / Screen::kReferenceHeight, transform().position(), Screen::ReferenceWidth() / 2};
 }
 
-void Camera::Bind(ClassBinder<Camera>& b) {
+void Camera::Bind(ClassBinder<Camera> b) {
     b.Field("orthographicSize", &Camera::orthographicSize);
     b.Field("backgroundColor", &Camera::backgroundColor);
 }

@@ -28,5 +28,5 @@ public:
     // World units per screen pixel.
     float WorldPerPixel() const;
 
-    static void Bind(ClassBinder<Camera>& b);
+    static void Bind(ClassBinder<Camera> b);
 };

@@ -2,7 +2,7 @@
 // The one place a class meets data: fields that scenes set, state the dump shows, class-wide
 // values, and operations that controls and animation events may call.
 //
-//   static void Bind(ClassBinder<ShopUI>& b) {
+//   static void Bind(ClassBinder<ShopUI> b) {
 //       b.Field("nMoneyText", &ShopUI::nMoneyText);
 //       b.Method("incrementMaterials", &ShopUI::incrementMaterials);
 //   }
@@ -59,25 +59,38 @@ void CallMemberWith(const std::uintptr_t* fn, void* obj, const json& arg) {
     (static_cast<B*>(obj)->*f)(a);
 }
 
+// What each binding calls, one for each value type or class: free functions of the class's
+// table, so that a class's binder is only its table's address, kept in a register, and a class's
+// binding code is a call of constants per field.
+template <class V>
+void BindSettingOf(ClassInfo& info, const char* name, std::ptrdiff_t at) {
+    BindField(info, name, FieldInfo::Kind::Setting, &FieldOpsFor<V>::kOps, at);
+}
+template <class V>
+void BindStateOf(ClassInfo& info, const char* name, std::ptrdiff_t at) {
+    BindField(info, name, FieldInfo::Kind::State, &FieldOpsFor<V>::kOps, at);
+}
+
+// Passed by value: it is the class's table and nothing else.
 template <class T>
 class ClassBinder {
 public:
     explicit ClassBinder(ClassInfo& info) : info_(info) {}
 
     template <class V, class B>
-    void Field(const char* name, V B::*member) {
-        AddField<V, B>(name, member, FieldInfo::Kind::Setting);
+    [[gnu::always_inline]] void Field(const char* name, V B::*member) {
+        BindSettingOf<V>(info_, name, Offset<V, B>(member));
     }
 
     // Shown in state dumps, never set by a scene.
     template <class V, class B>
-    void State(const char* name, V B::*member) {
-        AddField<V, B>(name, member, FieldInfo::Kind::State);
+    [[gnu::always_inline]] void State(const char* name, V B::*member) {
+        BindStateOf<V>(info_, name, Offset<V, B>(member));
     }
 
     // A class-wide (static) value shown in state dumps.
     template <class V>
-    void ClassWide(const char* name, V* value) {
+    [[gnu::always_inline]] void ClassWide(const char* name, V* value) {
         BindField(info_, name, FieldInfo::Kind::ClassWide, &ClassWideOpsFor<V>::kOps, 0, value);
     }
 
@@ -87,14 +100,15 @@ public:
     [[gnu::always_inline]] void Method(const char* name, void (B::*fn)()) {
         std::uintptr_t words[2];
         Words(fn, words);
-        AddMethod<B>(name, 0, &CheckNoArgument, &CallMember<B>, words[0], words[1]);
+        BindMethodOf<B>(info_, name, 0, &CheckNoArgument, &CallMember<B>, words[0], words[1]);
     }
 
     template <class B, class A>
     [[gnu::always_inline]] void Method(const char* name, void (B::*fn)(A)) {
         std::uintptr_t words[2];
         Words(fn, words);
-        AddMethod<B>(name, 1, &CheckArgument<std::remove_cvref_t<A>>, &CallMemberWith<B, A>, words[0], words[1]);
+        BindMethodOf<B>(info_, name, 1, &CheckArgument<std::remove_cvref_t<A>>, &CallMemberWith<B, A>, words[0],
+                        words[1]);
     }
 
     // After any setting of this class is set through the table, calls `fn` on the object.
@@ -105,7 +119,7 @@ public:
 
     // Hooks the change notice into every setting bound so far that has none (a base class's
     // own notice stays with its fields). Called once the class is bound.
-    void Finish() { FinishBinding(info_); }
+    [[gnu::always_inline]] void Finish() { FinishBinding(info_); }
 
     // Takes over the bindings of a base class.
     template <class Base>
@@ -120,7 +134,7 @@ public:
 
 private:
     template <class V, class B>
-    void AddField(const char* name, V B::*member, FieldInfo::Kind kind) {
+    [[gnu::always_inline]] static std::ptrdiff_t Offset(V B::*member) {
         static_assert(std::is_base_of_v<B, T> || std::is_same_v<B, T>);
         // The member as one of T's (the compiler adds where B lies in T); a pointer to a data
         // member is its offset in the object.
@@ -128,7 +142,7 @@ private:
         static_assert(sizeof inT == sizeof(std::ptrdiff_t));
         std::ptrdiff_t at = 0;
         std::memcpy(&at, &inT, sizeof inT);
-        BindField(info_, name, kind, &FieldOpsFor<V>::kOps, at);
+        return at;
     }
 
     // A member function pointer's two words (the ABI's function and adjustment).
@@ -141,12 +155,14 @@ private:
     // Every operation of a class B is called through one function per signature; the object's
     // B part is found by the binding's offset.
     template <class B>
-    void AddMethod(const char* name, int arity, std::string (*check)(const json&, const FieldContext&),
-                   void (*call)(const std::uintptr_t*, void*, const json&), std::uintptr_t fn0, std::uintptr_t fn1) {
+    static void BindMethodOf(ClassInfo& info, const char* name, int arity,
+                             std::string (*check)(const json&, const FieldContext&),
+                             void (*call)(const std::uintptr_t*, void*, const json&), std::uintptr_t fn0,
+                             std::uintptr_t fn1) {
         static_assert(std::is_base_of_v<B, T> || std::is_same_v<B, T>);
         std::ptrdiff_t at = 0;
         if constexpr (!std::is_same_v<B, T>) at = BaseOffset<B>();
-        BindMethod(info_, name, arity, check, call, fn0, fn1, at);
+        BindMethod(info, name, arity, check, call, fn0, fn1, at);
     }
 
     // Where a base class lies in every T (bases are never virtual here).

@@ -318,6 +318,10 @@ std::vector<SceneObject*> Engine::FindAllWithTag(std::string_view tag) const {
     return out;
 }
 
+SceneObject* Engine::FindWithTag(const char* tag) const { return FindWithTag(std::string_view(tag)); }
+SceneObject* Engine::FindByName(const char* name) const { return FindByName(std::string_view(name)); }
+SceneObject* Engine::FindByName(const std::string& name) const { return FindByName(std::string_view(name)); }
+
 SceneObject* Engine::FindByName(std::string_view name) const {
     if (SceneObject* o = scene_->FindByName(name)) return o;
     return persistent_.FindByName(name);

@@ -132,8 +132,11 @@ public:
     void Destroy(Component& c);
     void DontDestroyOnLoad(SceneObject& o);
     SceneObject* FindWithTag(std::string_view tag) const;
+    SceneObject* FindWithTag(const char* tag) const;  // a literal as it is (no string_view copy in memory)
     std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
     SceneObject* FindByName(std::string_view name) const;
+    SceneObject* FindByName(const char* name) const;
+    SceneObject* FindByName(const std::string& name) const;
     template <class T>
     T* FindObjectOfType() const;
     void ForEachObject(const std::function<void(SceneObject&)>& fn) const;  // persistent set first

@@ -11,6 +11,13 @@ std::string JoinPath(std::string_view a, std::string_view b) {
 }
 
 std::string JoinPath(std::string_view a, std::string_view b, std::string_view c) { return JoinPath(JoinPath(a, b), c); }
+std::string JoinPath(const std::string& a, const char* b) { return JoinPath(std::string_view(a), std::string_view(b)); }
+std::string JoinPath(const std::string& a, const std::string& b) {
+    return JoinPath(std::string_view(a), std::string_view(b));
+}
+std::string JoinPath(const std::string& a, const char* b, const char* c) {
+    return JoinPath(std::string_view(a), std::string_view(b), std::string_view(c));
+}
 
 std::string_view FileName(std::string_view path) {
     const size_t slash = path.rfind('/');

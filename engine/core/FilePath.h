@@ -9,6 +9,11 @@
 // `b` after `a` with one '/' between; `b` itself when it is absolute, `b` when `a` is empty.
 std::string JoinPath(std::string_view a, std::string_view b);
 std::string JoinPath(std::string_view a, std::string_view b, std::string_view c);
+// The same for the usual arguments as they are (the browser's code passes a string_view as a
+// copy in memory, built at every call).
+std::string JoinPath(const std::string& a, const char* b);
+std::string JoinPath(const std::string& a, const std::string& b);
+std::string JoinPath(const std::string& a, const char* b, const char* c);
 // The part after the last '/' ("" for "a/" and "/").
 std::string_view FileName(std::string_view path);
 // The file name without its extension; a leading dot is part of the name (".profile").

@@ -10,6 +10,10 @@ JsonObjectText& JsonObjectText::AddText(std::string_view key, const std::string&
     return *this;
 }
 
+JsonObjectText& JsonObjectText::Add(const char* key, const nlohmann::json& value) {
+    return AddText(key, JsonText(value, -1, badText_));
+}
+
 std::string JsonArrayText(const std::vector<std::string>& items) {
     std::string out = "[";
     for (size_t i = 0; i < items.size(); ++i) {

@@ -16,6 +16,8 @@ public:
     JsonObjectText& Add(std::string_view key, const nlohmann::json& value) {
         return AddText(key, JsonText(value, -1, badText_));
     }
+    // A literal key as it is (the browser's code passes a string_view as a copy in memory).
+    JsonObjectText& Add(const char* key, const nlohmann::json& value);
     // `text` is JSON already (an object or array made by another writer).
     JsonObjectText& AddText(std::string_view key, const std::string& text);
     std::string str() const { return text_ + "}"; }

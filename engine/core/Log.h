@@ -15,9 +15,17 @@ struct LogEntry {
 
 class Log {
 public:
+    // Each also takes a text or a literal as it is: the browser's code passes a string_view as a
+    // copy in memory, which a few hundred calls of a made-up line would each build.
     static void Info(std::string_view text);
+    static void Info(const std::string& text);
+    static void Info(const char* text);
     static void Warning(std::string_view text);
+    static void Warning(const std::string& text);
+    static void Warning(const char* text);
     static void Error(std::string_view text);
+    static void Error(const std::string& text);
+    static void Error(const char* text);
     static void Write(LogLevel level, std::string_view text);
 
     // Everything logged since the last Clear(), oldest first.

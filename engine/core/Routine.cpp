@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 
 void Routine::promise_type::unhandled_exception() {
+#if defined(__cpp_exceptions)
     try {
         throw;
     } catch (const std::exception& e) {
@@ -15,6 +16,10 @@ void Routine::promise_type::unhandled_exception() {
     } catch (...) {
         Log::Error("routine ended by an exception");
     }
+#else
+    // A build without exceptions (the browser's) never gets here: nothing in it can throw.
+    Log::Error("routine ended by an exception");
+#endif
 }
 
 Routine& Routine::operator=(Routine&& o) noexcept {
@@ -129,12 +134,21 @@ void RoutineScheduler::Sweep() {
     const auto live = [](const auto& e) {
         return !(e->stopped || e->routine.done() || (e->owner && e->ownerAlive.expired()));
     };
-    // Most frames end no routine: nothing to move (the partition would take a buffer for it).
+    // Most frames end no routine: nothing to move.
     if (std::all_of(entries_.begin(), entries_.end(), live)) return;
+    // The live ones close up in their order and the ended ones go to `dead` in theirs (what a
+    // stable partition gives, without its buffer and its kilobyte of code in the browser build).
     std::vector<std::unique_ptr<Entry>> dead;
-    auto it = std::stable_partition(entries_.begin(), entries_.end(), live);
-    std::move(it, entries_.end(), std::back_inserter(dead));
-    entries_.erase(it, entries_.end());
+    size_t kept = 0;
+    for (auto& e : entries_) {
+        if (!live(e))
+            dead.push_back(std::move(e));
+        else if (&e != &entries_[kept])
+            entries_[kept++] = std::move(e);
+        else
+            ++kept;
+    }
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(kept), entries_.end());
     // `dead` frees the frames here, after the list is consistent again: a frame's destructor
     // may hold things whose release starts or stops other routines.
 }

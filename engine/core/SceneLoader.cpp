@@ -29,6 +29,22 @@ std::string Describe(const json& entry, long long id) {
     return "object '" + name + "' (id " + std::to_string(id) + ")";
 }
 
+// "FILE: object 'NAME' (id N)" followed by what is wrong with it: a dozen messages share it.
+std::string EntryError(const std::string& where, const json& entry, long long id, const char* what) {
+    return where + ": " + Describe(entry, id) + what;
+}
+std::string EntryError(const std::string& where, const json& entry, long long id, const std::string& what) {
+    return where + ": " + Describe(entry, id) + what;
+}
+
+// "FILE: objects[I]" followed by what is wrong there.
+std::string ItemError(const std::string& where, size_t i, const char* what) {
+    return where + ": objects[" + std::to_string(i) + "]" + what;
+}
+std::string ItemError(const std::string& where, size_t i, const std::string& what) {
+    return where + ": objects[" + std::to_string(i) + "]" + what;
+}
+
 bool SafeRelative(const std::string& p) {
     if (p.empty() || p.front() == '/' || p.find('\\') != std::string::npos || p.find('\0') != std::string::npos)
         return false;
@@ -122,35 +138,32 @@ std::string Loader::LoadFile(const std::string& file, std::vector<SceneObject*>&
     std::vector<EntryFields> fields(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
         const json& e = list[i];
-        // Where the entry is, written out only for an error (a load makes hundreds of entries).
-        const auto at = [&] { return where + ": objects[" + std::to_string(i) + "]"; };
-        if (!e.is_object()) return at() + ": expected an object";
+        if (!e.is_object()) return ItemError(where, i, ": expected an object");
         EntryFields& f = fields[i];
         for (auto it = e.begin(); it != e.end(); ++it)
-            if (!f.Take(it.key(), it.value())) return at() + ": unknown key '" + it.key() + "'";
-        if (!f.id) return at() + ": needs an \"id\"";
+            if (!f.Take(it.key(), it.value())) return ItemError(where, i, ": unknown key '" + it.key() + "'");
+        if (!f.id) return ItemError(where, i, ": needs an \"id\"");
         err = ReadId(*f.id, ids[i]);
-        if (!err.empty()) return at() + ": field 'id': " + err;
-        if (ids[i] <= 0) return at() + ": field 'id' must be above 0";
-        if (!index.emplace(ids[i], i).second) return where + ": " + Describe(e, ids[i]) + ": the id is used twice";
+        if (!err.empty()) return ItemError(where, i, ": field 'id': " + err);
+        if (ids[i] <= 0) return ItemError(where, i, ": field 'id' must be above 0");
+        if (!index.emplace(ids[i], i).second) return EntryError(where, e, ids[i], ": the id is used twice");
         if (f.parent && !f.parent->is_null()) {
             err = ReadId(*f.parent, parents[i]);
-            if (!err.empty()) return where + ": " + Describe(e, ids[i]) + ", field 'parent': " + err;
+            if (!err.empty()) return EntryError(where, e, ids[i], ", field 'parent': " + err);
         }
         if (f.name && !f.name->is_string())
-            return where + ": " + Describe(e, ids[i]) + ", field 'name': expected a text";
+            return EntryError(where, e, ids[i], ", field 'name': expected a text");
         if (f.tag && !f.tag->is_string())
-            return where + ": " + Describe(e, ids[i]) + ", field 'tag': expected a text";
+            return EntryError(where, e, ids[i], ", field 'tag': expected a text");
         if (f.active && !f.active->is_boolean())
-            return where + ": " + Describe(e, ids[i]) + ", field 'active': expected true or false";
+            return EntryError(where, e, ids[i], ", field 'active': expected true or false");
         if (f.components && !f.components->is_array())
-            return where + ": " + Describe(e, ids[i]) + ", field 'components': expected a list";
+            return EntryError(where, e, ids[i], ", field 'components': expected a list");
         if (f.prefab) {
             if (!f.prefab->is_string() || !SafeRelative(f.prefab->get<std::string>()))
-                return where + ": " + Describe(e, ids[i]) +
-                       ", field 'prefab': expected a path inside the scenes folder";
+                return EntryError(where, e, ids[i], ", field 'prefab': expected a path inside the scenes folder");
             if (f.components || f.name)
-                return where + ": " + Describe(e, ids[i]) + ": a prefab entry has no name or components of its own";
+                return EntryError(where, e, ids[i], ": a prefab entry has no name or components of its own");
         }
     }
     // Parents must exist and must not form a loop.
@@ -160,49 +173,50 @@ std::string Loader::LoadFile(const std::string& file, std::vector<SceneObject*>&
         while (p != 0) {
             auto it = index.find(p);
             if (it == index.end())
-                return where + ": " + Describe(list[i], ids[i]) + ", field 'parent': no object has id " +
-                       std::to_string(p);
-            if (++steps > list.size()) return where + ": " + Describe(list[i], ids[i]) + ": its parents form a loop";
+                return EntryError(where, list[i], ids[i], ", field 'parent': no object has id " + std::to_string(p));
+            if (++steps > list.size()) return EntryError(where, list[i], ids[i], ": its parents form a loop");
             p = parents[it->second];
         }
     }
 
     // Objects first, so every reference can be resolved afterwards.
-    std::unordered_map<long long, SceneObject*> byId;
-    byId.reserve(list.size());
-    std::unordered_map<long long, std::vector<SceneObject*>> prefabRoots;
+    // Each entry's object (a prefab's first root) and a prefab's roots, by the entry's place:
+    // `index` turns an id into that place (hash maps of their own cost code in the browser build).
+    std::vector<SceneObject*> byEntry(list.size(), nullptr);
+    std::vector<std::vector<SceneObject*>> prefabRoots(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
         const json& e = list[i];
         const EntryFields& f = fields[i];
         if (f.prefab) {
             std::vector<SceneObject*> inner;
             err = LoadFile(JoinPath(scenesRoot, f.prefab->get<std::string>() + ".json"), inner);
-            if (!err.empty()) return where + ": " + Describe(e, ids[i]) + ": " + err;
-            if (!inner.empty()) byId[ids[i]] = inner.front();
-            prefabRoots[ids[i]] = inner;
+            if (!err.empty()) return EntryError(where, e, ids[i], ": " + err);
+            if (!inner.empty()) byEntry[i] = inner.front();
+            prefabRoots[i] = std::move(inner);
             continue;
         }
         SceneObject& o = scene.NewObject(f.name ? f.name->get<std::string>() : std::string("Object"));
         o.fileId = static_cast<int>(ids[i]);
         o.tag = f.tag ? f.tag->get<std::string>() : std::string();
-        byId[ids[i]] = &o;
+        byEntry[i] = &o;
         made.push_back(&o);
     }
     FieldContext ctx;
     ctx.file = where;
-    ctx.findObject = [&byId](long long id) -> SceneObject* {
-        auto it = byId.find(id);
-        return it == byId.end() ? nullptr : it->second;
+    ctx.findObject = [&index, &byEntry](long long id) -> SceneObject* {
+        auto it = index.find(id);
+        return it == index.end() ? nullptr : byEntry[it->second];
     };
     for (size_t i = 0; i < list.size(); ++i) {
         const json& e = list[i];
         const EntryFields& f = fields[i];
         // The entry's own object, or a prefab's roots, looked at in place (not copied out).
-        SceneObject* own = f.prefab ? nullptr : byId[ids[i]];
-        const std::vector<SceneObject*>* inner = f.prefab ? &prefabRoots[ids[i]] : nullptr;
-        SceneObject* parent = parents[i] ? byId[parents[i]] : nullptr;
+        SceneObject* own = f.prefab ? nullptr : byEntry[i];
+        const std::vector<SceneObject*>* inner = f.prefab ? &prefabRoots[i] : nullptr;
+        // Every parent's id is in `index`: checked above.
+        SceneObject* parent = parents[i] ? byEntry[index.find(parents[i])->second] : nullptr;
         if (parents[i] && !parent)
-            return where + ": " + Describe(e, ids[i]) + ", field 'parent': the parent prefab is empty";
+            return EntryError(where, e, ids[i], ", field 'parent': the parent prefab is empty");
         SceneObject* const* first = inner ? inner->data() : &own;
         const size_t count = inner ? inner->size() : 1;
         for (size_t k = 0; k < count; ++k) {
@@ -211,7 +225,7 @@ std::string Loader::LoadFile(const std::string& file, std::vector<SceneObject*>&
             else if (std::find(roots.begin(), roots.end(), o) == roots.end()) roots.push_back(o);
         }
         if (f.prefab) continue;
-        SceneObject& o = *byId[ids[i]];
+        SceneObject& o = *byEntry[i];
         // The context is written out only for an object whose entry places it: the codecs see it.
         bool placed = false;
         auto readTransform = [&](const char* key, const json* j, auto& value) -> std::string {
@@ -236,7 +250,7 @@ std::string Loader::LoadFile(const std::string& file, std::vector<SceneObject*>&
     for (size_t i = 0; i < list.size(); ++i) {
         const EntryFields& f = fields[i];
         if (f.prefab || !f.components) continue;
-        SceneObject& o = *byId[ids[i]];
+        SceneObject& o = *byEntry[i];
         for (size_t k = 0; k < f.components->size(); ++k) {
             const json& c = (*f.components)[k];
             // Nothing here reads the context but an error: it is written out only for one.
@@ -275,7 +289,7 @@ std::string Loader::LoadFile(const std::string& file, std::vector<SceneObject*>&
         if (!err.empty()) return err;
     }
     for (size_t i = 0; i < list.size(); ++i)
-        if (!fields[i].prefab && fields[i].active) byId[ids[i]]->InitActive(fields[i].active->get<bool>());
+        if (!fields[i].prefab && fields[i].active) byEntry[i]->InitActive(fields[i].active->get<bool>());
     stack.pop_back();
     return {};
 }

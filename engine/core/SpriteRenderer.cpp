@@ -29,7 +29,7 @@ void SpriteRenderer::OnEnable() {
     if (Engine* e = Engine::TryCurrent()) e->System<SpriteSystem>().Add(*this);
 }
 
-void SpriteRenderer::Bind(ClassBinder<SpriteRenderer>& b) {
+void SpriteRenderer::Bind(ClassBinder<SpriteRenderer> b) {
     b.Field("sprite", &SpriteRenderer::sprite);
     b.Field("color", &SpriteRenderer::color);
     b.Field("sortingOrder", &SpriteRenderer::sortingOrder);

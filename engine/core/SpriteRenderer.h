@@ -27,5 +27,5 @@ public:
 
     void OnEnable() override;
 
-    static void Bind(ClassBinder<SpriteRenderer>& b);
+    static void Bind(ClassBinder<SpriteRenderer> b);
 };

@@ -1,6 +1,7 @@
 #include "engine/core/SpriteSystem.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/Camera.h"
 #include "engine/core/Input.h"
@@ -18,16 +19,29 @@ void SpriteSystem::OnSceneUnloaded() {
 
 std::vector<SpriteRenderer*> SpriteSystem::InDrawOrder() {
     std::erase_if(renderers_, [](const Ref<SpriteRenderer>& r) { return !r; });
-    std::vector<SpriteRenderer*> out;
-    out.reserve(renderers_.size());
+    // Drawn every frame, and the pictures seldom change places: sorted again only when the shown
+    // renderers or their keys changed.
+    keysNow_.clear();
     for (auto& r : renderers_)
-        if (SpriteRenderer* s = r.get(); s->isActiveAndEnabled() && !s->gameObject().destroyRequested())
-            out.push_back(s);
-    StableSortBy(out, [](SpriteRenderer* a, SpriteRenderer* b) {
+        if (SpriteRenderer* s = r.get(); s->isActiveAndEnabled() && !s->gameObject().destroyRequested()) {
+            const float z = s->transform().position().z;
+            uint32_t bits;
+            std::memcpy(&bits, &z, sizeof bits);
+            keysNow_.push_back({s, s->sortingOrder, bits});
+        }
+    const auto same = [](const SortKey& a, const SortKey& b) {
+        return a.renderer == b.renderer && a.sortingOrder == b.sortingOrder && a.zBits == b.zBits;
+    };
+    if (orderKept_ && std::equal(keysNow_.begin(), keysNow_.end(), keys_.begin(), keys_.end(), same)) return order_;
+    std::swap(keys_, keysNow_);
+    order_.clear();
+    for (const SortKey& k : keys_) order_.push_back(k.renderer);
+    StableSortBy(order_, [](SpriteRenderer* a, SpriteRenderer* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->transform().position().z > b->transform().position().z;
     });
-    return out;
+    orderKept_ = true;
+    return order_;
 }
 
 std::optional<Rect> SpriteSystem::ScreenRectOf(const SceneObject& o) {

@@ -1,6 +1,7 @@
 #pragma once
 // The world pictures' part of the frame: the enabled SpriteRenderers in draw order, and where a
 // world object is on screen (through the main camera) for scripts. No GL: works headless.
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -26,4 +27,14 @@ public:
 
 private:
     std::vector<Ref<SpriteRenderer>> renderers_;
+    // The last order with what it was sorted from: the shown renderers in list order with their
+    // sort keys (z by its bits). The same list with the same keys sorts the same.
+    struct SortKey {
+        SpriteRenderer* renderer;
+        int sortingOrder;
+        uint32_t zBits;
+    };
+    std::vector<SortKey> keys_, keysNow_;
+    std::vector<SpriteRenderer*> order_;
+    bool orderKept_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
@@ -53,10 +54,15 @@ int Application::AddBackgroundListener(std::function<void()> listener) {
 void Application::RemoveBackgroundListener(int id) { Listeners().all.erase(id); }
 
 void Application::WentToBackground() {
-    // A copy: a listener may remove itself.
-    const auto listeners = Listeners().all;
-    for (const auto& [id, fn] : listeners)
-        if (fn && Listeners().all.count(id)) fn();
+    // The ids of now, and each listener called as a copy: a listener may remove itself or
+    // another, or add one (which waits for the next time).
+    std::vector<int> ids;
+    for (const auto& entry : Listeners().all) ids.push_back(entry.first);
+    for (const int id : ids)
+        if (const auto it = Listeners().all.find(id); it != Listeners().all.end() && it->second) {
+            const std::function<void()> fn = it->second;
+            fn();
+        }
 }
 
 namespace {

@@ -17,7 +17,7 @@ ColliderShape BoxCollider2D::WorldShape() const {
     return s;
 }
 
-void BoxCollider2D::Bind(ClassBinder<BoxCollider2D>& b) {
+void BoxCollider2D::Bind(ClassBinder<BoxCollider2D> b) {
     b.Inherit<Collider2D>();
     b.Field("size", &BoxCollider2D::size);
 }

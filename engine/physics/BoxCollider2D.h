@@ -7,5 +7,5 @@ public:
     Vec2 size{1, 1};
 
     ColliderShape WorldShape() const override;
-    static void Bind(ClassBinder<BoxCollider2D>& b);
+    static void Bind(ClassBinder<BoxCollider2D> b);
 };

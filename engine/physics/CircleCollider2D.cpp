@@ -15,7 +15,7 @@ ColliderShape CircleCollider2D::WorldShape() const {
     return s;
 }
 
-void CircleCollider2D::Bind(ClassBinder<CircleCollider2D>& b) {
+void CircleCollider2D::Bind(ClassBinder<CircleCollider2D> b) {
     b.Inherit<Collider2D>();
     b.Field("radius", &CircleCollider2D::radius);
 }

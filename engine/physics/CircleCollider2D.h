@@ -8,5 +8,5 @@ public:
     float radius = 0.5f;
 
     ColliderShape WorldShape() const override;
-    static void Bind(ClassBinder<CircleCollider2D>& b);
+    static void Bind(ClassBinder<CircleCollider2D> b);
 };

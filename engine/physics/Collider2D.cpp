@@ -10,7 +10,7 @@ void Collider2D::OnDisable() {
         if (auto* s = e->FindSystem<PhysicsSystem>()) s->Remove(*this);
 }
 
-void Collider2D::Bind(ClassBinder<Collider2D>& b) {
+void Collider2D::Bind(ClassBinder<Collider2D> b) {
     b.Field("isTrigger", &Collider2D::isTrigger);
     b.Field("offset", &Collider2D::offset);
 }

@@ -19,5 +19,5 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    static void Bind(ClassBinder<Collider2D>& b);
+    static void Bind(ClassBinder<Collider2D> b);
 };

@@ -71,7 +71,7 @@ void ParticleSystem::OnCreate() {
 
 void ParticleSystem::OnFrame() { Simulate(Time::deltaTime()); }
 
-void ParticleSystem::Bind(ClassBinder<ParticleSystem>& b) {
+void ParticleSystem::Bind(ClassBinder<ParticleSystem> b) {
     b.Field("rate", &ParticleSystem::rate);
     b.Field("lifetime", &ParticleSystem::lifetime);
     b.Field("startSpeed", &ParticleSystem::startSpeed);

@@ -56,7 +56,7 @@ public:
     void OnCreate() override;
     void OnFrame() override;
 
-    static void Bind(ClassBinder<ParticleSystem>& b);
+    static void Bind(ClassBinder<ParticleSystem> b);
 
 private:
     void Spawn();

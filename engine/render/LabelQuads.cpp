@@ -17,8 +17,7 @@ void LabelQuads::Faces::Set(const Face (&now)[2]) {
     now_[0] = now[0];
     now_[1] = now[1];
     bool same = seen_;
-    for (int b = 0; b < 2 && same; ++b)
-        same = SameRegion(regions_[b], *now[b].region) && onPage_[b] == now[b].onPage;
+    for (int b = 0; b < 2 && same; ++b) same = SameRegion(regions_[b], *now[b].region) && onPage_[b] == now[b].onPage;
     if (same) return;
     for (int b = 0; b < 2; ++b) {
         regions_[b] = *now[b].region;

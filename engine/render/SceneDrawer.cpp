@@ -122,7 +122,12 @@ void SceneDrawer::DrawWorld(Engine& engine, Camera* cam, DrawList& out) {
         const Vec2 size = r->worldSize();
         const Vec3 p = r->transform().position();
         const float rad = r->transform().rotation() * 3.14159265f / 180.0f;
-        const float cs = std::cos(rad), sn = std::sin(rad);
+        // Most pictures stand upright: cos and sin of a zero angle are exactly 1 and that zero.
+        float cs = 1, sn = rad;
+        if (rad != 0) {
+            cs = std::cos(rad);
+            sn = std::sin(rad);
+        }
         const Vec2 local[4] = {{-size.x * r->pivot.x, -size.y * r->pivot.y},
                                {size.x * (1 - r->pivot.x), -size.y * r->pivot.y},
                                {size.x * (1 - r->pivot.x), size.y * (1 - r->pivot.y)},

@@ -84,7 +84,6 @@ std::string TextureAtlas::UsePackedPages(const std::string& assetRoot) {
         return true;
     };
     std::string line;
-    std::map<int, int> pageOf;  // the index's page numbers to ours
     int lineNo = 0;
     auto fail = [&](const std::string& why) { return index + ":" + std::to_string(lineNo) + ": " + why; };
     std::map<std::string, AtlasRegion> found;
@@ -109,20 +108,20 @@ std::string TextureAtlas::UsePackedPages(const std::string& assetRoot) {
             p.texHeight = h;
             p.sealed = true;
             p.later = when == "later";
-            pageOf[n] = static_cast<int>(pages_.size() + pages.size());
             pages.push_back(std::move(p));
         } else if (what == "picture") {
             AtlasRegion r;
             int n = -1;
             std::string rel;
-            if (!(s >> n >> r.x >> r.y >> r.width >> r.height) || !pageOf.count(n))
+            if (!(s >> n >> r.x >> r.y >> r.width >> r.height) || n < 0 ||
+                n >= static_cast<int>(pages.size()))
                 return fail("a picture needs a listed page, x, y, width, height");
             rel = s.Rest();
             const Page& p = pages[static_cast<size_t>(n)];
             if (rel.empty() || r.x < 0 || r.y < 0 || r.width < 1 || r.height < 1 || r.x + r.width > p.texWidth ||
                 r.y + r.height > p.texHeight)
                 return fail("a picture must lie inside its page and name its file");
-            r.page = pageOf[n];
+            r.page = static_cast<int>(pages_.size()) + n;  // the index numbers its pages 0, 1, ... after ours
             r.u0 = static_cast<float>(r.x) / static_cast<float>(p.texWidth);
             r.v0 = static_cast<float>(r.y) / static_cast<float>(p.texHeight);
             r.u1 = static_cast<float>(r.x + r.width) / static_cast<float>(p.texWidth);

@@ -75,7 +75,7 @@ void HouseAdvertOverlay::ShowCount() {
     if (auto err = f->read(label, json(text), ctx); !err.empty()) Log::Warning("HouseAdvertOverlay: " + err);
 }
 
-void HouseAdvertOverlay::Bind(ClassBinder<HouseAdvertOverlay>& b) {
+void HouseAdvertOverlay::Bind(ClassBinder<HouseAdvertOverlay> b) {
     b.Field("seconds", &HouseAdvertOverlay::seconds);
     b.Field("countdownText", &HouseAdvertOverlay::countdownText);
     b.Field("countdownFormat", &HouseAdvertOverlay::countdownFormat);

@@ -34,7 +34,7 @@ public:
     void OnFrame() override;
     void OnDestroy() override;
 
-    static void Bind(ClassBinder<HouseAdvertOverlay>& b);
+    static void Bind(ClassBinder<HouseAdvertOverlay> b);
 
 private:
     void Finish(AdShowCompletion how);

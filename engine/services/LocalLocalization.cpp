@@ -74,7 +74,7 @@ void LocalLocalization::LoadNow() {
         languages_.clear();
         Log::Warning(err + "; texts show their keys");
     }
-    tables_.assign(languages_.size(), StringTable{});
+    tables_ = std::vector<StringTable>(languages_.size());  // not assign(): no table copied
     for (size_t i = 0; i < languages_.size(); ++i) {
         const std::string file = JoinPath(folder, languages_[i].code + ".json");
         if (auto e = tables_[i].Load(file); !e.empty())

@@ -44,7 +44,7 @@ void Button::OnPointerClick(PointerEvent& e) {
     Click();
 }
 
-void Button::Bind(ClassBinder<Button>& b) {
+void Button::Bind(ClassBinder<Button> b) {
     b.Field("onClick", &Button::onClick);
     b.Field("interactable", &Button::interactable);
     b.Field("pressedTint", &Button::pressedTint);

@@ -41,7 +41,7 @@ public:
     void OnPointerUp(PointerEvent&) override;
     void OnPointerClick(PointerEvent&) override;
 
-    static void Bind(ClassBinder<Button>& b);
+    static void Bind(ClassBinder<Button> b);
 
 private:
     void UpdateLook();

@@ -16,4 +16,4 @@ void Canvas::OnDisable() {
         if (auto* ui = e->FindSystem<UiSystem>()) ui->RemoveCanvas(*this);
 }
 
-void Canvas::Bind(ClassBinder<Canvas>& b) { b.Field("sortingOrder", &Canvas::sortingOrder); }
+void Canvas::Bind(ClassBinder<Canvas> b) { b.Field("sortingOrder", &Canvas::sortingOrder); }

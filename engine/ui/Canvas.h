@@ -13,7 +13,7 @@ public:
     void OnDisable() override;
 
     long long enableOrder() const { return enableOrder_; }
-    static void Bind(ClassBinder<Canvas>& b);
+    static void Bind(ClassBinder<Canvas> b);
 
 private:
     long long enableOrder_ = 0;

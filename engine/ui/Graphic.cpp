@@ -5,7 +5,7 @@
 
 RectTransform* Graphic::rectTransform() const { return gameObject().GetComponent<RectTransform>(); }
 
-void Graphic::Bind(ClassBinder<Graphic>& b) {
+void Graphic::Bind(ClassBinder<Graphic> b) {
     b.Field("color", &Graphic::color);
     b.Field("raycastTarget", &Graphic::raycastTarget);
 }

@@ -20,5 +20,5 @@ public:
     Color drawColor() const { return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a}; }
     Color tint{1, 1, 1, 1};  // set by the control that owns the look
 
-    static void Bind(ClassBinder<Graphic>& b);
+    static void Bind(ClassBinder<Graphic> b);
 };

@@ -22,5 +22,5 @@ public:
     void SetFillAmount(float f) { fillAmount = Clamp01(f); }
     Kind kind() const override { return Kind::Picture; }
 
-    static void Bind(ClassBinder<Image>& b);
+    static void Bind(ClassBinder<Image> b);
 };

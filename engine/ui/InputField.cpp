@@ -145,7 +145,7 @@ void InputField::OnPointerClick(PointerEvent& e) {
     Focus(touch);
 }
 
-void InputField::Bind(ClassBinder<InputField>& b) {
+void InputField::Bind(ClassBinder<InputField> b) {
     b.Field("text", &InputField::text);
     b.Field("digitsOnly", &InputField::digitsOnly);
     b.Field("characterLimit", &InputField::characterLimit);

@@ -61,7 +61,7 @@ public:
     void OnDisable() override;
     void OnPointerClick(PointerEvent&) override;
 
-    static void Bind(ClassBinder<InputField>& b);
+    static void Bind(ClassBinder<InputField> b);
 
 private:
     std::string Filter(const std::string& chars) const;

@@ -112,4 +112,4 @@ void NumericKeypad::OnFrame() {
         if (auto* l = d->gameObject().GetComponent<TextLabel>()) l->SetText(f->text);
 }
 
-void NumericKeypad::Bind(ClassBinder<NumericKeypad>&) {}
+void NumericKeypad::Bind(ClassBinder<NumericKeypad>) {}

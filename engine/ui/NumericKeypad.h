@@ -18,7 +18,7 @@ public:
 
     void OnFrame() override;
 
-    static void Bind(ClassBinder<NumericKeypad>& b);
+    static void Bind(ClassBinder<NumericKeypad> b);
 
 private:
     Ref<InputField> field_;

@@ -240,7 +240,7 @@ void RectTransform::SetReferencePosition(Vec2 p) {
 
 Canvas* RectTransform::canvas() const { return shape().canvas; }
 
-void RectTransform::Bind(ClassBinder<RectTransform>& b) {
+void RectTransform::Bind(ClassBinder<RectTransform> b) {
     b.Field("anchorMin", &RectTransform::anchorMin);
     b.Field("anchorMax", &RectTransform::anchorMax);
     b.Field("pivot", &RectTransform::pivot);

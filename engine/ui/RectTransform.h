@@ -54,7 +54,7 @@ public:
     // The object's RectTransform, found faster than GetComponent (asked many times a frame).
     static RectTransform* Of(const SceneObject& o);
 
-    static void Bind(ClassBinder<RectTransform>& b);
+    static void Bind(ClassBinder<RectTransform> b);
 
     // While one lives nothing may move, resize, re-parent or change the screen (a drawer
     // building a frame only looks): each element's ReferenceRect and cumulativeScale are then

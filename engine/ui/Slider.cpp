@@ -65,7 +65,7 @@ void Slider::SetFromPointer(Vec2 screen) {
 void Slider::OnPointerDown(PointerEvent& e) { SetFromPointer(e.position); }
 void Slider::OnDrag(PointerEvent& e) { SetFromPointer(e.position); }
 
-void Slider::Bind(ClassBinder<Slider>& b) {
+void Slider::Bind(ClassBinder<Slider> b) {
     b.Field("minValue", &Slider::minValue);
     b.Field("maxValue", &Slider::maxValue);
     b.Field("value", &Slider::value);

@@ -35,7 +35,7 @@ public:
     void OnPointerDown(PointerEvent&) override;
     void OnDrag(PointerEvent&) override;
 
-    static void Bind(ClassBinder<Slider>& b);
+    static void Bind(ClassBinder<Slider> b);
 
 private:
     void SetFromPointer(Vec2 screen);

@@ -106,7 +106,7 @@ std::string TextLabel::CharacterAt(int i) const {
 
 std::string TextLabel::plainText() const { return characters().plain; }
 
-void TextLabel::Bind(ClassBinder<TextLabel>& b) {
+void TextLabel::Bind(ClassBinder<TextLabel> b) {
     b.Inherit<Graphic>();
     b.Field("text", &TextLabel::text);
     b.Field("fontSize", &TextLabel::fontSize);

@@ -61,7 +61,7 @@ public:
     Kind kind() const override { return Kind::Text; }
     void OnCreate() override;
 
-    static void Bind(ClassBinder<TextLabel>& b);
+    static void Bind(ClassBinder<TextLabel> b);
 
 private:
     struct LayoutKey {

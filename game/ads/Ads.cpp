@@ -14,7 +14,7 @@
 #include "game/shop/ShopManager.h"
 #include "game/shop/ShopUI.h"
 
-void Ads::Bind(ClassBinder<Ads>& b) {
+void Ads::Bind(ClassBinder<Ads> b) {
     b.Field("_showAdButton", &Ads::_showAdButton);
     b.Field("_androidAdUnitId", &Ads::_androidAdUnitId);
     b.Field("_iOSAdUnitId", &Ads::_iOSAdUnitId);

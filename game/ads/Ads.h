@@ -48,7 +48,7 @@ public:
     // No item to sell, no craft the stock covers, and too little money to buy any kind's materials.
     static bool PlayerIsStuck();
 
-    static void Bind(ClassBinder<Ads>& b);
+    static void Bind(ClassBinder<Ads> b);
 
 private:
     Routine RetryLater();

@@ -5,7 +5,7 @@
 #include "engine/services/Services.h"
 #include "game/ads/Ads.h"
 
-void Initialize::Bind(ClassBinder<Initialize>& b) {
+void Initialize::Bind(ClassBinder<Initialize> b) {
     b.Field("_androidGameId", &Initialize::_androidGameId);
     b.Field("_iOSGameId", &Initialize::_iOSGameId);
     b.Field("_testMode", &Initialize::_testMode);

@@ -21,5 +21,5 @@ public:
     void OnCreate() override;
     void InitializeAds();
 
-    static void Bind(ClassBinder<Initialize>& b);
+    static void Bind(ClassBinder<Initialize> b);
 };

@@ -37,7 +37,7 @@ const std::string* Pick(const std::map<std::string, std::string>& texts, const s
 }
 }  // namespace
 
-void CharacterData::Bind(ClassBinder<CharacterData>& b) {
+void CharacterData::Bind(ClassBinder<CharacterData> b) {
     b.Field("name", &CharacterData::name);
     b.Field("characterSprite", &CharacterData::characterSprite);
     b.Field("customerData", &CharacterData::customerData);

@@ -29,7 +29,7 @@ public:
     // One short line for the smith coming back from the forge to a customer already introduced.
     std::map<std::string, std::string> welcomeBack;
 
-    static void Bind(ClassBinder<CharacterData>& b);
+    static void Bind(ClassBinder<CharacterData> b);
     std::string Validate() const;
 
     // The line in `language`, or in English when the record has none in it; empty when none.

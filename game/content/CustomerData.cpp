@@ -4,7 +4,7 @@
 
 #include "engine/core/ContentLibrary.h"
 
-void CustomerData::Bind(ClassBinder<CustomerData>& b) {
+void CustomerData::Bind(ClassBinder<CustomerData> b) {
     b.Field("preferredItems", &CustomerData::preferredItems);
     b.Field("rejectedItems", &CustomerData::rejectedItems);
     b.Field("happyText", &CustomerData::happyText);

@@ -32,7 +32,7 @@ public:
     LocalLines headlines;
     LocalLines storyText;
 
-    static void Bind(ClassBinder<CustomerData>& b);
+    static void Bind(ClassBinder<CustomerData> b);
     std::string Validate() const;
 
     // Whether some item kind of the content is neither loved nor refused: then a sale can give

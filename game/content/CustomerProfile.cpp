@@ -1,6 +1,6 @@
 #include "game/content/CustomerProfile.h"
 
-void CustomerProfile::Bind(ClassBinder<CustomerProfile>& b) {
+void CustomerProfile::Bind(ClassBinder<CustomerProfile> b) {
     b.Field("name", &CustomerProfile::name);
     b.Field("preferredWeapons", &CustomerProfile::preferredWeapons);
     b.Field("hatedWeapons", &CustomerProfile::hatedWeapons);

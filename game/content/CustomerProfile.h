@@ -33,5 +33,5 @@ public:
     std::shared_ptr<const Sprite> sprite;
     std::string anim;  // the animator controller's file under animations/, kept as written
 
-    static void Bind(ClassBinder<CustomerProfile>& b);
+    static void Bind(ClassBinder<CustomerProfile> b);
 };

@@ -1,6 +1,6 @@
 #include "game/content/GemData.h"
 
-void GemData::Bind(ClassBinder<GemData>& b) {
+void GemData::Bind(ClassBinder<GemData> b) {
     b.Field("name", &GemData::name);
     b.Field("affixText", &GemData::affixText);
     b.Field("gemArt", &GemData::gemArt);

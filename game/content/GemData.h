@@ -16,6 +16,6 @@ public:
     std::shared_ptr<const Sprite> gemArt;         // gem slot and drag picture
     std::shared_ptr<const Sprite> backgroundArt;  // glow behind an item view that holds this gem
 
-    static void Bind(ClassBinder<GemData>& b);
+    static void Bind(ClassBinder<GemData> b);
     std::string Validate() const;
 };

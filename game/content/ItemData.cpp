@@ -4,7 +4,7 @@
 #include "engine/core/FilePath.h"
 #include "engine/core/Files.h"
 
-void ItemData::Bind(ClassBinder<ItemData>& b) {
+void ItemData::Bind(ClassBinder<ItemData> b) {
     b.Field("ID", &ItemData::ID);
     b.Field("fullArt", &ItemData::fullArt);
     b.Field("icon", &ItemData::icon);

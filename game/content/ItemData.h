@@ -21,7 +21,7 @@ public:
     std::vector<std::string> materials;     // keys of the shop's price list and stock
     std::vector<int32_t> materialAmount;    // units of materials[k] one craft consumes
 
-    static void Bind(ClassBinder<ItemData>& b);
+    static void Bind(ClassBinder<ItemData> b);
     // "" when the record is usable; else what is wrong, naming the field.
     std::string Validate() const;
 };

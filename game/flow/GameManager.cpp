@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kConsentKey = "AnalyticsConsent";
 }  // namespace
 
-void GameManager::Bind(ClassBinder<GameManager>& b) {
+void GameManager::Bind(ClassBinder<GameManager> b) {
     b.ClassWide("Instance", &GameManager::Instance);
     b.Field("currency", &GameManager::currency);
     b.Field("resumeScenes", &GameManager::resumeScenes);

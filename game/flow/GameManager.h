@@ -102,7 +102,7 @@ public:
     void SetConsent(bool allowCollection);
     void ForgetConsent();
 
-    static void Bind(ClassBinder<GameManager>& b);
+    static void Bind(ClassBinder<GameManager> b);
 
 private:
     void LoadConsent();

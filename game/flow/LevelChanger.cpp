@@ -60,7 +60,7 @@ void LevelChanger::OnFadeComplete() {
     SceneManager::LoadScene(levelToLoad);
 }
 
-void LevelChanger::Bind(ClassBinder<LevelChanger>& b) {
+void LevelChanger::Bind(ClassBinder<LevelChanger> b) {
     b.Field("Maxdays", &LevelChanger::Maxdays);
     b.Field("daycount", &LevelChanger::daycount);
     b.Field("animator", &LevelChanger::animator);

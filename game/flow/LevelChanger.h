@@ -30,7 +30,7 @@ public:
     // Goes to `scene` through the running scene's fade, or at once where the scene has none.
     static void FadeOrLoad(const std::string& scene);
 
-    static void Bind(ClassBinder<LevelChanger>& b);
+    static void Bind(ClassBinder<LevelChanger> b);
 
 private:
     void BlockPresses();

@@ -53,7 +53,7 @@ void ApplySwitch(const char* key, const char* parameter, void (AudioManager::*to
 }
 }  // namespace
 
-void MainMenuManager::Bind(ClassBinder<MainMenuManager>& b) {
+void MainMenuManager::Bind(ClassBinder<MainMenuManager> b) {
     b.Field("startMenu", &MainMenuManager::startMenu);
     b.Field("consentMenu", &MainMenuManager::consentMenu);
     b.Field("musicSource", &MainMenuManager::musicSource);

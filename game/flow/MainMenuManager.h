@@ -68,7 +68,7 @@ public:
     bool startupFailed() const { return startupFailed_; }
     bool deletionWaiting() const { return deletePending_; }
 
-    static void Bind(ClassBinder<MainMenuManager>& b);
+    static void Bind(ClassBinder<MainMenuManager> b);
 
 private:
     Routine StartServices();

@@ -8,7 +8,7 @@
 #include "game/flow/GameManager.h"
 #include "game/presentation/AudioManager.h"
 
-void SaveButton::Bind(ClassBinder<SaveButton>& b) {
+void SaveButton::Bind(ClassBinder<SaveButton> b) {
     b.Field("confirmation", &SaveButton::confirmation);
     b.Method("SaveButtonClick", &SaveButton::SaveButtonClick);
 }

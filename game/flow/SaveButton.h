@@ -16,7 +16,7 @@ public:
     void OnDestroy() override;
     void SaveButtonClick();
 
-    static void Bind(ClassBinder<SaveButton>& b);
+    static void Bind(ClassBinder<SaveButton> b);
 
 private:
     Subscription saves_;  // the line follows every save while the menu shows, autosaves too

@@ -45,7 +45,7 @@ void SaveMenu::ToMainMenu() {
 void SaveMenu::PauseGame() { Time::SetTimeScale(0); }
 void SaveMenu::UnpauseGame() { Time::SetTimeScale(1); }
 
-void SaveMenu::Bind(ClassBinder<SaveMenu>& b) {
+void SaveMenu::Bind(ClassBinder<SaveMenu> b) {
     b.Field("menuPanel", &SaveMenu::menuPanel);
     b.Field("quitButton", &SaveMenu::quitButton);
     b.Method("TogglePanel", &SaveMenu::TogglePanel);

@@ -24,5 +24,5 @@ public:
     void PauseGame();
     void UnpauseGame();
 
-    static void Bind(ClassBinder<SaveMenu>& b);
+    static void Bind(ClassBinder<SaveMenu> b);
 };

@@ -7,7 +7,7 @@
 
 Ref<StorageNotice> StorageNotice::instance;
 
-void StorageNotice::Bind(ClassBinder<StorageNotice>& b) {
+void StorageNotice::Bind(ClassBinder<StorageNotice> b) {
     b.Field("panel", &StorageNotice::panel);
     b.Field("seconds", &StorageNotice::seconds);
 }

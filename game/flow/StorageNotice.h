@@ -24,7 +24,7 @@ public:
     void Refused(const std::string& why);
     bool told() const { return told_; }
 
-    static void Bind(ClassBinder<StorageNotice>& b);
+    static void Bind(ClassBinder<StorageNotice> b);
 
 private:
     Routine HideLater();

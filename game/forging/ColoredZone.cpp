@@ -14,7 +14,7 @@ void ColoredZone::Mark(Component& otherCollider, bool inside) {
     else if (orange) ForgingV2::inOrange = inside;
 }
 
-void ColoredZone::Bind(ClassBinder<ColoredZone>& b) {
+void ColoredZone::Bind(ClassBinder<ColoredZone> b) {
     b.Field("green", &ColoredZone::green);
     b.Field("yellow", &ColoredZone::yellow);
     b.Field("orange", &ColoredZone::orange);

@@ -13,7 +13,7 @@ public:
     void OnTriggerEnter(Component& otherCollider) override;
     void OnTriggerExit(Component& otherCollider) override;
 
-    static void Bind(ClassBinder<ColoredZone>& b);
+    static void Bind(ClassBinder<ColoredZone> b);
 
 private:
     void Mark(Component& otherCollider, bool inside);

@@ -38,7 +38,7 @@ void ForgeExit::Continue() {
     }
 }
 
-void ForgeExit::Bind(ClassBinder<ForgeExit>& b) {
+void ForgeExit::Bind(ClassBinder<ForgeExit> b) {
     b.Field("sharpeninglevel", &ForgeExit::sharpeninglevel);
     b.Field("shopScene", &ForgeExit::shopScene);
     b.Method("Continue", &ForgeExit::Continue);

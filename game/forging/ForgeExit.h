@@ -18,5 +18,5 @@ public:
     // The route itself, shared with the timing-bar game: false when `weapon` names no kind.
     static bool Leave(const std::string& weapon, const std::string& sharpeningScene, const std::string& shopScene);
 
-    static void Bind(ClassBinder<ForgeExit>& b);
+    static void Bind(ClassBinder<ForgeExit> b);
 };

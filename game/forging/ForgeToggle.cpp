@@ -7,7 +7,7 @@ void ForgeToggle::ShowForge() {
     if (forge) forge->SetBool("forge", !forge->GetBool("forge"));
 }
 
-void ForgeToggle::Bind(ClassBinder<ForgeToggle>& b) {
+void ForgeToggle::Bind(ClassBinder<ForgeToggle> b) {
     b.Field("forge", &ForgeToggle::forge);
     b.Method("ShowForge", &ForgeToggle::ShowForge);
 }

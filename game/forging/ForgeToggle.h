@@ -11,5 +11,5 @@ public:
 
     void ShowForge();
 
-    static void Bind(ClassBinder<ForgeToggle>& b);
+    static void Bind(ClassBinder<ForgeToggle> b);
 };

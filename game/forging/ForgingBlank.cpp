@@ -12,7 +12,7 @@ void ForgingBlank::OnFirstFrame() {
     if (auto it = blanks.find(item->ID); it != blanks.end() && it->second) target->sprite = it->second;
 }
 
-void ForgingBlank::Bind(ClassBinder<ForgingBlank>& b) {
+void ForgingBlank::Bind(ClassBinder<ForgingBlank> b) {
     b.Field("blanks", &ForgingBlank::blanks);
     b.Field("target", &ForgingBlank::target);
 }

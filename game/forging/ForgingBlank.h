@@ -18,5 +18,5 @@ public:
 
     void OnFirstFrame() override;
 
-    static void Bind(ClassBinder<ForgingBlank>& b);
+    static void Bind(ClassBinder<ForgingBlank> b);
 };

@@ -237,7 +237,7 @@ void ForgingScript::SetLabel(const Ref<TextLabel>& label, const std::string& tex
 
 // [SECTION] binding
 
-void ForgingScript::Bind(ClassBinder<ForgingScript>& b) {
+void ForgingScript::Bind(ClassBinder<ForgingScript> b) {
     b.Field("cursorMovementSpeed", &ForgingScript::cursorMovementSpeed);
     b.Field("timingText", &ForgingScript::timingText);
     b.Field("scoreText", &ForgingScript::scoreText);

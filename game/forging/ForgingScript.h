@@ -75,7 +75,7 @@ public:
     // mouse button or a new touch that is not on a canvas control, while time runs.
     static bool StrikePressed();
 
-    static void Bind(ClassBinder<ForgingScript>& b);
+    static void Bind(ClassBinder<ForgingScript> b);
 
 private:
     void Strike(float x);

@@ -143,7 +143,7 @@ void ForgingV2::ShowResults() {
 
 // [SECTION] binding
 
-void ForgingV2::Bind(ClassBinder<ForgingV2>& b) {
+void ForgingV2::Bind(ClassBinder<ForgingV2> b) {
     b.Field("scoreText", &ForgingV2::scoreText);
     b.Field("bestVibrationMs", &ForgingV2::bestVibrationMs);
     b.Field("strikesText", &ForgingV2::strikesText);

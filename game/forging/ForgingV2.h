@@ -42,7 +42,7 @@ public:
 
     void OnBeginGame();
 
-    static void Bind(ClassBinder<ForgingV2>& b);
+    static void Bind(ClassBinder<ForgingV2> b);
 
 private:
     void MovePointer();

@@ -5,5 +5,5 @@
 
 class ResultScene : public Component {
 public:
-    static void Bind(ClassBinder<ResultScene>&) {}
+    static void Bind(ClassBinder<ResultScene>) {}
 };

@@ -82,7 +82,7 @@ FirstDayHints::FirstDayHints(const FirstDayHints& o)
       arrowLeft(o.arrowLeft),
       arrowRight(o.arrowRight) {}
 
-void FirstDayHints::Bind(ClassBinder<FirstDayHints>& b) {
+void FirstDayHints::Bind(ClassBinder<FirstDayHints> b) {
     b.Field("layer", &FirstDayHints::layer);
     b.Field("glow", &FirstDayHints::glow);
     b.Field("arrow", &FirstDayHints::arrow);

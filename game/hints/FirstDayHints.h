@@ -51,7 +51,7 @@ public:
     // Grows the note by whole lines until its text fits (German, larger text).
     void FitNote();
 
-    static void Bind(ClassBinder<FirstDayHints>& b);
+    static void Bind(ClassBinder<FirstDayHints> b);
 
 private:
     bool Belongs(FirstDayStep s) const;     // a control of the step is in this scene

@@ -3,13 +3,13 @@
 #include "engine/core/Log.h"
 #include "game/Saturating.h"
 
-void itemSaveData::Bind(ClassBinder<itemSaveData>& b) {
+void itemSaveData::Bind(ClassBinder<itemSaveData> b) {
     b.Field("itemName", &itemSaveData::itemName);
     b.Field("gemName", &itemSaveData::gemName);
     b.Field("itemGrade", &itemSaveData::itemGrade);
 }
 
-void CraftedItem::Bind(ClassBinder<CraftedItem>& b) {
+void CraftedItem::Bind(ClassBinder<CraftedItem> b) {
     b.Field("data", &CraftedItem::data);
     b.Field("gData", &CraftedItem::gData);
     b.Field("scoreVal", &CraftedItem::scoreVal);

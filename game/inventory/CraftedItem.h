@@ -20,7 +20,7 @@ public:
     std::string gemName;    // the gem's name; "" when the item holds none
     int32_t itemGrade = 0;  // the item's score
 
-    static void Bind(ClassBinder<itemSaveData>& b);
+    static void Bind(ClassBinder<itemSaveData> b);
 };
 
 class CraftedItem {
@@ -62,7 +62,7 @@ public:
     // Grade word, one space, ID: a middle-grade name begins with the space.
     std::string DisplayName() const;
 
-    static void Bind(ClassBinder<CraftedItem>& b);
+    static void Bind(ClassBinder<CraftedItem> b);
 };
 
 // Items in component state (the inventory, the sales record) dump as their fields; an empty

@@ -36,7 +36,7 @@ void GemDrop::OnDrop(PointerEvent& e) {
     confirmationWindow->SetActive(true);
 }
 
-void GemDrop::Bind(ClassBinder<GemDrop>& b) {
+void GemDrop::Bind(ClassBinder<GemDrop> b) {
     b.Field("acceptedObj", &GemDrop::acceptedObj);
     b.Field("confirmationWindow", &GemDrop::confirmationWindow);
     b.Method("Dismiss", &GemDrop::Dismiss);

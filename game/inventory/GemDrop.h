@@ -21,5 +21,5 @@ public:
 
     void OnDrop(PointerEvent& e) override;
 
-    static void Bind(ClassBinder<GemDrop>& b);
+    static void Bind(ClassBinder<GemDrop> b);
 };

@@ -18,7 +18,7 @@ void GemSlot::Refresh() {
     if (amountText) amountText->SetText("x" + std::to_string(n));
 }
 
-void GemSlot::Bind(ClassBinder<GemSlot>& b) {
+void GemSlot::Bind(ClassBinder<GemSlot> b) {
     b.Field("gemData", &GemSlot::gemData);
     b.Field("gemImage", &GemSlot::gemImage);
     b.Field("gemName", &GemSlot::gemName);

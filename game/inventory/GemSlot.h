@@ -23,5 +23,5 @@ public:
 
     void OnFirstFrame() override;
 
-    static void Bind(ClassBinder<GemSlot>& b);
+    static void Bind(ClassBinder<GemSlot> b);
 };

@@ -10,7 +10,7 @@
 
 Ref<InventorySystem> InventorySystem::instance;
 
-void InventorySystem::Bind(ClassBinder<InventorySystem>& b) {
+void InventorySystem::Bind(ClassBinder<InventorySystem> b) {
     b.ClassWide("instance", &InventorySystem::instance);
     b.State("inventory", &InventorySystem::inventory);
     b.State("maxSize", &InventorySystem::maxSize);

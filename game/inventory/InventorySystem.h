@@ -72,7 +72,7 @@ public:
     void GenerateRandomItem();
     void GenerateFullSet();
 
-    static void Bind(ClassBinder<InventorySystem>& b);
+    static void Bind(ClassBinder<InventorySystem> b);
 
 private:
     void CountGems();

@@ -157,7 +157,7 @@ void InventoryUI::ToggleGemPanel() {
     if (gemPanel) gemPanel->SetActive(!gemPanel->activeSelf());
 }
 
-void InventoryUI::Bind(ClassBinder<InventoryUI>& b) {
+void InventoryUI::Bind(ClassBinder<InventoryUI> b) {
     b.Field("itemDisplayName", &InventoryUI::itemDisplayName);
     b.Field("borderImage", &InventoryUI::borderImage);
     b.Field("gemEffectImage", &InventoryUI::gemEffectImage);

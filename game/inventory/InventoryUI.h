@@ -62,7 +62,7 @@ public:
     void OnFrame() override;
     void OnDestroy() override;
 
-    static void Bind(ClassBinder<InventoryUI>& b);
+    static void Bind(ClassBinder<InventoryUI> b);
 
 private:
     std::shared_ptr<CraftedItem> SelectedItem() const;

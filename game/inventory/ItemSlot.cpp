@@ -35,7 +35,7 @@ void ItemSlot::RemoveItem() {
     if (InventorySystem::instance) InventorySystem::instance->RemoveItem(index);
 }
 
-void ItemSlot::Bind(ClassBinder<ItemSlot>& b) {
+void ItemSlot::Bind(ClassBinder<ItemSlot> b) {
     b.Field("backgroundArt", &ItemSlot::backgroundArt);
     b.Field("icon", &ItemSlot::icon);
     b.Field("gemSocketIndicator", &ItemSlot::gemSocketIndicator);

@@ -27,7 +27,7 @@ public:
     // Removes the store's item at `index` (the screen follows the store). No control uses it.
     void RemoveItem();
 
-    static void Bind(ClassBinder<ItemSlot>& b);
+    static void Bind(ClassBinder<ItemSlot> b);
 
 private:
     std::shared_ptr<CraftedItem> m_item;

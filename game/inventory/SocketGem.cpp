@@ -32,7 +32,7 @@ void SocketGem::OnDragEnd(PointerEvent&) {
     if (movableGem) movableGem->SetActive(false);
 }
 
-void SocketGem::Bind(ClassBinder<SocketGem>& b) {
+void SocketGem::Bind(ClassBinder<SocketGem> b) {
     b.Field("gemData", &SocketGem::gemData);
     b.Field("movableGem", &SocketGem::movableGem);
     b.Field("confirmationWindow", &SocketGem::confirmationWindow);

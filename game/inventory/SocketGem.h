@@ -27,7 +27,7 @@ public:
     void OnDrag(PointerEvent& e) override;
     void OnDragEnd(PointerEvent& e) override;
 
-    static void Bind(ClassBinder<SocketGem>& b);
+    static void Bind(ClassBinder<SocketGem> b);
 
 private:
     Image* movableImage() const;

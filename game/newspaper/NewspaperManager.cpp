@@ -170,7 +170,7 @@ void NewspaperManager::EndTheDay() {
     LevelChanger::FadeOrLoad(next);
 }
 
-void NewspaperManager::Bind(ClassBinder<NewspaperManager>& b) {
+void NewspaperManager::Bind(ClassBinder<NewspaperManager> b) {
     b.Field("newsBottom", &NewspaperManager::newsBottom);
     b.Field("sectionTemplates", &NewspaperManager::sectionTemplates);
     b.Field("newsImages", &NewspaperManager::newsImages);

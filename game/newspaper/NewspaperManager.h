@@ -50,7 +50,7 @@ public:
     bool lastDay() const { return lastDay_; }
     bool dayEnded() const { return dayEnded_; }
 
-    static void Bind(ClassBinder<NewspaperManager>& b);
+    static void Bind(ClassBinder<NewspaperManager> b);
 
 private:
     void BuildPage();

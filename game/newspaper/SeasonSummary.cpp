@@ -64,7 +64,7 @@ void SeasonSummary::FadeTo(const std::string& scene) {
     LevelChanger::FadeOrLoad(scene);
 }
 
-void SeasonSummary::Bind(ClassBinder<SeasonSummary>& b) {
+void SeasonSummary::Bind(ClassBinder<SeasonSummary> b) {
     b.Field("daysText", &SeasonSummary::daysText);
     b.Field("madeText", &SeasonSummary::madeText);
     b.Field("soldText", &SeasonSummary::soldText);

@@ -20,7 +20,7 @@ public:
     void NewSeason();
     void MainMenu();
 
-    static void Bind(ClassBinder<SeasonSummary>& b);
+    static void Bind(ClassBinder<SeasonSummary> b);
 
 private:
     void FadeTo(const std::string& scene);

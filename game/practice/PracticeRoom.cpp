@@ -16,7 +16,7 @@ void PracticeRoom::Play(std::string scene) {
 
 void PracticeRoom::Back() { LevelChanger::FadeOrLoad(backScene); }
 
-void PracticeRoom::Bind(ClassBinder<PracticeRoom>& b) {
+void PracticeRoom::Bind(ClassBinder<PracticeRoom> b) {
     b.Field("backScene", &PracticeRoom::backScene);
     b.Method("Play", &PracticeRoom::Play);
     b.Method("Back", &PracticeRoom::Back);

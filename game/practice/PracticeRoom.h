@@ -14,5 +14,5 @@ public:
     void Play(std::string scene);
     void Back();
 
-    static void Bind(ClassBinder<PracticeRoom>& b);
+    static void Bind(ClassBinder<PracticeRoom> b);
 };

@@ -35,7 +35,7 @@ void PracticeRun::Leave() {
     LevelChanger::FadeOrLoad(returnScene);
 }
 
-void PracticeRun::Bind(ClassBinder<PracticeRun>& b) {
+void PracticeRun::Bind(ClassBinder<PracticeRun> b) {
     b.Field("returnScene", &PracticeRun::returnScene);
     b.Field("labels", &PracticeRun::labels);
     b.Method("Leave", &PracticeRun::Leave);

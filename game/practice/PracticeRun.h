@@ -24,5 +24,5 @@ public:
     // Leaves to the practice room through the scene's fade (or at once without one).
     void Leave();
 
-    static void Bind(ClassBinder<PracticeRun>& b);
+    static void Bind(ClassBinder<PracticeRun> b);
 };

@@ -11,7 +11,7 @@ void AnimManager::setFalse() {
     if (animator) animator->SetBool("Isopen", false);
 }
 
-void AnimManager::Bind(ClassBinder<AnimManager>& b) {
+void AnimManager::Bind(ClassBinder<AnimManager> b) {
     b.Field("animator", &AnimManager::animator);
     b.Method("setTrue", &AnimManager::setTrue);
     b.Method("setFalse", &AnimManager::setFalse);

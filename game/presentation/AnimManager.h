@@ -12,5 +12,5 @@ public:
     void setTrue();
     void setFalse();
 
-    static void Bind(ClassBinder<AnimManager>& b);
+    static void Bind(ClassBinder<AnimManager> b);
 };

@@ -116,7 +116,7 @@ void AudioManager::ToggleVolume(const char* parameter) {
 void AudioManager::SetBGVolume() { ToggleVolume("BGM"); }
 void AudioManager::SetSFXVolume() { ToggleVolume("SFX"); }
 
-void AudioManager::Bind(ClassBinder<AudioManager>& b) {
+void AudioManager::Bind(ClassBinder<AudioManager> b) {
     b.ClassWide("instance", &AudioManager::instance);
     b.Field("mixer", &AudioManager::mixer);
     b.Field("musicSources", &AudioManager::musicSources);

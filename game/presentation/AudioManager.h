@@ -41,7 +41,7 @@ public:
     void SetBGVolume();
     void SetSFXVolume();
 
-    static void Bind(ClassBinder<AudioManager>& b);
+    static void Bind(ClassBinder<AudioManager> b);
 
 private:
     // What controls and animation events call: a bound operation takes at most one argument,

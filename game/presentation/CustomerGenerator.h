@@ -5,5 +5,5 @@
 
 class CustomerGenerator : public Component {
 public:
-    static void Bind(ClassBinder<CustomerGenerator>&) {}
+    static void Bind(ClassBinder<CustomerGenerator>) {}
 };

@@ -8,5 +8,5 @@ class DismissOnTap : public Component {
 public:
     void OnFrame() override;
 
-    static void Bind(ClassBinder<DismissOnTap>&) {}
+    static void Bind(ClassBinder<DismissOnTap>) {}
 };

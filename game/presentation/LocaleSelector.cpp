@@ -92,7 +92,7 @@ void LocaleSelector::MakeButtons() {
     }
 }
 
-void LocaleSelector::Bind(ClassBinder<LocaleSelector>& b) {
+void LocaleSelector::Bind(ClassBinder<LocaleSelector> b) {
     b.Field("buttonTemplate", &LocaleSelector::buttonTemplate);
     b.Field("buttonRow", &LocaleSelector::buttonRow);
     b.Field("buttonSpacing", &LocaleSelector::buttonSpacing);

@@ -24,7 +24,7 @@ public:
     void ChangeLocale(int localeID);
     bool changing() const { return active; }
 
-    static void Bind(ClassBinder<LocaleSelector>& b);
+    static void Bind(ClassBinder<LocaleSelector> b);
 
 private:
     Routine SetLocale(int _localeID);

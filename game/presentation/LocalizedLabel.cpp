@@ -30,7 +30,7 @@ void LocalizedLabel::Refresh() {
     if (label && texts.initialized() && !key.empty()) label->SetText(texts.Get(key));
 }
 
-void LocalizedLabel::Bind(ClassBinder<LocalizedLabel>& b) {
+void LocalizedLabel::Bind(ClassBinder<LocalizedLabel> b) {
     b.Field("key", &LocalizedLabel::key);
     b.Field("label", &LocalizedLabel::label);
     b.OnChange(&LocalizedLabel::FieldsChanged);

@@ -20,7 +20,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    static void Bind(ClassBinder<LocalizedLabel>& b);
+    static void Bind(ClassBinder<LocalizedLabel> b);
 
 private:
     void Refresh();

@@ -16,7 +16,7 @@ std::set<std::string>& Reported() {
 }
 }  // namespace
 
-void PlayerSettings::Bind(ClassBinder<PlayerSettings>&) {}
+void PlayerSettings::Bind(ClassBinder<PlayerSettings>) {}
 
 void PlayerSettings::OnCreate() { Apply(); }
 

@@ -35,7 +35,7 @@ public:
     // Puts the stored text size into effect and reports damaged keys (once for each data folder).
     static void Apply();
 
-    static void Bind(ClassBinder<PlayerSettings>& b);
+    static void Bind(ClassBinder<PlayerSettings> b);
 
 private:
     static bool Read(const char* key, bool fallback);

@@ -15,4 +15,4 @@ void Popup::OnFirstFrame() {
     prefs.Save();
 }
 
-void Popup::Bind(ClassBinder<Popup>& b) { b.Field("popupObj", &Popup::popupObj); }
+void Popup::Bind(ClassBinder<Popup> b) { b.Field("popupObj", &Popup::popupObj); }

@@ -12,5 +12,5 @@ public:
 
     void OnFirstFrame() override;
 
-    static void Bind(ClassBinder<Popup>& b);
+    static void Bind(ClassBinder<Popup> b);
 };

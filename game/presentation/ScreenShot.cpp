@@ -14,7 +14,7 @@ void ScreenShot::OnFrame() {
     lastFile = Services::ScreenCapture().Request(SceneManager::activeSceneName() + ".png");
 }
 
-void ScreenShot::Bind(ClassBinder<ScreenShot>& b) {
+void ScreenShot::Bind(ClassBinder<ScreenShot> b) {
     b.State("lastFile", &ScreenShot::lastFile);
     b.ClassWide("instance", &ScreenShot::instance);
 }

@@ -14,5 +14,5 @@ public:
     // The file the last press asked for ("" when none or refused).
     std::string lastFile;
 
-    static void Bind(ClassBinder<ScreenShot>& b);
+    static void Bind(ClassBinder<ScreenShot> b);
 };

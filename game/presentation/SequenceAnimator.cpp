@@ -33,7 +33,7 @@ Routine SequenceAnimator::DoAnimation() {
     }
 }
 
-void SequenceAnimator::Bind(ClassBinder<SequenceAnimator>& b) {
+void SequenceAnimator::Bind(ClassBinder<SequenceAnimator> b) {
     b.Field("WaitBetween", &SequenceAnimator::WaitBetween);
     b.Field("WaitEnd", &SequenceAnimator::WaitEnd);
 }

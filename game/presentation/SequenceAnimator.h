@@ -20,7 +20,7 @@ public:
     // The controllers collected at the first frame, in hierarchy order.
     const std::vector<Ref<Animator>>& animators() const { return _animators; }
 
-    static void Bind(ClassBinder<SequenceAnimator>& b);
+    static void Bind(ClassBinder<SequenceAnimator> b);
 
 private:
     std::vector<Ref<Animator>> _animators;

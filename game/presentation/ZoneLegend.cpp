@@ -20,7 +20,7 @@ void ZoneLegend::OnFirstFrame() {
     prefs.Save();
 }
 
-void ZoneLegend::Bind(ClassBinder<ZoneLegend>& b) {
+void ZoneLegend::Bind(ClassBinder<ZoneLegend> b) {
     b.Field("legend", &ZoneLegend::legend);
     b.Field("key", &ZoneLegend::key);
 }

@@ -16,5 +16,5 @@ public:
 
     void OnFirstFrame() override;
 
-    static void Bind(ClassBinder<ZoneLegend>& b);
+    static void Bind(ClassBinder<ZoneLegend> b);
 };

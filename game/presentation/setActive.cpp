@@ -13,7 +13,7 @@ void setActive::timerEnded() {
     if (Two) Two->SetActive(true);
 }
 
-void setActive::Bind(ClassBinder<setActive>& b) {
+void setActive::Bind(ClassBinder<setActive> b) {
     b.Field("One", &setActive::One);
     b.Field("Two", &setActive::Two);
     b.Field("time", &setActive::time);

@@ -13,7 +13,7 @@ public:
 
     void OnFrame() override;
 
-    static void Bind(ClassBinder<setActive>& b);
+    static void Bind(ClassBinder<setActive> b);
 
 private:
     void timerEnded();

@@ -17,7 +17,7 @@ void setActive2::timerEnded() {
     if (Two) Two->SetActive(true);
 }
 
-void setActive2::Bind(ClassBinder<setActive2>& b) {
+void setActive2::Bind(ClassBinder<setActive2> b) {
     b.Field("One", &setActive2::One);
     b.Field("Two", &setActive2::Two);
     b.Field("time", &setActive2::time);

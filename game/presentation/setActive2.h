@@ -17,7 +17,7 @@ public:
 
     void OnFrame() override;
 
-    static void Bind(ClassBinder<setActive2>& b);
+    static void Bind(ClassBinder<setActive2> b);
 
 private:
     void timerEnded();

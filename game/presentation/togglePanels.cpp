@@ -9,7 +9,7 @@ void togglePanels::TogglePanel() {
     Log::Info("Panel activated");
 }
 
-void togglePanels::Bind(ClassBinder<togglePanels>& b) {
+void togglePanels::Bind(ClassBinder<togglePanels> b) {
     b.Field("UIpanel", &togglePanels::UIpanel);
     b.Method("TogglePanel", &togglePanels::TogglePanel);
 }

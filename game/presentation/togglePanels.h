@@ -11,5 +11,5 @@ public:
 
     void TogglePanel();
 
-    static void Bind(ClassBinder<togglePanels>& b);
+    static void Bind(ClassBinder<togglePanels> b);
 };

@@ -405,7 +405,7 @@ Routine InputSequenceManager::TintScreenRed() {
 
 // [SECTION] binding
 
-void InputSequenceManager::Bind(ClassBinder<InputSequenceManager>& b) {
+void InputSequenceManager::Bind(ClassBinder<InputSequenceManager> b) {
     b.State("actionSequence", &InputSequenceManager::actionSequence);
     b.State("currentAction", &InputSequenceManager::currentAction);
     b.State("startPosition", &InputSequenceManager::startPosition);

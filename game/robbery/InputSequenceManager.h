@@ -78,7 +78,7 @@ public:
     // Whether a gesture would be taken now: not under the tutorial, not paused, not after the end.
     bool TakesGestures() const;
 
-    static void Bind(ClassBinder<InputSequenceManager>& b);
+    static void Bind(ClassBinder<InputSequenceManager> b);
 
 private:
     void CreateRandomSequence();

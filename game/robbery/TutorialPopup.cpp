@@ -28,7 +28,7 @@ void TutorialPopup::HideTutorial() {
     if (tutorialScreen) tutorialScreen->SetActive(false);
 }
 
-void TutorialPopup::Bind(ClassBinder<TutorialPopup>& b) {
+void TutorialPopup::Bind(ClassBinder<TutorialPopup> b) {
     b.Field("tutorialScreen", &TutorialPopup::tutorialScreen);
     b.Method("ShowTutorial", &TutorialPopup::ShowTutorial);
     b.Method("HideTutorial", &TutorialPopup::HideTutorial);

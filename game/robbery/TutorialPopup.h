@@ -16,5 +16,5 @@ public:
     void ShowTutorial();
     void HideTutorial();
 
-    static void Bind(ClassBinder<TutorialPopup>& b);
+    static void Bind(ClassBinder<TutorialPopup> b);
 };

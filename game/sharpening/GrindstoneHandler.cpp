@@ -10,7 +10,7 @@
 #include "game/presentation/AudioManager.h"
 #include "game/sharpening/SharpeningV2.h"
 
-void GrindstoneHandler::Bind(ClassBinder<GrindstoneHandler>& b) {
+void GrindstoneHandler::Bind(ClassBinder<GrindstoneHandler> b) {
     b.State("sharpeningManager", &GrindstoneHandler::sharpeningManager);
     b.State("sparksParticles", &GrindstoneHandler::sparksParticles);
     b.Field("rimRadius", &GrindstoneHandler::rimRadius);

@@ -20,7 +20,7 @@ public:
     void OnTriggerExit(Component& other) override;
     void OnFrame() override;
 
-    static void Bind(ClassBinder<GrindstoneHandler>& b);
+    static void Bind(ClassBinder<GrindstoneHandler> b);
 
 private:
     Ref<SceneObject> touching_;  // the blade on the stone, while it is

@@ -229,7 +229,7 @@ void SharpeningScript::SetSprite(std::string blade) {
     if (index < spriteArray.size()) itemSprite->sprite = spriteArray[index];
 }
 
-void SharpeningScript::Bind(ClassBinder<SharpeningScript>& b) {
+void SharpeningScript::Bind(ClassBinder<SharpeningScript> b) {
     b.Field("spacebar", &SharpeningScript::spacebar);
     b.Field("cursorTransform", &SharpeningScript::cursorTransform);
     b.Field("slipVibrationMs", &SharpeningScript::slipVibrationMs);

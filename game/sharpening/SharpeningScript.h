@@ -74,7 +74,7 @@ public:
         }
     }
 
-    static void Bind(ClassBinder<SharpeningScript>& b);
+    static void Bind(ClassBinder<SharpeningScript> b);
 
 private:
     bool overTop_ = false;  // the cursor was past the zone last frame

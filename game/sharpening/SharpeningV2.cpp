@@ -17,7 +17,7 @@
 #include "game/presentation/PlayerSettings.h"
 #include "game/sharpening/TouchAndDrag.h"
 
-void SharpeningV2::Bind(ClassBinder<SharpeningV2>& b) {
+void SharpeningV2::Bind(ClassBinder<SharpeningV2> b) {
     b.Field("scoreText", &SharpeningV2::scoreText);
     b.Field("timeText", &SharpeningV2::timeText);
     b.Field("shopScene", &SharpeningV2::shopScene);

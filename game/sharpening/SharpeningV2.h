@@ -61,7 +61,7 @@ public:
     // The results panel's way out: the shop, or the practice room after a practice run.
     void LeaveScene();
 
-    static void Bind(ClassBinder<SharpeningV2>& b);
+    static void Bind(ClassBinder<SharpeningV2> b);
 
 private:
     float PointerX() const;

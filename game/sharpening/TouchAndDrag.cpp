@@ -9,7 +9,7 @@
 #include "engine/physics/Physics2D.h"
 #include "game/sharpening/GrindstoneHandler.h"
 
-void TouchAndDrag::Bind(ClassBinder<TouchAndDrag>& b) {
+void TouchAndDrag::Bind(ClassBinder<TouchAndDrag> b) {
     b.State("startPos", &TouchAndDrag::startPos);
     b.State("dragging", &TouchAndDrag::dragging);
     b.Method("ResetPosition", &TouchAndDrag::ResetPosition);

@@ -16,7 +16,7 @@ public:
 
     void ResetPosition();
 
-    static void Bind(ClassBinder<TouchAndDrag>& b);
+    static void Bind(ClassBinder<TouchAndDrag> b);
 
 private:
     enum class Phase { None, Began, Moved, Still, Ended };

@@ -43,7 +43,7 @@ void CounterItem::OnDragEnd(PointerEvent&) {
     DragCarry::PutDown(image());
 }
 
-void CounterItem::Bind(ClassBinder<CounterItem>& b) {
+void CounterItem::Bind(ClassBinder<CounterItem> b) {
     b.State("startPos", &CounterItem::startPos);
     b.State("item", &CounterItem::item);
 }

@@ -30,7 +30,7 @@ public:
     void OnDrag(PointerEvent& e) override;
     void OnDragEnd(PointerEvent& e) override;
 
-    static void Bind(ClassBinder<CounterItem>& b);
+    static void Bind(ClassBinder<CounterItem> b);
 
 private:
     Image* image();

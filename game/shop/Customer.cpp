@@ -23,7 +23,7 @@
 #include "game/shop/ShopManager.h"
 #include "game/shop/ShopUI.h"
 
-void Customer::Bind(ClassBinder<Customer>& b) {
+void Customer::Bind(ClassBinder<Customer> b) {
     b.State("NPC", &Customer::NPC);
     b.State("state", &Customer::state);
     b.State("speechIndex", &Customer::speechIndex);

@@ -95,7 +95,7 @@ public:
     // Reads an offer: optional blanks and sign around decimal digits, in the 32-bit range.
     static bool ParseOffer(const std::string& input, int32_t& value);
 
-    static void Bind(ClassBinder<Customer>& b);
+    static void Bind(ClassBinder<Customer> b);
 
 private:
     void SetupResponses();

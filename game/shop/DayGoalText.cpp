@@ -28,7 +28,7 @@ void DayGoalText::Refresh() {
     if (label) label->SetText(LocalText(firstLineKey, {std::to_string(shownCount_)}) + "\n" + LocalText(secondLineKey));
 }
 
-void DayGoalText::Bind(ClassBinder<DayGoalText>& b) {
+void DayGoalText::Bind(ClassBinder<DayGoalText> b) {
     b.Field("firstLineKey", &DayGoalText::firstLineKey);
     b.Field("secondLineKey", &DayGoalText::secondLineKey);
 }

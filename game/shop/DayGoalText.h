@@ -16,7 +16,7 @@ public:
     void OnEnable() override;
     void OnFrame() override;
 
-    static void Bind(ClassBinder<DayGoalText>& b);
+    static void Bind(ClassBinder<DayGoalText> b);
 
 private:
     void Refresh();

@@ -16,7 +16,7 @@ void DayLabel::Refresh() {
     if (LevelChanger* changer = LevelChanger::InScene()) changer->daycount = day;
 }
 
-void DayLabel::Bind(ClassBinder<DayLabel>& b) {
+void DayLabel::Bind(ClassBinder<DayLabel> b) {
     b.Field("label", &DayLabel::label);
     b.Method("Refresh", &DayLabel::Refresh);
 }

@@ -15,5 +15,5 @@ public:
     void OnFirstFrame() override;
     void Refresh();
 
-    static void Bind(ClassBinder<DayLabel>& b);
+    static void Bind(ClassBinder<DayLabel> b);
 };

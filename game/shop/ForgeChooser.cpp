@@ -28,7 +28,7 @@ void ForgeChooser::Go(const std::string& scene) {
     LevelChanger::FadeOrLoad(scene);
 }
 
-void ForgeChooser::Bind(ClassBinder<ForgeChooser>& b) {
+void ForgeChooser::Bind(ClassBinder<ForgeChooser> b) {
     b.Field("panel", &ForgeChooser::panel);
     b.Field("barScene", &ForgeChooser::barScene);
     b.Field("zoneScene", &ForgeChooser::zoneScene);

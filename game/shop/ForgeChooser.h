@@ -20,7 +20,7 @@ public:
     void ChooseZones();
     bool open() const;
 
-    static void Bind(ClassBinder<ForgeChooser>& b);
+    static void Bind(ClassBinder<ForgeChooser> b);
 
 private:
     void Go(const std::string& scene);

@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 
-void MaterialsMenuToggle::Bind(ClassBinder<MaterialsMenuToggle>& b) {
+void MaterialsMenuToggle::Bind(ClassBinder<MaterialsMenuToggle> b) {
     b.Field("anim", &MaterialsMenuToggle::anim);
     b.Method("Open", &MaterialsMenuToggle::Open);
     b.Method("close", &MaterialsMenuToggle::close);

@@ -12,5 +12,5 @@ public:
     void Open();
     void close();
 
-    static void Bind(ClassBinder<MaterialsMenuToggle>& b);
+    static void Bind(ClassBinder<MaterialsMenuToggle> b);
 };

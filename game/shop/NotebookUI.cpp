@@ -189,7 +189,7 @@ void NotebookUI::ShowPage() {
     if (nextButton) nextButton->SetInteractable(before + spread + 1 < total);
 }
 
-void NotebookUI::Bind(ClassBinder<NotebookUI>& b) {
+void NotebookUI::Bind(ClassBinder<NotebookUI> b) {
     b.Field("book", &NotebookUI::book);
     b.Field("profile", &NotebookUI::profile);
     b.Field("portrait", &NotebookUI::portrait);

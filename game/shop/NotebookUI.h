@@ -58,7 +58,7 @@ public:
     int32_t SpreadsOf(const CharacterData& who) const;
     void ShowPage();
 
-    static void Bind(ClassBinder<NotebookUI>& b);
+    static void Bind(ClassBinder<NotebookUI> b);
 
 private:
     void Listen(ShopManager& ledger);

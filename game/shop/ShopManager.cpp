@@ -20,7 +20,7 @@
 
 Ref<ShopManager> ShopManager::instance;
 
-void ShopManager::Bind(ClassBinder<ShopManager>& b) {
+void ShopManager::Bind(ClassBinder<ShopManager> b) {
     b.ClassWide("instance", &ShopManager::instance);
     b.Field("materialsNames", &ShopManager::materialsNames);
     b.Field("materialsCostInOrder", &ShopManager::materialsCostInOrder);

@@ -111,7 +111,7 @@ public:
     // Whether the stock holds every material of a kind in the amount one craft takes.
     bool StockCovers(const ItemData& kind) const;
 
-    static void Bind(ClassBinder<ShopManager>& b);
+    static void Bind(ClassBinder<ShopManager> b);
 
 private:
     void BuildPriceList();

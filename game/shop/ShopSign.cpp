@@ -15,4 +15,4 @@ void ShopSign::OnFrame() {
     else sign->setFalse();
 }
 
-void ShopSign::Bind(ClassBinder<ShopSign>& b) { b.Field("sign", &ShopSign::sign); }
+void ShopSign::Bind(ClassBinder<ShopSign> b) { b.Field("sign", &ShopSign::sign); }

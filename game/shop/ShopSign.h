@@ -12,7 +12,7 @@ public:
 
     void OnFrame() override;
 
-    static void Bind(ClassBinder<ShopSign>& b);
+    static void Bind(ClassBinder<ShopSign> b);
 
 private:
     int shown_ = -1;  // 1 open, 0 closed, -1 not yet set

@@ -17,7 +17,7 @@
 #include "game/shop/ForgeChooser.h"
 #include "game/shop/ShopManager.h"
 
-void ShopUI::Bind(ClassBinder<ShopUI>& b) {
+void ShopUI::Bind(ClassBinder<ShopUI> b) {
     b.Field("nMoneyText", &ShopUI::nMoneyText);
     b.Field("confirmationPanel", &ShopUI::confirmationPanel);
     b.Field("confirmationText", &ShopUI::confirmationText);

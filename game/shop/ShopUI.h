@@ -60,7 +60,7 @@ public:
     // Whether the confirm button can be pressed now.
     bool CanConfirm() const;
 
-    static void Bind(ClassBinder<ShopUI>& b);
+    static void Bind(ClassBinder<ShopUI> b);
 
 private:
     static bool CustomerHoldsItem();

@@ -135,7 +135,7 @@ void TypewriterEffect::OnFrame() {
     if (VisibleCharacters() != CharacterCount() - 1) Skip();
 }
 
-void TypewriterEffect::Bind(ClassBinder<TypewriterEffect>& b) {
+void TypewriterEffect::Bind(ClassBinder<TypewriterEffect> b) {
     b.Field("charsPerSecond", &TypewriterEffect::charsPerSecond);
     b.Field("punctuationDelay", &TypewriterEffect::punctuationDelay);
     b.Field("punctuations", &TypewriterEffect::punctuations);

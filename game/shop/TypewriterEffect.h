@@ -51,7 +51,7 @@ public:
     void OnDisable() override;
     void OnFrame() override;
 
-    static void Bind(ClassBinder<TypewriterEffect>& b);
+    static void Bind(ClassBinder<TypewriterEffect> b);
 
 private:
     void StartReveal();

@@ -41,7 +41,7 @@ public:
     std::string label = "start";
     void Ping() { g_calls.push_back("Ping@" + std::to_string(static_cast<int>(Time::time() * 1000 + 0.5))); }
     void Say(std::string s) { g_calls.push_back(s); }
-    static void Bind(ClassBinder<AnimProbe>& b) {
+    static void Bind(ClassBinder<AnimProbe> b) {
         b.Field("value", &AnimProbe::value);
         b.Field("color", &AnimProbe::color);
         b.Field("label", &AnimProbe::label);
@@ -246,7 +246,7 @@ public:
         second->SetActive(true);
         e.FindByName("Fourth")->SetActive(true);
     }
-    static void Bind(ClassBinder<Switcher>& b) { b.Method("Swap", &Switcher::Swap); }
+    static void Bind(ClassBinder<Switcher> b) { b.Method("Swap", &Switcher::Swap); }
 };
 
 // Each animator is advanced when it was on as the step began and still is when its turn comes;

@@ -22,7 +22,7 @@ struct Gauge {
     void Raise(int by) { level += by; }
     void Changed() { ++changes; }
     virtual void Reset() { level = 0; }
-    static void Bind(ClassBinder<Gauge>& b) {
+    static void Bind(ClassBinder<Gauge> b) {
         b.Field("level", &Gauge::level);
         b.Field("unit", &Gauge::unit);
         b.State("changes", &Gauge::changes);
@@ -39,7 +39,7 @@ struct Dial : Padding, Gauge {
     void Turned() { ++turned; }
     void Reset() override { level = -1; }
     void Turn(float by) { angle += by; }
-    static void Bind(ClassBinder<Dial>& b) {
+    static void Bind(ClassBinder<Dial> b) {
         b.Inherit<Gauge>();
         b.Method("BumpAgain", &Dial::Bump);  // a base's operation named through the class
         b.Method("RaiseAgain", &Dial::Raise);

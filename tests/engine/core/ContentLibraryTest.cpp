@@ -14,7 +14,7 @@ struct Tool {
     std::shared_ptr<const Tool> spare;
     std::shared_ptr<const Sprite> picture;
     std::string Validate() const { return weight < 0 ? "field 'weight' must not be negative" : std::string(); }
-    static void Bind(ClassBinder<Tool>& b) {
+    static void Bind(ClassBinder<Tool> b) {
         b.Field("title", &Tool::title);
         b.Field("weight", &Tool::weight);
         b.Field("parts", &Tool::parts);

@@ -24,7 +24,7 @@ void Probe::OnFrame() {
 }
 void Probe::OnDestroy() { Note(*this, "Destroy"); }
 
-void Probe::Bind(ClassBinder<Probe>& b) {
+void Probe::Bind(ClassBinder<Probe> b) {
     b.Field("label", &Probe::label);
     b.Field("count", &Probe::count);
     b.Field("speed", &Probe::speed);
@@ -55,7 +55,7 @@ void Keeper::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void Keeper::Bind(ClassBinder<Keeper>& b) {
+void Keeper::Bind(ClassBinder<Keeper> b) {
     b.Field("componentOnly", &Keeper::componentOnly);
     b.Field("value", &Keeper::value);
 }

@@ -38,7 +38,7 @@ public:
     void Bump() { ++count; }
     void Add(int n) { count += n; }
     void Rename(std::string s) { label = std::move(s); }
-    static void Bind(ClassBinder<Probe>& b);
+    static void Bind(ClassBinder<Probe> b);
 };
 
 // Has only a creation hook: the engine must never call its frame hook.
@@ -56,7 +56,7 @@ public:
     int value = 0;
     void OnCreate() override;
     void OnDestroy() override;
-    static void Bind(ClassBinder<Keeper>& b);
+    static void Bind(ClassBinder<Keeper> b);
 };
 
 void RegisterCoreTestClasses();

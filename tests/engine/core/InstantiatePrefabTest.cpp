@@ -19,7 +19,7 @@ public:
     Ref<SceneObject> buddy;
     void OnCreate() override { ++g_created; }
     void OnEnable() override { ++g_enabled; }
-    static void Bind(ClassBinder<PrefabProbe>& b) { b.Field("buddy", &PrefabProbe::buddy); }
+    static void Bind(ClassBinder<PrefabProbe> b) { b.Field("buddy", &PrefabProbe::buddy); }
 };
 
 std::filesystem::path Assets() {

@@ -19,7 +19,7 @@ struct Record {
     int amount = 0;
     std::vector<float> weights;
     std::shared_ptr<const Record> next;
-    static void Bind(ClassBinder<Record>& b) {
+    static void Bind(ClassBinder<Record> b) {
         b.Field("title", &Record::title);
         b.Field("amount", &Record::amount);
         b.Field("weights", &Record::weights);

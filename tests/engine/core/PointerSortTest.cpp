@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +49,32 @@ TEST(PointerSort, SharedSortKeepsEqualItemsInTheirOrderAndReadsItsContext) {
         std::string tags;
         for (const void* p : list) tags += static_cast<const Card*>(p)->tag;
         EXPECT_EQ(tags, c.expected) << "descending " << c.descending;
+    }
+}
+
+TEST(PointerSort, SharedSortMatchesTheLibrarysStableSortOnRandomLists) {
+    // Lengths on both sides of the insertion pass and of every merge width, with few or many
+    // distinct ranks (many equal items) and with sorted, reversed and shuffled starts.
+    std::mt19937 random(20261225);
+    for (int size : {0, 1, 2, 15, 16, 17, 31, 32, 33, 64, 100, 129, 257, 600}) {
+        for (int ranks : {1, 3, 50, 100000}) {
+            for (int start = 0; start < 3; ++start) {
+                std::vector<Card> cards;
+                for (int i = 0; i < size; ++i)
+                    cards.push_back({static_cast<int>(random() % ranks), static_cast<char>(i)});
+                const auto up = [](const Card& a, const Card& b) { return a.rank < b.rank; };
+                if (start == 1) std::sort(cards.begin(), cards.end(), up);
+                if (start == 2) std::reverse(cards.begin(), cards.end());
+                std::vector<const void*> list;
+                for (Card& card : cards) list.push_back(&card);
+                std::vector<const void*> expected = list;
+                const bool descending = (size + ranks + start) % 2 == 1;
+                std::stable_sort(expected.begin(), expected.end(),
+                                 [&](const void* a, const void* b) { return ByRank(a, b, &descending); });
+                StableSortPointers(list, &ByRank, &descending);
+                EXPECT_EQ(list, expected) << "size " << size << ", ranks " << ranks << ", start " << start;
+            }
+        }
     }
 }
 

@@ -57,7 +57,7 @@ TEST(PointQuery, FindsTheTopmostColliderUnderAPoint) {
 class SortedPicture : public Component {
 public:
     int sortingOrder = 0;
-    static void Bind(ClassBinder<SortedPicture>& b) { b.Field("sortingOrder", &SortedPicture::sortingOrder); }
+    static void Bind(ClassBinder<SortedPicture> b) { b.Field("sortingOrder", &SortedPicture::sortingOrder); }
 };
 
 TEST(PointQuery, APictureDrawnOnTopWinsOverDepth) {

@@ -12,6 +12,8 @@
 #include "engine/core/Camera.h"
 #include "engine/core/ContentLibrary.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/SpriteRenderer.h"
+#include "engine/core/SpriteSystem.h"
 #include "engine/physics/ParticleSystem.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/SceneDrawer.h"
@@ -163,6 +165,57 @@ TEST_F(KeptQuadsTest, ParticleSystemsThatComeGoAndMoveAreDrawn) {
     Check("one destroyed");
     e.Destroy(more);
     Check("both gone");
+}
+
+// The world's pictures are drawn in the order kept from the frame before until it changes: after
+// every change it is made of, the order the rules give (sorting order, then farther first, then
+// the order they were enabled in), and the frame draws as a new drawer draws it.
+TEST_F(KeptQuadsTest, TheWorldsPicturesKeepTheirDrawOrderUntilItChanges) {
+    Engine& e = game_->engine();
+    auto picture = [&](const char* name, float z) -> SpriteRenderer& {
+        SceneObject& o = e.CreateObject(name);
+        o.transform().localPosition = {0, 0, z};
+        auto& r = o.AddComponent<SpriteRenderer>();
+        r.sprite = Picture("ui/button");
+        return r;
+    };
+    SpriteRenderer& a = picture("A", 0);
+    SpriteRenderer& b = picture("B", 0);
+    SpriteRenderer& c = picture("C", 0);
+    SpriteRenderer* d = nullptr;
+    auto order = [&] {
+        std::string names;
+        for (SpriteRenderer* r : e.System<SpriteSystem>().InDrawOrder())
+            names += (names.empty() ? "" : " ") + r->gameObject().name;
+        return names;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        const char* expected;
+    } steps[] = {
+        {"as made", [] {}, "A B C"},
+        {"again", [] {}, "A B C"},
+        {"b sorted last", [&] { b.sortingOrder = 1; }, "A C B"},
+        {"c farther", [&] { c.gameObject().transform().localPosition.z = 5; }, "C A B"},
+        {"a farther still", [&] { a.gameObject().transform().localPosition.z = 6; }, "A C B"},
+        {"c off", [&] { c.SetEnabled(false); }, "A B"},
+        {"c on again", [&] { c.SetEnabled(true); }, "A C B"},
+        {"a as near as b, sorted like it", [&] {
+             a.gameObject().transform().localPosition.z = 0;
+             a.sortingOrder = 1;
+         }, "C A B"},
+        {"a destroyed", [&] { e.Destroy(a.gameObject()); }, "C B"},
+        {"a new one like b", [&] { d = &picture("D", 0); d->sortingOrder = 1; }, "C B D"},
+        // Its depth is its parent's too: under c it is as far as c.
+        {"d under c", [&] { d->gameObject().transform().SetParent(&c.gameObject().transform(), false); }, "C D B"},
+        {"c near again, d with it", [&] { c.gameObject().transform().localPosition.z = 0; }, "C B D"},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        Check(step.what);
+        EXPECT_EQ(order(), step.expected) << step.what;
+    }
 }
 
 TEST(DrawListQuads, QuadsAddedTogetherBatchAsQuadsAddedOneByOne) {

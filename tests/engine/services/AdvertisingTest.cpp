@@ -18,7 +18,7 @@ namespace {
 class FakeLabel : public Component {
 public:
     std::string text;
-    static void Bind(ClassBinder<FakeLabel>& b) { b.Field("text", &FakeLabel::text); }
+    static void Bind(ClassBinder<FakeLabel> b) { b.Field("text", &FakeLabel::text); }
 };
 
 // An asset root holding an advert prefab made only of classes this test has.
