@@ -58,12 +58,9 @@ uint64_t AudioMixer::NextVersion() {
     return ++last;
 }
 
-uint64_t AudioMixer::GainsVersion() const {
-    if (!SameTexts(groups, versionedGroups_)) {
-        versionedGroups_ = groups;
-        version_ = NextVersion();
-    }
-    return version_;
+void AudioMixer::GroupsChanged() const {
+    versionedGroups_ = groups;
+    version_ = NextVersion();
 }
 
 float AudioMixer::DecibelsToGain(float decibels) {

@@ -19,6 +19,7 @@
 
 #include "engine/core/ClassBinder.h"
 #include "engine/core/Component.h"
+#include "engine/core/SameText.h"
 
 class AudioMixer : public Component {
 public:
@@ -40,7 +41,11 @@ public:
 
     // Changes whenever a group's gain may have changed, and is never the same for two mixers:
     // a voice whose source is unchanged keeps its gain while this stays the same.
-    uint64_t GainsVersion() const;
+    // In the header: asked every frame while a voice plays, and usually the same.
+    uint64_t GainsVersion() const {
+        if (!SameTexts(groups, versionedGroups_)) GroupsChanged();
+        return version_;
+    }
 
     static float DecibelsToGain(float decibels);
     static constexpr float kSilentDecibels = -80.0f;
@@ -53,4 +58,5 @@ private:
     mutable std::vector<std::string> versionedGroups_;
     mutable uint64_t version_ = NextVersion();
     static uint64_t NextVersion();
+    void GroupsChanged() const;  // takes the new groups and a new version
 };

@@ -66,6 +66,8 @@ void HouseAdvertising::Show(const std::string& placement, AdShowCallbacks callba
 }
 
 void HouseAdvertising::Tick(long long frame) {
+    // Most frames have nothing waiting (checked here so they skip the gathering below).
+    if (!initializing_ && loads_.empty() && !showPending_) return;
     if (initializing_ && frame > requestFrame_) {
         initializing_ = false;
         initialized_ = !settings_.gameId.empty();
