@@ -304,7 +304,7 @@ void UiSystem::PointerUp(int id, Vec2 p, bool cancel) {
 }
 
 std::optional<Rect> UiSystem::ScreenRectOf(const SceneObject& o) {
-    auto* rt = o.GetComponent<RectTransform>();
+    RectTransform* rt = RectTransform::Of(o);  // kept while the shape stays (asked every frame by the hints)
     if (!rt || !Visible(o)) return std::nullopt;
     Canvas* c = rt->canvas();
     if (!c || !c->isActiveAndEnabled()) return std::nullopt;

@@ -270,8 +270,11 @@ std::string FirstDayHints::TargetName(const HintTarget& t) const {
 
 const HintTarget* FirstDayHints::Visible(std::string& built, const std::string*& name, const SceneObject*& object,
                                          Rect& around, Rect& screen) const {
-    const SceneObject* over = layer.get();
-    screen = over ? RectTransform::Of(*over)->ReferenceRect() : Rect{0, 0, 1920, 1080};
+    // The layer is measured only once a target shown on screen has a rectangle to hold against
+    // it: a step whose targets are all hidden needs no measurement at all. Nothing in between
+    // moves an element or changes the screen (the search only looks), so the layer measures the
+    // same as it would have at the start.
+    bool measured = false;
     const std::vector<HintTarget>& targets = HintTargets::Of(static_cast<FirstDayStep>(step));
     auto& slots = targets_[step];
     if (slots.size() != targets.size()) slots.assign(targets.size(), {false, Ref<SceneObject>()});
@@ -295,6 +298,11 @@ const HintTarget* FirstDayHints::Visible(std::string& built, const std::string*&
         }
         if (!Shown(o)) continue;
         const auto r = ReferenceRectOf(*o);
+        if (r && !measured) {
+            const SceneObject* over = layer.get();
+            screen = over ? RectTransform::Of(*over)->ReferenceRect() : Rect{0, 0, 1920, 1080};
+            measured = true;
+        }
         // A panel slid off screen (the materials menu when closed) is not there for a player.
         if (r && screen.Contains(r->Center())) {
             name = plain ? &t.object : &built;

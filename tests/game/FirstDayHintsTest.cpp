@@ -194,6 +194,32 @@ TEST(FirstDayHints, ThePiecesFollowTheirControlEveryFrame) {
     }
 }
 
+// The buying step's first target (the Buy button of the closed materials menu) is off the layer;
+// the second, measured against the layer found for the first, is the one pointed at, and follows
+// the layer as it moves.
+TEST(FirstDayHints, ALaterTargetIsHeldAgainstTheLayerAsItIsNow) {
+    DataFolder data("later");
+    Game game = FirstDayShop(data);
+    game.TapText("Sword");
+    game.Frames(3);
+    ASSERT_EQ(ShownHint(game), "hints.materials");
+    FirstDayHints* hints = game.FindComponent<FirstDayHints>();
+    ASSERT_TRUE(hints && hints->glow && hints->layer);
+    ASSERT_EQ(hints->target, "Materials Button");
+    const RectTransform* controlRect = RectTransform::Of(*game.engine().FindByName(hints->target));
+    RectTransform* layerRect = RectTransform::Of(*hints->layer);
+    const RectTransform* glowRect = RectTransform::Of(hints->glow->gameObject());
+    ASSERT_TRUE(controlRect && layerRect && glowRect);
+    for (const Vec2 step : {Vec2{23, -9}, Vec2{-61, 30}}) {
+        layerRect->anchoredPosition = layerRect->anchoredPosition + step;
+        game.Frame();
+        EXPECT_EQ(ShownHint(game), "hints.materials");
+        const Vec2 c = controlRect->ReferenceRect().Center(), g = glowRect->ReferenceRect().Center();
+        EXPECT_NEAR(g.x, c.x, 1e-2f) << step.x;
+        EXPECT_NEAR(g.y, c.y, 1e-2f) << step.x;
+    }
+}
+
 TEST(FirstDayHints, SkipEndsThemAllInEveryScene) {
     DataFolder data("skip");
     {

@@ -175,6 +175,28 @@ TEST_F(KeptLayoutTest, TheElementOfAnObjectFollowsItsRectTransformComingAndGoing
     EXPECT_EQ(RectTransform::Of(*game().Find("PanelA")), &Rt("PanelA"));
 }
 
+// The UI's screen rectangle of an object (what the hints measure a target by) follows its
+// RectTransform coming and going the same way.
+TEST_F(KeptLayoutTest, TheScreenRectOfAnObjectFollowsItsRectTransformComingAndGoing) {
+    UiSystem& ui = engine().System<UiSystem>();
+    SceneObject& plain = engine().CreateObject("Plain", &game().Find("PanelA")->transform());
+    EXPECT_FALSE(ui.ScreenRectOf(plain).has_value());
+    RectTransform& added = plain.AddComponent<RectTransform>();
+    added.sizeDelta = {40, 30};
+    auto shown = ui.ScreenRectOf(plain);
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(*shown, added.ScreenRect());
+    engine().Destroy(added);
+    EXPECT_FALSE(ui.ScreenRectOf(plain).has_value());
+    game().Frame();
+    EXPECT_FALSE(ui.ScreenRectOf(plain).has_value());
+    RectTransform& again = plain.AddComponent<RectTransform>();
+    again.sizeDelta = {24, 16};
+    shown = ui.ScreenRectOf(plain);
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(*shown, again.ScreenRect());
+}
+
 TEST_F(KeptLayoutTest, HiddenElementsAreNotHitAndShownOnesAreAgain) {
     const Rect r = RectOf("Moved");
     const Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
